@@ -1,0 +1,24 @@
+# vcl_add_test(NAME SOURCES ... LIBS ... [XVFB])
+# One GoogleTest binary, registered with CTest as one test. Headless tests run on Qt's
+# offscreen platform; XVFB tests need a real X server and carry the label "xvfb".
+function(vcl_add_test name)
+  cmake_parse_arguments(T "XVFB" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vcl_test_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set(env "QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=96;QT_SCALE_FACTOR=1"
+          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
+          "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  if(T_XVFB)
+    set_tests_properties(${name} PROPERTIES LABELS xvfb ENVIRONMENT "${env};QT_QPA_PLATFORM=xcb")
+  else()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()
+
+# Links the static vcl into TARGET whole (classes register themselves by static initialisers)
+# and keeps its symbols out of TARGET's exports.
+function(vcl_link_static target)
+  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,vcl_static>")
+  target_link_options(${target} PRIVATE "LINKER:--exclude-libs,ALL")
+endfunction()

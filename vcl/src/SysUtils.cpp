@@ -1,0 +1,120 @@
+#include <vcl/SysUtils.h>
+
+#include <charconv>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+String Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+
+String TrimLeft(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+  return String(s.substr(i));
+}
+
+String TrimRight(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
+  return String(s.substr(0, n));
+}
+
+String UpperCase(std::string_view s) {
+  String r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+String LowerCase(std::string_view s) {
+  String r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+static unsigned char Fold(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+}
+
+int CompareText(std::string_view a, std::string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = Fold(a[i]), y = Fold(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool SameText(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareText(a, b) == 0; }
+
+String IntToStr(int64_t value) { return std::to_string(value); }
+
+int StrToInt(std::string_view s) {
+  String t = Trim(s);
+  int v = 0;
+  const char* first = t.data();
+  if (!t.empty() && t[0] == '+') ++first;
+  auto [ptr, ec] = std::from_chars(first, t.data() + t.size(), v);
+  if (t.empty() || ec != std::errc() || ptr != t.data() + t.size())
+    throw EConvertError("'" + String(s) + "' is not a valid integer value");
+  return v;
+}
+
+int StrToIntDef(std::string_view s, int fallback) {
+  try {
+    return StrToInt(s);
+  } catch (const EConvertError&) {
+    return fallback;
+  }
+}
+
+String IntToHex(uint64_t value, int digits) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*llX", digits, static_cast<unsigned long long>(value));
+  return buf;
+}
+
+String CutUtf8(std::string_view s, size_t maxBytes) {
+  if (s.size() <= maxBytes) return String(s);
+  size_t n = maxBytes;
+  // Step back over continuation bytes so the cut lands on a character boundary.
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return String(s.substr(0, n));
+}
+
+String IncludeTrailingPathDelimiter(std::string_view path) {
+  String p(path);
+  if (p.empty() || p.back() != PathDelim) p += PathDelim;
+  return p;
+}
+
+String ExtractFileName(std::string_view path) {
+  size_t i = path.rfind(PathDelim);
+  return String(i == std::string_view::npos ? path : path.substr(i + 1));
+}
+
+String ExtractFilePath(std::string_view path) {
+  size_t i = path.rfind(PathDelim);
+  return i == std::string_view::npos ? String() : String(path.substr(0, i + 1));
+}
+
+String ChangeFileExt(std::string_view path, std::string_view ext) {
+  size_t slash = path.rfind(PathDelim);
+  size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return String(path) + String(ext);
+  return String(path.substr(0, dot)) + String(ext);
+}
+
+bool FileExists(const String& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const String& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool DeleteFile(const String& path) { return ::unlink(path.c_str()) == 0; }

@@ -1,0 +1,8 @@
+// Private to vcl/src: the Qt side of the platform layer.
+#pragma once
+
+class QApplication;
+
+namespace vclqt {
+QApplication* EnsureApplication();
+} // namespace vclqt

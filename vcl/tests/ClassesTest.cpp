@@ -1,0 +1,117 @@
+#include <vcl/Classes.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A component that records what happens to it, so ownership order can be checked.
+std::vector<String> gLog;
+
+class TProbe : public TComponent {
+  VCL_DECLARE_CLASS(TProbe, TComponent)
+  using TComponent::TComponent;
+  ~TProbe() override { gLog.push_back("free " + Name()); }
+  void Notification(TComponent* c, TOperation op) override {
+    TComponent::Notification(c, op);
+    if (op == opRemove) gLog.push_back(Name() + " heard " + c->Name());
+  }
+};
+VCL_IMPLEMENT_COMPONENT(TProbe, TComponent) {}
+
+TEST(Component, OwnerFreesWhatItOwnsLastCreatedFirst) {
+  gLog.clear();
+  auto* owner = new TProbe(nullptr);
+  owner->SetName("Owner");
+  for (const char* n : {"A", "B", "C"}) (new TProbe(owner))->SetName(n);
+  ASSERT_EQ(owner->ComponentCount(), 3);
+  delete owner;
+  // The owner's own destructor body runs first; its parts go after, last created first.
+  EXPECT_EQ(gLog, (std::vector<String>{"free Owner", "free C", "free B", "free A"}));
+}
+
+TEST(Component, FreeingEarlyLeavesTheOwnerAndNotifiesOnce) {
+  gLog.clear();
+  TProbe owner(nullptr);
+  owner.SetName("Owner");
+  auto* a = new TProbe(&owner);
+  a->SetName("A");
+  auto* b = new TProbe(&owner);
+  b->SetName("B");
+  delete a;
+  EXPECT_EQ(owner.ComponentCount(), 1);
+  EXPECT_EQ(owner.Components(0), b);
+  EXPECT_EQ(gLog, (std::vector<String>{"free A", "B heard A", "Owner heard A"}));
+}
+
+TEST(Component, NamesAreIdentifiersUniqueWithinTheOwner) {
+  TComponent owner(nullptr);
+  auto* a = new TComponent(&owner);
+  a->SetName("Button1");
+  auto* b = new TComponent(&owner);
+  EXPECT_THROW(b->SetName("button1"), EComponentError);
+  EXPECT_THROW(b->SetName("1abc"), EComponentError);
+  EXPECT_THROW(b->SetName("a b"), EComponentError);
+  b->SetName("Button2");
+  EXPECT_EQ(owner.FindComponent("BUTTON2"), b);
+}
+
+TEST(Component, FreeNotificationReachesComponentsOfOtherOwners) {
+  gLog.clear();
+  TProbe left(nullptr), right(nullptr);
+  left.SetName("L");
+  right.SetName("R");
+  auto* watched = new TProbe(&left);
+  watched->SetName("W");
+  watched->FreeNotification(&right);
+  delete watched;
+  EXPECT_NE(std::find(gLog.begin(), gLog.end(), "R heard W"), gLog.end());
+}
+
+TEST(StringList, IndexOfIgnoresCaseOfAsciiLettersOnly) {
+  TStringList list{"Alpha", "beta", "\xC3\xA9t\xC3\xA9"};
+  EXPECT_EQ(list.IndexOf("ALPHA"), 0);
+  EXPECT_EQ(list.IndexOf("Beta"), 1);
+  EXPECT_EQ(list.IndexOf("\xC3\xA9t\xC3\xA9"), 2);
+  EXPECT_EQ(list.IndexOf("\xC3\x89T\xC3\x89"), -1);
+  EXPECT_EQ(list.IndexOf("gamma"), -1);
+}
+
+TEST(StringList, SortedListKeepsOrderAndIgnoresDuplicates) {
+  TStringList list;
+  list.SetSorted(true);
+  for (const char* s : {"delta", "Alpha", "charlie", "bravo", "ALPHA"}) list.Add(s);
+  EXPECT_EQ(list.ToVector(), (std::vector<String>{"Alpha", "bravo", "charlie", "delta"}));
+  EXPECT_EQ(list.IndexOf("CHARLIE"), 2);
+  EXPECT_THROW(list.Insert(0, "zulu"), EStringListError);
+}
+
+TEST(StringList, AssignCopiesAndIndexErrorsAreReported) {
+  TStringList a{"one", "two"}, b;
+  int changes = 0;
+  b.OnChange = [&](TObject*) { ++changes; };
+  b.Assign(&a);
+  a.Add("three");
+  EXPECT_EQ(b.Count(), 2);
+  EXPECT_EQ(changes, 1) << "Assign reports one change, not one per line";
+  EXPECT_THROW(b.Get(2), EStringListError);
+  EXPECT_THROW(b.Delete(-1), EStringListError);
+  TPersistent* nothing = nullptr;
+  EXPECT_THROW(b.Assign(nothing), EConvertError);
+}
+
+TEST(StringList, TextSplitsLinesAndDropsCarriageReturns) {
+  TStringList list;
+  list.SetText("a\r\nb\nc");
+  EXPECT_EQ(list.ToVector(), (std::vector<String>{"a", "b", "c"}));
+  EXPECT_EQ(list.Text(), "a\nb\nc\n");
+}
+
+TEST(SysUtils, TrimAndUpperCase) {
+  EXPECT_EQ(Trim(" \t\x01 dir/ \n"), "dir/");
+  EXPECT_EQ(UpperCase("abc/\xC3\xA9z"), "ABC/\xC3\xA9Z");
+  EXPECT_EQ(CutUtf8("a\xC3\xA9", 2), "a");
+  EXPECT_THROW(StrToInt("12x"), EConvertError);
+  EXPECT_EQ(StrToInt(" -42 "), -42);
+}
+
+} // namespace
