@@ -1,0 +1,275 @@
+// Colours, fonts, brushes, pens, canvases, bitmaps, icons and pictures.
+#pragma once
+
+#include <vcl/Classes.h>
+
+#include <cstdint>
+#include <memory>
+
+// 0x00BBGGRR, or 0x80000000 | index for a system colour resolved when painting.
+using TColor = int32_t;
+
+constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080,
+                 clNavy = 0x800000, clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080,
+                 clSilver = 0xC0C0C0, clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,
+                 clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clWhite = 0xFFFFFF,
+                 clLtGray = 0xC0C0C0, clDkGray = 0x808080;
+constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
+
+constexpr TColor SystemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<uint32_t>(index)); }
+constexpr TColor clScrollBar = SystemColor(0), clBackground = SystemColor(1), clActiveCaption = SystemColor(2),
+                 clInactiveCaption = SystemColor(3), clMenu = SystemColor(4), clWindow = SystemColor(5),
+                 clWindowFrame = SystemColor(6), clMenuText = SystemColor(7), clWindowText = SystemColor(8),
+                 clCaptionText = SystemColor(9), clActiveBorder = SystemColor(10),
+                 clInactiveBorder = SystemColor(11), clAppWorkSpace = SystemColor(12),
+                 clHighlight = SystemColor(13), clHighlightText = SystemColor(14), clBtnFace = SystemColor(15),
+                 clBtnShadow = SystemColor(16), clGrayText = SystemColor(17), clBtnText = SystemColor(18),
+                 clInactiveCaptionText = SystemColor(19), clBtnHighlight = SystemColor(20),
+                 cl3DDkShadow = SystemColor(21), cl3DLight = SystemColor(22), clInfoText = SystemColor(23),
+                 clInfoBk = SystemColor(24);
+
+// Resolves a system colour through the one system colour table; plain colours pass unchanged.
+// The result is 0x00BBGGRR.
+TColor ColorToRGB(TColor color);
+// Identifier of a named colour ("clYellow", "clBtnFace"), empty when it has none.
+String ColorToIdent(TColor color);
+bool IdentToColor(std::string_view ident, TColor& color);
+// The system colour table as (name, resolved value) pairs, in index order.
+std::vector<std::pair<String, TColor>> SystemColorTable();
+// Builds 0x00BBGGRR from components.
+constexpr TColor RGB(int r, int g, int b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
+constexpr int GetRValue(TColor c) { return c & 0xFF; }
+constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
+constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
+
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontStyles = TSet<TFontStyle>;
+VCL_ENUM_NAMES(TFontStyle, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
+using TFontCharset = int;
+constexpr TFontCharset ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SYMBOL_CHARSET = 2, OEM_CHARSET = 255;
+
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+VCL_ENUM_NAMES(TBrushStyle, "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal",
+               "bsCross", "bsDiagCross")
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+VCL_ENUM_NAMES(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame")
+
+// Base of fonts, pens and brushes: tells its canvas or control when it changes.
+class TGraphicsObject : public TPersistent {
+  VCL_DECLARE_CLASS(TGraphicsObject, TPersistent)
+  TNotifyEvent OnChange;
+
+protected:
+  void Changed() { OnChange(this); }
+};
+
+// Pixels per inch of the model's screen: Size in points <-> Height in pixels.
+constexpr int ScreenPixelsPerInch = 96;
+
+class TFont : public TGraphicsObject {
+  VCL_DECLARE_CLASS(TFont, TGraphicsObject)
+  TFont();
+  void Assign(const TPersistent* source) override;
+  const String& Name() const { return FName; }
+  void SetName(const String& v);
+  // Negative: character height in pixels; positive: cell height.
+  int Height() const { return FHeight; }
+  void SetHeight(int v);
+  // Points at 96 pixels per inch; setting it sets Height to -round(size * 96 / 72).
+  int Size() const;
+  void SetSize(int points);
+  TFontStyles Style() const { return FStyle; }
+  void SetStyle(TFontStyles v);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor v);
+  TFontCharset Charset() const { return FCharset; }
+  void SetCharset(TFontCharset v);
+  // The installed face that Name maps to (the substitution table, then fontconfig).
+  String ResolvedFamily() const;
+  bool Equals(const TFont& other) const;
+
+private:
+  String FName = "MS Sans Serif";
+  int FHeight = -11;
+  TFontStyles FStyle;
+  TColor FColor = clWindowText;
+  TFontCharset FCharset = DEFAULT_CHARSET;
+};
+
+class TPen : public TGraphicsObject {
+  VCL_DECLARE_CLASS(TPen, TGraphicsObject)
+  void Assign(const TPersistent* source) override;
+  TColor Color() const { return FColor; }
+  void SetColor(TColor v);
+  int Width() const { return FWidth; }
+  void SetWidth(int v);
+  TPenStyle Style() const { return FStyle; }
+  void SetStyle(TPenStyle v);
+
+private:
+  TColor FColor = clBlack;
+  int FWidth = 1;
+  TPenStyle FStyle = psSolid;
+};
+
+class TBrush : public TGraphicsObject {
+  VCL_DECLARE_CLASS(TBrush, TGraphicsObject)
+  void Assign(const TPersistent* source) override;
+  TColor Color() const { return FColor; }
+  void SetColor(TColor v);
+  TBrushStyle Style() const { return FStyle; }
+  void SetStyle(TBrushStyle v);
+
+private:
+  TColor FColor = clWhite;
+  TBrushStyle FStyle = bsSolid;
+};
+
+class TGraphic;
+class TCanvasImpl; // backend state, private to vcl/src
+
+// Drawing with the model's pixel semantics on a bitmap, a control while it paints, or a printer page:
+// FillRect fills the half-open rectangle; LineTo does not paint its end point; Rectangle outlines with
+// the pen and fills with the brush (a clear brush: outline only). No anti-aliasing except for text.
+class TCanvas : public TPersistent {
+  VCL_DECLARE_CLASS(TCanvas, TPersistent)
+  TCanvas();
+  ~TCanvas() override;
+
+  TFont* Font() const { return FFont.get(); }
+  TPen* Pen() const { return FPen.get(); }
+  TBrush* Brush() const { return FBrush.get(); }
+  void SetFont(const TFont* f) { FFont->Assign(f); }
+  TPoint PenPos() const { return FPenPos; }
+  void SetPenPos(TPoint p) { FPenPos = p; }
+
+  void FillRect(const TRect& r);
+  void FrameRect(const TRect& r); // one-pixel frame in the brush colour
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  void Rectangle(int l, int t, int r, int b);
+  void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+  void Ellipse(int l, int t, int r, int b);
+  void Polygon(const std::vector<TPoint>& points);
+  void Polyline(const std::vector<TPoint>& points);
+  // Text with its cell's top-left corner at (x, y); the background is filled with the brush unless
+  // the brush is clear. Moves the pen position to the end of the text.
+  void TextOut(int x, int y, const String& text);
+  // Text clipped to `r`.
+  void TextRect(const TRect& r, int x, int y, const String& text);
+  int TextWidth(const String& text);
+  int TextHeight(const String& text);
+  TPoint TextExtent(const String& text);
+  // Draws a graphic at its natural size with its top-left corner at (x, y).
+  void Draw(int x, int y, const TGraphic* graphic);
+  void StretchDraw(const TRect& r, const TGraphic* graphic);
+  // Copies `source` rectangle of `canvas` into `dest` of this canvas (scaling if sizes differ).
+  void CopyRect(const TRect& dest, TCanvas* canvas, const TRect& source);
+  TColor Pixel(int x, int y) const; // 0x00BBGGRR; -1 outside
+  void SetPixel(int x, int y, TColor c);
+  TRect ClipRect() const;
+
+  // Backend: what this canvas draws on. Private to vcl/src.
+  TCanvasImpl* Impl() const { return FImpl.get(); }
+
+private:
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TPen> FPen;
+  std::unique_ptr<TBrush> FBrush;
+  std::unique_ptr<TCanvasImpl> FImpl;
+  TPoint FPenPos;
+};
+
+// Draws a one-pixel (or `width`) 3-D frame around `rect` and shrinks `rect` by the width on every side:
+// the top row (all but its last pixel) and the left column (all but its last pixel) in `topColor`,
+// the right column and the bottom row in `bottomColor`.
+void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width);
+
+class TGraphic : public TPersistent {
+  VCL_DECLARE_CLASS(TGraphic, TPersistent)
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual bool Empty() const = 0;
+  // The graphic's own file bytes (BMP for bitmaps, ICO for icons, PNG for PNG images).
+  virtual TBytes SaveToBytes() const = 0;
+  virtual void LoadFromBytes(const TBytes& data) = 0;
+  void LoadFromFile(const String& path);
+  void SaveToFile(const String& path) const;
+  virtual std::unique_ptr<TGraphic> Clone() const = 0;
+  TNotifyEvent OnChange;
+
+protected:
+  void Changed() { OnChange(this); }
+};
+
+class TBitmapImpl;
+class TBitmap : public TGraphic {
+  VCL_DECLARE_CLASS(TBitmap, TGraphic)
+  TBitmap();
+  TBitmap(int width, int height);
+  ~TBitmap() override;
+  void Assign(const TPersistent* source) override;
+  int Width() const override;
+  int Height() const override;
+  void SetWidth(int w);
+  void SetHeight(int h);
+  void SetSize(int w, int h);
+  bool Empty() const override;
+  TCanvas* Canvas() const;
+  TBytes SaveToBytes() const override;
+  void LoadFromBytes(const TBytes& data) override;
+  std::unique_ptr<TGraphic> Clone() const override;
+  // Pixels drawn in this colour are left out when the bitmap is drawn (clNone: none).
+  TColor TransparentColor() const { return FTransparentColor; }
+  void SetTransparentColor(TColor c) { FTransparentColor = c; }
+  TBitmapImpl* Impl() const { return FImpl.get(); }
+
+private:
+  std::unique_ptr<TBitmapImpl> FImpl;
+  TColor FTransparentColor = clNone;
+};
+
+class TIconImpl;
+class TIcon : public TGraphic {
+  VCL_DECLARE_CLASS(TIcon, TGraphic)
+  TIcon();
+  ~TIcon() override;
+  void Assign(const TPersistent* source) override;
+  int Width() const override;
+  int Height() const override;
+  bool Empty() const override;
+  TBytes SaveToBytes() const override; // .ico file bytes
+  void LoadFromBytes(const TBytes& data) override;
+  std::unique_ptr<TGraphic> Clone() const override;
+  // Takes the image of a bitmap (its transparent colour becomes transparent).
+  void AssignBitmap(const TBitmap& bitmap);
+  TIconImpl* Impl() const { return FImpl.get(); }
+
+private:
+  std::unique_ptr<TIconImpl> FImpl;
+};
+
+// A holder of at most one graphic; assigning copies it; streamed as `Data` (class name as a short
+// string, then the graphic's own bytes).
+class TPicture : public TPersistent {
+  VCL_DECLARE_CLASS(TPicture, TPersistent)
+  TPicture();
+  ~TPicture() override;
+  // Copies another picture's graphic, or a graphic; nullptr empties the picture.
+  void Assign(const TPersistent* source) override;
+  TGraphic* Graphic() const { return FGraphic.get(); }
+  void SetGraphic(const TGraphic* g);
+  bool Empty() const { return !FGraphic || FGraphic->Empty(); }
+  TBitmap* Bitmap(); // makes the graphic a bitmap when it is not one
+  TIcon* Icon();     // makes the graphic an icon when it is not one
+  int Width() const { return FGraphic ? FGraphic->Width() : 0; }
+  int Height() const { return FGraphic ? FGraphic->Height() : 0; }
+  TBytes Data() const;
+  void SetData(const TBytes& data);
+  void LoadFromFile(const String& path);
+  TNotifyEvent OnChange;
+
+private:
+  void Changed() { OnChange(this); }
+  std::unique_ptr<TGraphic> FGraphic;
+};
