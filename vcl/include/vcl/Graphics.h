@@ -36,6 +36,11 @@ String ColorToIdent(TColor color);
 bool IdentToColor(std::string_view ident, TColor& color);
 // The system colour table as (name, resolved value) pairs, in index order.
 std::vector<std::pair<String, TColor>> SystemColorTable();
+// The backend's entry to the system colour table: sets the resolved value (0x00BBGGRR) of one
+// system colour; ResetSystemColors restores the built-in palette.
+void SetSystemColor(int index, TColor rgb);
+void ResetSystemColors();
+constexpr int SystemColorCount = 25;
 // Builds 0x00BBGGRR from components.
 constexpr TColor RGB(int r, int g, int b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
 constexpr int GetRValue(TColor c) { return c & 0xFF; }
@@ -54,6 +59,9 @@ VCL_ENUM_NAMES(TBrushStyle, "bsSolid", "bsClear", "bsHorizontal", "bsVertical", 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 VCL_ENUM_NAMES(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame")
 
+// Raised for graphic data that cannot be read, and for unknown graphic classes.
+VCL_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
+
 // Base of fonts, pens and brushes: tells its canvas or control when it changes.
 class TGraphicsObject : public TPersistent {
   VCL_DECLARE_CLASS(TGraphicsObject, TPersistent)
@@ -68,6 +76,9 @@ constexpr int ScreenPixelsPerInch = 96;
 
 class TFont : public TGraphicsObject {
   VCL_DECLARE_CLASS(TFont, TGraphicsObject)
+  static constexpr TFontCharset DefaultCharset = DEFAULT_CHARSET;
+  static constexpr TColor DefaultColor = clWindowText;
+  static constexpr TFontStyles DefaultStyle{};
   TFont();
   void Assign(const TPersistent* source) override;
   const String& Name() const { return FName; }
@@ -75,7 +86,8 @@ class TFont : public TGraphicsObject {
   // Negative: character height in pixels; positive: cell height.
   int Height() const { return FHeight; }
   void SetHeight(int v);
-  // Points at 96 pixels per inch; setting it sets Height to -round(size * 96 / 72).
+  // Points at 96 pixels per inch, from the height alone: -round(Height * 72 / 96), so a positive
+  // (cell) height gives a negative size. Setting it sets Height to -round(points * 96 / 72).
   int Size() const;
   void SetSize(int points);
   TFontStyles Style() const { return FStyle; }
@@ -91,13 +103,16 @@ class TFont : public TGraphicsObject {
 private:
   String FName = "MS Sans Serif";
   int FHeight = -11;
-  TFontStyles FStyle;
-  TColor FColor = clWindowText;
-  TFontCharset FCharset = DEFAULT_CHARSET;
+  TFontStyles FStyle = DefaultStyle;
+  TColor FColor = DefaultColor;
+  TFontCharset FCharset = DefaultCharset;
 };
 
 class TPen : public TGraphicsObject {
   VCL_DECLARE_CLASS(TPen, TGraphicsObject)
+  static constexpr TColor DefaultColor = clBlack;
+  static constexpr int DefaultWidth = 1;
+  static constexpr TPenStyle DefaultStyle = psSolid;
   void Assign(const TPersistent* source) override;
   TColor Color() const { return FColor; }
   void SetColor(TColor v);
@@ -107,13 +122,15 @@ class TPen : public TGraphicsObject {
   void SetStyle(TPenStyle v);
 
 private:
-  TColor FColor = clBlack;
-  int FWidth = 1;
-  TPenStyle FStyle = psSolid;
+  TColor FColor = DefaultColor;
+  int FWidth = DefaultWidth;
+  TPenStyle FStyle = DefaultStyle;
 };
 
 class TBrush : public TGraphicsObject {
   VCL_DECLARE_CLASS(TBrush, TGraphicsObject)
+  static constexpr TColor DefaultColor = clWhite;
+  static constexpr TBrushStyle DefaultStyle = bsSolid;
   void Assign(const TPersistent* source) override;
   TColor Color() const { return FColor; }
   void SetColor(TColor v);
@@ -121,8 +138,8 @@ class TBrush : public TGraphicsObject {
   void SetStyle(TBrushStyle v);
 
 private:
-  TColor FColor = clWhite;
-  TBrushStyle FStyle = bsSolid;
+  TColor FColor = DefaultColor;
+  TBrushStyle FStyle = DefaultStyle;
 };
 
 class TGraphic;
@@ -169,6 +186,9 @@ class TCanvas : public TPersistent {
   void SetPixel(int x, int y, TColor c);
   TRect ClipRect() const;
 
+  // Raised after each drawing operation (a bitmap uses it to tell its own watchers).
+  TNotifyEvent OnChange;
+
   // Backend: what this canvas draws on. Private to vcl/src.
   TCanvasImpl* Impl() const { return FImpl.get(); }
 
@@ -199,8 +219,15 @@ class TGraphic : public TPersistent {
   TNotifyEvent OnChange;
 
 protected:
+  friend class TCanvas;
+  // Paints the graphic into `rect` of `canvas` (scaled when the sizes differ).
+  virtual void Draw(TCanvas* canvas, const TRect& rect) const = 0;
   void Changed() { OnChange(this); }
 };
+
+// Creates an empty graphic of a registered graphic class ("TBitmap", "TIcon", "TPngImage");
+// nullptr for any other name.
+std::unique_ptr<TGraphic> CreateGraphic(std::string_view className);
 
 class TBitmapImpl;
 class TBitmap : public TGraphic {
@@ -224,6 +251,9 @@ class TBitmap : public TGraphic {
   void SetTransparentColor(TColor c) { FTransparentColor = c; }
   TBitmapImpl* Impl() const { return FImpl.get(); }
 
+protected:
+  void Draw(TCanvas* canvas, const TRect& rect) const override;
+
 private:
   std::unique_ptr<TBitmapImpl> FImpl;
   TColor FTransparentColor = clNone;
@@ -245,8 +275,33 @@ class TIcon : public TGraphic {
   void AssignBitmap(const TBitmap& bitmap);
   TIconImpl* Impl() const { return FImpl.get(); }
 
+protected:
+  void Draw(TCanvas* canvas, const TRect& rect) const override;
+
 private:
   std::unique_ptr<TIconImpl> FImpl;
+};
+
+// A PNG image with its alpha channel.
+class TPngImageImpl;
+class TPngImage : public TGraphic {
+  VCL_DECLARE_CLASS(TPngImage, TGraphic)
+  TPngImage();
+  ~TPngImage() override;
+  void Assign(const TPersistent* source) override;
+  int Width() const override;
+  int Height() const override;
+  bool Empty() const override;
+  TBytes SaveToBytes() const override; // .png file bytes
+  void LoadFromBytes(const TBytes& data) override;
+  std::unique_ptr<TGraphic> Clone() const override;
+  TPngImageImpl* Impl() const { return FImpl.get(); }
+
+protected:
+  void Draw(TCanvas* canvas, const TRect& rect) const override;
+
+private:
+  std::unique_ptr<TPngImageImpl> FImpl;
 };
 
 // A holder of at most one graphic; assigning copies it; streamed as `Data` (class name as a short

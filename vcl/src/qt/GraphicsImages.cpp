@@ -1,0 +1,463 @@
+// Bitmaps, icons, PNG images and pictures.
+#include "qt/CanvasImpl.h"
+#include "qt/GraphicsQt.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+QByteArray ToByteArray(const TBytes& data) {
+  return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+}
+
+TBytes EncodeImage(const QImage& image, const char* format) {
+  if (image.isNull()) return {};
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, format)) throw EInvalidGraphic(String("Cannot write the image as ") + format);
+  return TBytes(bytes.begin(), bytes.end());
+}
+
+QImage DecodeImage(const TBytes& data, const char* format, const char* what) {
+  QImage image;
+  if (!image.loadFromData(ToByteArray(data), format))
+    throw EInvalidGraphic(String("Invalid ") + what + " data (" +
+                          IntToStr(static_cast<int64_t>(data.size())) + " bytes)");
+  return image;
+}
+
+QRect ToQRect(const TRect& r) {
+  return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+// Draws `image` into `rect` of `canvas`, scaled without smoothing; its alpha is honoured.
+void DrawImage(TCanvas* canvas, const TRect& rect, const QImage& image) {
+  if (image.isNull() || rect.Width() <= 0 || rect.Height() <= 0) return;
+  TCanvasImpl* impl = canvas->Impl();
+  QPainter* p = impl->Painter();
+  if (!p) {
+    if (impl->Image()) return; // an empty bitmap
+    throw EInvalidOperation(
+        "Canvas does not allow drawing: it is not bound to a bitmap or a painting control");
+  }
+  p->drawImage(ToQRect(rect), image);
+}
+
+// An ARGB copy of `image` in which the pixels of `color` are transparent.
+QImage WithoutColor(const QImage& image, TColor color) {
+  QImage masked = image.convertToFormat(QImage::Format_ARGB32);
+  QRgb key = vclqt::QtColor(color).rgb() & 0x00FFFFFF;
+  for (int y = 0; y < masked.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
+    for (int x = 0; x < masked.width(); ++x)
+      if ((line[x] & 0x00FFFFFF) == key) line[x] = 0;
+  }
+  return masked;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// TGraphic
+
+VCL_IMPLEMENT_CLASS(TGraphic, TPersistent) {}
+
+void TGraphic::LoadFromFile(const String& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EInOutError("Cannot open file \"" + path + "\"");
+  TBytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    LoadFromBytes(data);
+  } catch (const EInvalidGraphic& e) {
+    throw EInvalidGraphic(e.Message + " in \"" + path + "\"");
+  }
+}
+
+void TGraphic::SaveToFile(const String& path) const {
+  TBytes data = SaveToBytes();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  if (!out) throw EInOutError("Cannot write file \"" + path + "\"");
+}
+
+std::unique_ptr<TGraphic> CreateGraphic(std::string_view className) {
+  if (SameText(className, "TBitmap")) return std::make_unique<TBitmap>();
+  if (SameText(className, "TIcon")) return std::make_unique<TIcon>();
+  if (SameText(className, "TPngImage")) return std::make_unique<TPngImage>();
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TBitmap
+
+void TBitmapImpl::Flush() const {
+  if (Canvas) Canvas->Impl()->Flush();
+}
+
+VCL_IMPLEMENT_CLASS(TBitmap, TGraphic) {}
+
+TBitmap::TBitmap() : FImpl(std::make_unique<TBitmapImpl>()) {}
+
+TBitmap::TBitmap(int width, int height) : TBitmap() {
+  SetSize(width, height);
+}
+
+// The canvas goes first: its painter may still be open on the image.
+TBitmap::~TBitmap() {
+  FImpl->Canvas.reset();
+}
+
+void TBitmap::Assign(const TPersistent* source) {
+  if (!source) {
+    SetSize(0, 0);
+    return;
+  }
+  if (auto* picture = dynamic_cast<const TPicture*>(source)) {
+    Assign(picture->Graphic());
+    return;
+  }
+  if (auto* bitmap = dynamic_cast<const TBitmap*>(source)) {
+    if (bitmap == this) return;
+    bitmap->FImpl->Flush();
+    FImpl->Flush();
+    FImpl->Image = bitmap->FImpl->Image; // shared until either side paints
+    FTransparentColor = bitmap->FTransparentColor;
+    Changed();
+    return;
+  }
+  if (auto* graphic = dynamic_cast<const TGraphic*>(source)) {
+    // Another kind of graphic: its picture on white.
+    FImpl->Flush();
+    FImpl->Image = QImage();
+    SetSize(graphic->Width(), graphic->Height());
+    Canvas()->Draw(0, 0, graphic);
+    FImpl->Flush();
+    Changed();
+    return;
+  }
+  inherited::Assign(source);
+}
+
+int TBitmap::Width() const {
+  return FImpl->Image.width();
+}
+int TBitmap::Height() const {
+  return FImpl->Image.height();
+}
+void TBitmap::SetWidth(int w) {
+  SetSize(w, Height());
+}
+void TBitmap::SetHeight(int h) {
+  SetSize(Width(), h);
+}
+
+// Keeps the pixels both sizes share; the new area is white.
+void TBitmap::SetSize(int w, int h) {
+  w = std::max(w, 0);
+  h = std::max(h, 0);
+  if (w == Width() && h == Height()) return;
+  FImpl->Flush();
+  QImage& old = FImpl->Image;
+  if (w == 0 || h == 0) {
+    old = QImage();
+  } else {
+    QImage img(w, h, QImage::Format_RGB32);
+    if (img.isNull())
+      throw EOutOfResources("Not enough memory for a " + IntToStr(w) + " x " + IntToStr(h) + " bitmap");
+    img.fill(Qt::white);
+    if (!old.isNull()) {
+      QPainter p(&img);
+      p.drawImage(0, 0, old);
+    }
+    old = std::move(img);
+  }
+  Changed();
+}
+
+bool TBitmap::Empty() const {
+  return FImpl->Image.isNull();
+}
+
+TCanvas* TBitmap::Canvas() const {
+  if (!FImpl->Canvas) {
+    FImpl->Canvas = std::make_unique<TCanvas>();
+    FImpl->Canvas->Impl()->BindImage(&FImpl->Image);
+    auto* self = const_cast<TBitmap*>(this);
+    FImpl->Canvas->OnChange = [self](TObject*) { self->Changed(); };
+  }
+  return FImpl->Canvas.get();
+}
+
+TBytes TBitmap::SaveToBytes() const {
+  FImpl->Flush();
+  return EncodeImage(FImpl->Image, "BMP");
+}
+
+void TBitmap::LoadFromBytes(const TBytes& data) {
+  QImage img = DecodeImage(data, "BMP", "bitmap").convertToFormat(QImage::Format_RGB32);
+  FImpl->Flush();
+  FImpl->Image = std::move(img);
+  Changed();
+}
+
+std::unique_ptr<TGraphic> TBitmap::Clone() const {
+  auto copy = std::make_unique<TBitmap>();
+  copy->Assign(this);
+  return copy;
+}
+
+void TBitmap::Draw(TCanvas* canvas, const TRect& rect) const {
+  // Drawn onto its own canvas, the bitmap draws from a copy of itself.
+  QImage image = canvas->Impl()->Image() == &FImpl->Image ? FImpl->Image.copy() : FImpl->Image;
+  DrawImage(canvas, rect, FTransparentColor == clNone ? image : WithoutColor(image, FTransparentColor));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TIcon
+
+VCL_IMPLEMENT_CLASS(TIcon, TGraphic) {}
+
+TIcon::TIcon() : FImpl(std::make_unique<TIconImpl>()) {}
+TIcon::~TIcon() = default;
+
+void TIcon::Assign(const TPersistent* source) {
+  if (!source) {
+    FImpl->Image = QImage();
+    FImpl->Original.clear();
+    Changed();
+    return;
+  }
+  if (auto* picture = dynamic_cast<const TPicture*>(source)) {
+    Assign(picture->Graphic());
+    return;
+  }
+  if (auto* icon = dynamic_cast<const TIcon*>(source)) {
+    if (icon == this) return;
+    *FImpl = *icon->FImpl;
+    Changed();
+    return;
+  }
+  if (auto* bitmap = dynamic_cast<const TBitmap*>(source)) {
+    AssignBitmap(*bitmap);
+    return;
+  }
+  inherited::Assign(source);
+}
+
+int TIcon::Width() const {
+  return FImpl->Image.width();
+}
+int TIcon::Height() const {
+  return FImpl->Image.height();
+}
+bool TIcon::Empty() const {
+  return FImpl->Image.isNull();
+}
+
+TBytes TIcon::SaveToBytes() const {
+  if (!FImpl->Original.empty()) return FImpl->Original;
+  return EncodeImage(FImpl->Image, "ICO");
+}
+
+// An icon file holds several frames; the one shown is the frame nearest the standard 32 x 32,
+// the deeper one of equal size.
+void TIcon::LoadFromBytes(const TBytes& data) {
+  QByteArray bytes = ToByteArray(data);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "ICO");
+  QImage best;
+  for (int i = 0, n = std::max(reader.imageCount(), 1); i < n; ++i) {
+    if (i > 0 && !reader.jumpToImage(i)) break;
+    QImage frame = reader.read();
+    if (frame.isNull()) continue;
+    auto distance = [](const QImage& f) { return std::abs(f.width() - 32) + std::abs(f.height() - 32); };
+    if (best.isNull() || distance(frame) < distance(best) ||
+        (distance(frame) == distance(best) && frame.depth() >= best.depth()))
+      best = frame;
+  }
+  if (best.isNull())
+    throw EInvalidGraphic("Invalid icon data (" + IntToStr(static_cast<int64_t>(data.size())) +
+                          " bytes): " + QStringToUtf8(reader.errorString()));
+  FImpl->Image = best.convertToFormat(QImage::Format_ARGB32);
+  FImpl->Original = data;
+  Changed();
+}
+
+std::unique_ptr<TGraphic> TIcon::Clone() const {
+  auto copy = std::make_unique<TIcon>();
+  copy->Assign(this);
+  return copy;
+}
+
+void TIcon::AssignBitmap(const TBitmap& bitmap) {
+  bitmap.Impl()->Flush();
+  const QImage& img = bitmap.Impl()->Image;
+  FImpl->Image = bitmap.TransparentColor() == clNone ? img.convertToFormat(QImage::Format_ARGB32)
+                                                     : WithoutColor(img, bitmap.TransparentColor());
+  FImpl->Original.clear();
+  Changed();
+}
+
+void TIcon::Draw(TCanvas* canvas, const TRect& rect) const {
+  DrawImage(canvas, rect, FImpl->Image);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TPngImage
+
+VCL_IMPLEMENT_CLASS(TPngImage, TGraphic) {}
+
+TPngImage::TPngImage() : FImpl(std::make_unique<TPngImageImpl>()) {}
+TPngImage::~TPngImage() = default;
+
+void TPngImage::Assign(const TPersistent* source) {
+  if (!source) {
+    FImpl->Image = QImage();
+    Changed();
+    return;
+  }
+  if (auto* picture = dynamic_cast<const TPicture*>(source)) {
+    Assign(picture->Graphic());
+    return;
+  }
+  if (auto* png = dynamic_cast<const TPngImage*>(source)) {
+    FImpl->Image = png->FImpl->Image;
+    Changed();
+    return;
+  }
+  if (auto* bitmap = dynamic_cast<const TBitmap*>(source)) {
+    bitmap->Impl()->Flush();
+    FImpl->Image = bitmap->Impl()->Image.convertToFormat(QImage::Format_ARGB32);
+    Changed();
+    return;
+  }
+  inherited::Assign(source);
+}
+
+int TPngImage::Width() const {
+  return FImpl->Image.width();
+}
+int TPngImage::Height() const {
+  return FImpl->Image.height();
+}
+bool TPngImage::Empty() const {
+  return FImpl->Image.isNull();
+}
+TBytes TPngImage::SaveToBytes() const {
+  return EncodeImage(FImpl->Image, "PNG");
+}
+
+void TPngImage::LoadFromBytes(const TBytes& data) {
+  FImpl->Image = DecodeImage(data, "PNG", "PNG image").convertToFormat(QImage::Format_ARGB32);
+  Changed();
+}
+
+std::unique_ptr<TGraphic> TPngImage::Clone() const {
+  auto copy = std::make_unique<TPngImage>();
+  copy->Assign(this);
+  return copy;
+}
+
+void TPngImage::Draw(TCanvas* canvas, const TRect& rect) const {
+  DrawImage(canvas, rect, FImpl->Image);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TPicture
+
+VCL_IMPLEMENT_CLASS(TPicture, TPersistent) {
+  TPropInfo data;
+  data.Name = "Data";
+  data.Kind = TPropKind::Binary;
+  data.GetBytes = [](TObject* o) { return static_cast<TPicture*>(o)->Data(); };
+  data.SetBytes = [](TObject* o, const TBytes& v) { static_cast<TPicture*>(o)->SetData(v); };
+  data.StoredIf = [](TObject* o) { return !static_cast<TPicture*>(o)->Empty(); };
+  P.Add(std::move(data));
+}
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::Assign(const TPersistent* source) {
+  if (!source) return SetGraphic(nullptr);
+  if (auto* picture = dynamic_cast<const TPicture*>(source)) {
+    if (picture != this) SetGraphic(picture->Graphic());
+    return;
+  }
+  if (auto* graphic = dynamic_cast<const TGraphic*>(source)) return SetGraphic(graphic);
+  inherited::Assign(source);
+}
+
+void TPicture::SetGraphic(const TGraphic* g) {
+  if (g == FGraphic.get() && g) return;
+  std::unique_ptr<TGraphic> copy = g ? g->Clone() : nullptr;
+  if (copy) copy->OnChange = [this](TObject*) { Changed(); };
+  FGraphic = std::move(copy);
+  Changed();
+}
+
+TBitmap* TPicture::Bitmap() {
+  if (!dynamic_cast<TBitmap*>(FGraphic.get())) {
+    FGraphic = std::make_unique<TBitmap>();
+    FGraphic->OnChange = [this](TObject*) { Changed(); };
+    Changed();
+  }
+  return static_cast<TBitmap*>(FGraphic.get());
+}
+
+TIcon* TPicture::Icon() {
+  if (!dynamic_cast<TIcon*>(FGraphic.get())) {
+    FGraphic = std::make_unique<TIcon>();
+    FGraphic->OnChange = [this](TObject*) { Changed(); };
+    Changed();
+  }
+  return static_cast<TIcon*>(FGraphic.get());
+}
+
+// The graphic's class name as a short string (a length byte, then the name), then its own bytes.
+TBytes TPicture::Data() const {
+  if (Empty()) return {};
+  const String& name = FGraphic->ClassName();
+  TBytes data{static_cast<uint8_t>(name.size())};
+  data.insert(data.end(), name.begin(), name.end());
+  TBytes own = FGraphic->SaveToBytes();
+  data.insert(data.end(), own.begin(), own.end());
+  return data;
+}
+
+void TPicture::SetData(const TBytes& data) {
+  if (data.empty()) return SetGraphic(nullptr);
+  size_t len = data[0];
+  if (data.size() < 1 + len)
+    throw EInvalidGraphic("Picture data is cut short: the class name needs " +
+                          IntToStr(static_cast<int64_t>(len)) + " bytes, " +
+                          IntToStr(static_cast<int64_t>(data.size() - 1)) + " follow");
+  String name(data.begin() + 1, data.begin() + 1 + static_cast<std::ptrdiff_t>(len));
+  std::unique_ptr<TGraphic> g = CreateGraphic(name);
+  if (!g) throw EInvalidGraphic("Picture data holds an unknown graphic class \"" + name + "\"");
+  g->LoadFromBytes(TBytes(data.begin() + 1 + static_cast<std::ptrdiff_t>(len), data.end()));
+  g->OnChange = [this](TObject*) { Changed(); };
+  FGraphic = std::move(g);
+  Changed();
+}
+
+void TPicture::LoadFromFile(const String& path) {
+  String ext =
+      LowerCase(path.substr(path.find_last_of('.') == String::npos ? path.size() : path.find_last_of('.')));
+  std::unique_ptr<TGraphic> g = ext == ".bmp"   ? CreateGraphic("TBitmap")
+                                : ext == ".ico" ? CreateGraphic("TIcon")
+                                : ext == ".png" ? CreateGraphic("TPngImage")
+                                                : nullptr;
+  if (!g) throw EInvalidGraphic("Unknown picture file extension \"" + ext + "\" in \"" + path + "\"");
+  g->LoadFromFile(path);
+  g->OnChange = [this](TObject*) { Changed(); };
+  FGraphic = std::move(g);
+  Changed();
+}
