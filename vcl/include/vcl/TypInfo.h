@@ -158,7 +158,8 @@ struct TPublishedMethod {
 // A published field of a form class: the reader stores the component of that name into it.
 struct TPublishedField {
   String Name;
-  std::function<bool(TObject* form, TComponent* component)> Assign; // false: wrong class
+  // false: wrong class. nullptr clears the field (a failed read frees what it had bound).
+  std::function<bool(TObject* form, TComponent* component)> Assign;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -288,7 +289,7 @@ public:
   template <class C, class F> void Field(const char* name, F* C::*field) {
     Meta.Fields.push_back({name, [field](TObject* form, TComponent* c) {
                              auto* typed = dynamic_cast<F*>(c);
-                             if (!typed) return false;
+                             if (!typed && c) return false;
                              Self(form)->*field = typed;
                              return true;
                            }});
