@@ -1,0 +1,322 @@
+// Controls: bounds, alignment, visibility, colour and font inheritance, painting, windows.
+#pragma once
+
+#include <vcl/Classes.h>
+#include <vcl/Graphics.h>
+
+#include <memory>
+#include <vector>
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+VCL_ENUM_NAMES(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient")
+
+enum TControlStyleFlag {
+  csAcceptsControls,
+  csCaptureMouse,
+  csDesignInteractive,
+  csClickEvents,
+  csFramed,
+  csSetCaption,
+  csOpaque,
+  csDoubleClicks,
+  csFixedWidth,
+  csFixedHeight,
+  csNoDesignVisible,
+  csReplicatable,
+  csNoStdEvents,
+  csDisplayDragImage,
+  csReflector,
+  csActionClient,
+  csMenuEvents
+};
+using TControlStyle = TSet<TControlStyleFlag>;
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = TSet<TShiftStateFlag>;
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+                       mrNo = 7, mrAll = 8;
+
+enum TCursor : int { crDefault = 0, crArrow = -2, crHourGlass = -11, crIBeam = -4, crHandPoint = -21 };
+
+using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
+using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
+using TKeyEvent = TEvent<TObject*, int&, TShiftState>;
+using TKeyPressEvent = TEvent<TObject*, char&>;
+
+constexpr int VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32, VK_F4 = 115;
+
+class TWinControl;
+struct TWindowImpl; // backend window record, private to vcl/src
+using HWND = TWindowImpl*;
+
+class TControl : public TComponent {
+  VCL_DECLARE_CLASS(TControl, TComponent)
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  // A property every control has and each class publishes for itself, in its own place in its
+  // table: `P.Add(ControlProperty("Color")).Default(clBtnFace)`.
+  static const TPropInfo& ControlProperty(std::string_view name);
+
+  TWinControl* Parent() const { return FParent; }
+  virtual void SetParent(TWinControl* parent);
+
+  int Left() const { return FLeft; }
+  int Top() const { return FTop; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  void SetLeft(int v) { SetBounds(v, FTop, FWidth, FHeight); }
+  void SetTop(int v) { SetBounds(FLeft, v, FWidth, FHeight); }
+  void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
+  void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
+  // The one place every size and position change goes through.
+  virtual void SetBounds(int left, int top, int width, int height);
+  TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+  void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
+  virtual TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+  virtual int ClientWidth() const { return FWidth; }
+  virtual int ClientHeight() const { return FHeight; }
+  void SetClientWidth(int v);
+  void SetClientHeight(int v);
+  virtual void SetClientSize(int width, int height);
+  TPoint ClientToScreen(TPoint p) const;
+  TPoint ScreenToClient(TPoint p) const;
+
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign v);
+  bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool v);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible and every parent up to a shown form visible.
+  virtual bool Showing() const;
+  bool Enabled() const { return FEnabled; }
+  virtual void SetEnabled(bool v);
+
+  TColor Color() const { return FColor; }
+  void SetColor(TColor v);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool v);
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(const TFont* f) { FFont->Assign(f); }
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool v);
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool v);
+  bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool v);
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& v) { FHint = v; }
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor c);
+
+  // The control's text: a label's or button's caption, a form's title.
+  const String& Caption() const { return FText; }
+  void SetCaption(const String& v) { SetText(v); }
+  const String& Text() const { return FText; }
+  void SetText(const String& v);
+
+  TControlStyle ControlStyle() const { return FControlStyle; }
+  void SetControlStyle(TControlStyle s) { FControlStyle = s; }
+
+  // Marks the control for painting at the next paint cycle.
+  virtual void Invalidate();
+  // Paints before returning.
+  virtual void Repaint();
+  void Refresh() { Repaint(); }
+  void Update();
+  void BringToFront();
+  void SendToBack();
+
+  // The colour and font the control paints with (its own, or the parent's while Parent* is set).
+  TColor EffectiveColor() const;
+
+  virtual void Click();
+  // Buttons answer: Enter presses the form's default button, Escape its cancel button.
+  virtual bool IsDefaultButton() const { return false; }
+  virtual bool IsCancelButton() const { return false; }
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+
+  // Streaming: the enclosing control of a form file is the parent.
+  void SetParentComponent(TComponent* parent) override;
+  TComponent* GetParentComponent() const override;
+  bool HasParent() const override { return true; }
+
+  // Backend entry points (called by vcl/src while delivering input).
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void DblClick();
+  // The pointer came over the control / left it (flat buttons show their frame meanwhile).
+  virtual void MouseEnter() {}
+  virtual void MouseLeave() {}
+
+protected:
+  virtual void TextChanged() { Invalidate(); }
+  virtual void FontChanged();
+  virtual void ColorChanged() { Invalidate(); }
+  virtual void VisibleChanged();
+  virtual void EnabledChanged() { Invalidate(); }
+  // Called when the parent's colour or font changes, so Parent* settings follow.
+  virtual void ParentColorChanged();
+  virtual void ParentFontChanged();
+  // Bounds changed: the backend moves a window, the parent re-aligns.
+  virtual void BoundsChanged();
+  void RequestAlign();
+  // Stores bounds without going through SetBounds (for derived classes resizing themselves
+  // outside their own SetBounds rules).
+  void SetBoundsDirect(int left, int top, int width, int height);
+  void SetVisibleDirect(bool v) { FVisible = v; }
+
+  TControlStyle FControlStyle;
+  bool FMouseDownInside = false;
+
+private:
+  friend class TWinControl;
+  TWinControl* FParent = nullptr;
+  int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  TAlign FAlign = alNone;
+  bool FVisible = true;
+  bool FEnabled = true;
+  TColor FColor = clWindow;
+  bool FParentColor = false;
+  std::unique_ptr<TFont> FFont;
+  bool FParentFont = true;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
+  String FHint;
+  TCursor FCursor = crDefault;
+  String FText;
+  bool FAdoptingFont = false;
+};
+
+// A control without a window: paints on its parent's surface through Canvas while Paint runs.
+class TGraphicControl : public TControl {
+  VCL_DECLARE_CLASS(TGraphicControl, TControl)
+  explicit TGraphicControl(TComponent* owner);
+  ~TGraphicControl() override;
+  // Valid while Paint runs (and for measuring text at any time).
+  TCanvas* Canvas() const { return FCanvas.get(); }
+  // Backend: paints the control on `target` (already offset to the control's origin and clipped).
+  void PaintTo(TCanvas* target);
+
+protected:
+  virtual void Paint() {}
+
+private:
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+// A control with a native window, created on demand; it holds child controls.
+class TWinControl : public TControl {
+  VCL_DECLARE_CLASS(TWinControl, TControl)
+  explicit TWinControl(TComponent* owner);
+  // Frees the child controls first: they still need this parent while they go.
+  ~TWinControl() override;
+  // As ControlProperty, with TabOrder, TabStop and the key and focus events too.
+  static const TPropInfo& WinControlProperty(std::string_view name);
+
+  int ControlCount() const { return static_cast<int>(FControls.size()); }
+  TControl* Controls(int index) const { return FControls.at(index); }
+  void InsertControl(TControl* c);
+  void RemoveControl(TControl* c);
+  bool ContainsControl(const TControl* c) const;
+
+  HWND Handle(); // creates the window when it has none
+  bool HandleAllocated() const { return FHandle != nullptr; }
+  void HandleNeeded() { Handle(); }
+  void DestroyHandle();
+  void RecreateWnd();
+
+  int TabOrder() const { return FTabOrder; }
+  void SetTabOrder(int v);
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool v) { FTabStop = v; }
+  bool Focused() const;
+  virtual bool CanFocus() const;
+  virtual void SetFocus();
+
+  // Lays out aligned children in the client area.
+  void Realign();
+  void Invalidate() override;
+  void Repaint() override;
+  void SetBounds(int left, int top, int width, int height) override;
+
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+
+  // Backend entry points.
+  virtual void KeyDown(int& key, TShiftState shift);
+  virtual void KeyPress(char& key);
+  // Paints the window's own face and its graphic children; `canvas` covers the client area.
+  void PaintWindow(TCanvas* canvas, const TRect& area);
+  TWindowImpl* WindowImpl() const { return FHandle; }
+
+protected:
+  // Creates the backend window and pushes the whole state to it. Overrides call the inherited
+  // version first, then push what they add.
+  virtual void CreateWnd();
+  virtual void DestroyWnd();
+  // What the window is: a plain painted surface unless a control maps onto a native widget.
+  virtual void CreateWindowHandle();
+  // For CreateWindowHandle overrides that map the control onto a native widget: records the
+  // window the backend made for it.
+  void SetWindowHandle(HWND window) { FHandle = window; }
+  // Paints the face (before graphic children); the default fills with the effective colour.
+  virtual void PaintBackground(TCanvas* canvas, const TRect& area);
+  virtual void PaintFace(TCanvas* /*canvas*/) {}
+  void FontChanged() override;
+  void ColorChanged() override;
+  void VisibleChanged() override;
+  void EnabledChanged() override;
+  void TextChanged() override;
+  void BoundsChanged() override;
+  virtual void AlignControls(TRect& rect);
+  void Loaded() override;
+
+  std::vector<TControl*> FControls;
+
+private:
+  friend struct TWindowImpl;
+  friend class TControl;
+  int WinControlCount() const;
+  static bool Intersects(const TControl* c, const TRect& area);
+  TWindowImpl* FHandle = nullptr;
+  int FTabOrder = -1;
+  bool FTabStop = false;
+  int FAlignLevel = 0;
+};
+
+// A windowed control that paints itself through Canvas.
+class TCustomControl : public TWinControl {
+  VCL_DECLARE_CLASS(TCustomControl, TWinControl)
+  explicit TCustomControl(TComponent* owner);
+  ~TCustomControl() override;
+  TCanvas* Canvas() const { return FCanvas.get(); }
+
+protected:
+  virtual void Paint() {}
+  void PaintFace(TCanvas* canvas) override;
+
+private:
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+// Window shape: the region becomes the window's shape; the window owns it from then on.
+// `region` nullptr removes the shape. Returns non-zero on success.
+struct TRegion;
+using HRGN = TRegion*;
+int SetWindowRgn(HWND window, HRGN region, int redraw);
+// The shape last given to a window (nullptr: rectangular); readable on every platform.
+HRGN GetWindowRgnHandle(HWND window);

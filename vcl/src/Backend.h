@@ -1,0 +1,44 @@
+// Private to vcl/src: what the model logic asks of the windowing backend. No toolkit types here;
+// the Qt implementation lives in qt/.
+#pragma once
+
+#include <vcl/Controls.h>
+
+class TCustomForm;
+
+namespace backend {
+
+// Windows of windowed controls.
+TWindowImpl* CreatePlainWindow(TWinControl* control);
+void DestroyWindow(TWindowImpl* window);
+void SetParentWindow(TWindowImpl* window, TWindowImpl* parent);
+// Client-area rectangle of a child window within its parent, or the screen rectangle of a form's
+// client area.
+void SetWindowGeometry(TWindowImpl* window, const TRect& rect);
+void SetWindowVisible(TWindowImpl* window, bool visible);
+void SetWindowEnabled(TWindowImpl* window, bool enabled);
+void SetWindowText(TWindowImpl* window, const String& text);
+void SetWindowFont(TWindowImpl* window, const TFont& font);
+void InvalidateWindow(TWindowImpl* window, const TRect* rect);
+// Paints `rect` (nullptr: all) of the window before returning.
+void RepaintWindow(TWindowImpl* window, const TRect* rect);
+void RaiseWindow(TWindowImpl* window);
+void LowerWindow(TWindowImpl* window);
+void FocusWindow(TWindowImpl* window);
+bool WindowFocused(TWindowImpl* window);
+bool WindowVisible(TWindowImpl* window);
+TPoint WindowToScreen(TWindowImpl* window, TPoint p);
+
+// Top-level windows of forms.
+void SetFormFrame(TCustomForm* form); // border style, icons, frameless when shaped
+bool IsFormActive(TCustomForm* form);
+void ActivateForm(TCustomForm* form);
+// Waits until a shown form's window is mapped and exposed (on displays that tell).
+void WaitForExposed(TCustomForm* form);
+TRect ScreenRect();
+
+// The message loop.
+void ProcessMessages();
+void WaitAndProcessMessages();
+void EnsureApplication();
+} // namespace backend

@@ -1,0 +1,523 @@
+#include <vcl/Controls.h>
+#include <vcl/Forms.h>
+
+#include "Backend.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------------------------------------
+// TControl
+
+VCL_IMPLEMENT_CLASS(TControl, TComponent) {
+  P.Integer("Left", &TControl::Left, &TControl::SetLeft);
+  P.Integer("Top", &TControl::Top, &TControl::SetTop);
+  P.Integer("Width", &TControl::Width, &TControl::SetWidth);
+  P.Integer("Height", &TControl::Height, &TControl::SetHeight);
+}
+
+// Properties every control has but each class publishes for itself, in its own place in its
+// table and with its own default where it differs.
+const TPropInfo& TControl::ControlProperty(std::string_view name) {
+  static const TPropList props = [] {
+    TMetaClass scratch("TControl", nullptr, nullptr, nullptr);
+    TPropertyTable<TControl> P(scratch);
+    P.Enum("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+    P.Str("Caption", &TControl::Caption, &TControl::SetCaption);
+    P.Str("Text", &TControl::Text, &TControl::SetText);
+    P.Color("Color", &TControl::Color, &TControl::SetColor).Default(clWindow).Stored([](TObject* o) {
+      return !static_cast<TControl*>(o)->ParentColor();
+    });
+    P.Boolean("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
+    P.Object("Font", &TControl::Font).Stored([](TObject* o) {
+      return !static_cast<TControl*>(o)->ParentFont();
+    });
+    P.Str("Hint", &TControl::Hint, &TControl::SetHint).DefaultStr("");
+    P.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
+    P.Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
+    P.Boolean("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
+    P.Boolean("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Stored([](TObject* o) {
+      return !static_cast<TControl*>(o)->ParentShowHint();
+    });
+    P.Boolean("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
+    P.Event("OnClick", &TControl::OnClick);
+    P.Event("OnDblClick", &TControl::OnDblClick);
+    P.Event("OnMouseDown", &TControl::OnMouseDown);
+    P.Event("OnMouseMove", &TControl::OnMouseMove);
+    P.Event("OnMouseUp", &TControl::OnMouseUp);
+    return scratch.OwnProperties;
+  }();
+  for (const TPropInfo& p : props)
+    if (p.Name == name) return p;
+  throw EPropertyError("TControl has no property " + String(name));
+}
+
+TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_unique<TFont>()) {
+  FControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  FFont->OnChange = [this](TObject*) { FontChanged(); };
+}
+
+TControl::~TControl() {
+  Destroying();
+  FFont->OnChange = nullptr;
+  if (FParent) FParent->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == FParent) return;
+  if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  if (FParent) FParent->RemoveControl(this);
+  if (parent) parent->InsertControl(this);
+}
+
+void TControl::SetParentComponent(TComponent* parent) {
+  if (auto* w = dynamic_cast<TWinControl*>(parent)) SetParent(w);
+}
+
+TComponent* TControl::GetParentComponent() const {
+  return FParent;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
+  SetBoundsDirect(left, top, width, height);
+}
+
+void TControl::SetBoundsDirect(int left, int top, int width, int height) {
+  if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
+  Invalidate(); // the old area
+  FLeft = left, FTop = top, FWidth = std::max(0, width), FHeight = std::max(0, height);
+  BoundsChanged();
+  Invalidate(); // the new area
+  RequestAlign();
+}
+
+void TControl::BoundsChanged() {}
+
+void TControl::RequestAlign() {
+  if (FParent && FAlign != alNone && !ComponentState().Contains(csLoading)) FParent->Realign();
+}
+
+void TControl::SetClientWidth(int v) {
+  SetClientSize(v, ClientHeight());
+}
+void TControl::SetClientHeight(int v) {
+  SetClientSize(ClientWidth(), v);
+}
+void TControl::SetClientSize(int width, int height) {
+  SetBounds(FLeft, FTop, width + (FWidth - ClientWidth()), height + (FHeight - ClientHeight()));
+}
+
+TPoint TControl::ClientToScreen(TPoint p) const {
+  if (!FParent) return {p.X + FLeft, p.Y + FTop};
+  return FParent->ClientToScreen({p.X + FLeft, p.Y + FTop});
+}
+
+TPoint TControl::ScreenToClient(TPoint p) const {
+  TPoint origin = ClientToScreen({0, 0});
+  return {p.X - origin.X, p.Y - origin.Y};
+}
+
+void TControl::SetAlign(TAlign v) {
+  if (v == FAlign) return;
+  FAlign = v;
+  RequestAlign();
+}
+
+void TControl::SetVisible(bool v) {
+  if (v == FVisible) return;
+  if (!v) Invalidate();
+  FVisible = v;
+  VisibleChanged();
+  if (v) Invalidate();
+  if (FParent && FAlign != alNone) FParent->Realign();
+}
+
+void TControl::VisibleChanged() {}
+
+bool TControl::Showing() const {
+  if (!FVisible) return false;
+  if (!FParent) return false;
+  return FParent->Showing();
+}
+
+void TControl::SetEnabled(bool v) {
+  if (v == FEnabled) return;
+  FEnabled = v;
+  EnabledChanged();
+}
+
+void TControl::SetColor(TColor v) {
+  if (v == FColor && !FParentColor) return;
+  FColor = v;
+  FParentColor = false;
+  ColorChanged();
+}
+
+void TControl::SetParentColor(bool v) {
+  if (v == FParentColor) return;
+  FParentColor = v;
+  if (v) ParentColorChanged();
+}
+
+void TControl::ParentColorChanged() {
+  if (!FParentColor || !FParent) return;
+  if (FColor == FParent->Color()) return;
+  FColor = FParent->Color();
+  ColorChanged();
+}
+
+TColor TControl::EffectiveColor() const {
+  return FColor;
+}
+
+void TControl::SetParentFont(bool v) {
+  if (v == FParentFont) return;
+  FParentFont = v;
+  if (v) ParentFontChanged();
+}
+
+void TControl::ParentFontChanged() {
+  if (!FParentFont || !FParent) return;
+  if (FFont->Equals(*FParent->Font())) return;
+  FAdoptingFont = true;
+  FFont->Assign(FParent->Font());
+  FAdoptingFont = false;
+}
+
+void TControl::FontChanged() {
+  // A font set on the control itself ends the inheritance; one adopted from the parent does not.
+  if (!FAdoptingFont) FParentFont = false;
+  Invalidate();
+}
+
+void TControl::SetShowHint(bool v) {
+  FShowHint = v;
+  FParentShowHint = false;
+}
+
+void TControl::SetParentShowHint(bool v) {
+  FParentShowHint = v;
+  if (v && FParent) FShowHint = FParent->ShowHint();
+}
+
+void TControl::SetCursor(TCursor c) {
+  FCursor = c;
+}
+
+void TControl::SetText(const String& v) {
+  if (v == FText) return;
+  FText = v;
+  TextChanged();
+}
+
+void TControl::Invalidate() {
+  if (!FParent || !FParent->HandleAllocated()) return;
+  TRect r = BoundsRect();
+  backend::InvalidateWindow(FParent->WindowImpl(), &r);
+}
+
+void TControl::Repaint() {
+  if (!Showing() || !FParent->HandleAllocated()) return;
+  TRect r = BoundsRect();
+  backend::RepaintWindow(FParent->WindowImpl(), &r);
+}
+
+void TControl::Update() {
+  if (FParent) FParent->Update();
+}
+
+void TControl::BringToFront() {
+  if (!FParent) return;
+  auto& list = FParent->FControls;
+  list.erase(std::find(list.begin(), list.end(), this));
+  list.push_back(this);
+  Invalidate();
+}
+
+void TControl::SendToBack() {
+  if (!FParent) return;
+  auto& list = FParent->FControls;
+  list.erase(std::find(list.begin(), list.end(), this));
+  list.insert(list.begin(), this);
+  Invalidate();
+}
+
+void TControl::Click() {
+  OnClick(this);
+}
+void TControl::DblClick() {
+  OnDblClick(this);
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft) FMouseDownInside = true;
+  OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  bool wasDown = FMouseDownInside;
+  FMouseDownInside = false;
+  OnMouseUp(this, button, shift, x, y);
+  if (button == mbLeft && wasDown && FControlStyle.Contains(csClickEvents) && x >= 0 && y >= 0 &&
+      x < FWidth && y < FHeight)
+    Click();
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  OnMouseMove(this, shift, x, y);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TGraphicControl
+
+VCL_IMPLEMENT_CLASS(TGraphicControl, TControl) {}
+
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), FCanvas(std::make_unique<TCanvas>()) {}
+TGraphicControl::~TGraphicControl() {
+  Destroying();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TWinControl
+
+VCL_IMPLEMENT_CLASS(TWinControl, TControl) {}
+
+const TPropInfo& TWinControl::WinControlProperty(std::string_view name) {
+  static const TPropList props = [] {
+    TMetaClass scratch("TWinControl", nullptr, nullptr, nullptr);
+    TPropertyTable<TWinControl> P(scratch);
+    P.Integer("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
+    P.Boolean("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
+    P.Event("OnEnter", &TWinControl::OnEnter);
+    P.Event("OnExit", &TWinControl::OnExit);
+    P.Event("OnKeyDown", &TWinControl::OnKeyDown);
+    P.Event("OnKeyPress", &TWinControl::OnKeyPress);
+    P.Event("OnKeyUp", &TWinControl::OnKeyUp);
+    return scratch.OwnProperties;
+  }();
+  for (const TPropInfo& p : props)
+    if (p.Name == name) return p;
+  return ControlProperty(name);
+}
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+  Destroying();
+  while (!FControls.empty())
+    delete FControls.back();
+  DestroyHandle();
+}
+
+void TWinControl::InsertControl(TControl* c) {
+  FControls.push_back(c);
+  c->FParent = this;
+  if (auto* w = dynamic_cast<TWinControl*>(c)) {
+    if (w->FTabOrder < 0) w->FTabOrder = WinControlCount() - 1;
+    if (HandleAllocated()) w->HandleNeeded();
+  }
+  c->ParentColorChanged();
+  c->ParentFontChanged();
+  c->Invalidate();
+  c->RequestAlign();
+}
+
+int TWinControl::WinControlCount() const {
+  return static_cast<int>(std::count_if(FControls.begin(), FControls.end(),
+                                        [](TControl* c) { return dynamic_cast<TWinControl*>(c); }));
+}
+
+void TWinControl::RemoveControl(TControl* c) {
+  auto it = std::find(FControls.begin(), FControls.end(), c);
+  if (it == FControls.end()) return;
+  c->Invalidate();
+  FControls.erase(it);
+  c->FParent = nullptr;
+  if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+  if (c->Align() != alNone) Realign();
+}
+
+bool TWinControl::ContainsControl(const TControl* c) const {
+  for (; c; c = c->Parent())
+    if (c == this) return true;
+  return false;
+}
+
+HWND TWinControl::Handle() {
+  if (!FHandle) CreateWnd();
+  return FHandle;
+}
+
+void TWinControl::CreateWnd() {
+  if (FParent) FParent->HandleNeeded();
+  CreateWindowHandle();
+  if (FParent) backend::SetParentWindow(FHandle, FParent->WindowImpl());
+  backend::SetWindowGeometry(FHandle, BoundsRect());
+  backend::SetWindowFont(FHandle, *Font());
+  backend::SetWindowText(FHandle, Text());
+  backend::SetWindowEnabled(FHandle, Enabled());
+  for (TControl* c : FControls)
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->HandleNeeded();
+  // Top-level windows are shown by their form; children as soon as they exist.
+  if (FParent) backend::SetWindowVisible(FHandle, Visible());
+}
+
+void TWinControl::CreateWindowHandle() {
+  FHandle = backend::CreatePlainWindow(this);
+}
+
+void TWinControl::DestroyWnd() {
+  for (TControl* c : FControls)
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyWnd();
+  if (FHandle) backend::DestroyWindow(FHandle);
+  FHandle = nullptr;
+}
+
+void TWinControl::DestroyHandle() {
+  if (FHandle) DestroyWnd();
+}
+
+void TWinControl::RecreateWnd() {
+  if (!FHandle) return;
+  DestroyWnd();
+  CreateWnd();
+}
+
+void TWinControl::SetTabOrder(int v) {
+  FTabOrder = v;
+}
+
+bool TWinControl::Focused() const {
+  return FHandle && backend::WindowFocused(FHandle);
+}
+bool TWinControl::CanFocus() const {
+  return Showing() && Enabled();
+}
+void TWinControl::SetFocus() {
+  backend::FocusWindow(Handle());
+}
+
+void TWinControl::Invalidate() {
+  if (FHandle) backend::InvalidateWindow(FHandle, nullptr);
+}
+
+void TWinControl::Repaint() {
+  if (FHandle) backend::RepaintWindow(FHandle, nullptr);
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+  TControl::SetBounds(left, top, width, height);
+}
+
+void TWinControl::BoundsChanged() {
+  if (FHandle) backend::SetWindowGeometry(FHandle, BoundsRect());
+  Realign();
+}
+
+void TWinControl::FontChanged() {
+  TControl::FontChanged();
+  if (FHandle) backend::SetWindowFont(FHandle, *Font());
+  for (TControl* c : FControls)
+    c->ParentFontChanged();
+}
+
+void TWinControl::ColorChanged() {
+  TControl::ColorChanged();
+  for (TControl* c : FControls)
+    c->ParentColorChanged();
+}
+
+void TWinControl::VisibleChanged() {
+  if (FHandle && FParent) backend::SetWindowVisible(FHandle, Visible());
+}
+
+void TWinControl::EnabledChanged() {
+  if (FHandle) backend::SetWindowEnabled(FHandle, Enabled());
+  TControl::EnabledChanged();
+}
+
+void TWinControl::TextChanged() {
+  if (FHandle) backend::SetWindowText(FHandle, Text());
+  TControl::TextChanged();
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  Realign();
+}
+
+void TWinControl::Realign() {
+  if (ComponentState().Contains(csLoading) || FAlignLevel > 0) return;
+  ++FAlignLevel;
+  TRect r = ClientRect();
+  AlignControls(r);
+  --FAlignLevel;
+}
+
+// Top and bottom first, then left and right, then the client: each takes its strip of what is left.
+void TWinControl::AlignControls(TRect& rect) {
+  for (TAlign pass : {alTop, alBottom, alLeft, alRight, alClient}) {
+    for (TControl* c : FControls) {
+      if (c->Align() != pass || !c->Visible()) continue;
+      switch (pass) {
+      case alTop:
+        c->SetBounds(rect.Left, rect.Top, rect.Width(), c->Height());
+        rect.Top += c->Height();
+        break;
+      case alBottom:
+        c->SetBounds(rect.Left, rect.Bottom - c->Height(), rect.Width(), c->Height());
+        rect.Bottom -= c->Height();
+        break;
+      case alLeft:
+        c->SetBounds(rect.Left, rect.Top, c->Width(), rect.Height());
+        rect.Left += c->Width();
+        break;
+      case alRight:
+        c->SetBounds(rect.Right - c->Width(), rect.Top, c->Width(), rect.Height());
+        rect.Right -= c->Width();
+        break;
+      default:
+        c->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+        break;
+      }
+    }
+  }
+}
+
+void TWinControl::KeyDown(int& key, TShiftState shift) {
+  OnKeyDown(this, key, shift);
+}
+void TWinControl::KeyPress(char& key) {
+  OnKeyPress(this, key);
+}
+
+void TWinControl::PaintBackground(TCanvas* canvas, const TRect& area) {
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(EffectiveColor());
+  canvas->FillRect(area);
+}
+
+bool TWinControl::Intersects(const TControl* c, const TRect& area) {
+  TRect b = c->BoundsRect();
+  return b.Left < area.Right && area.Left < b.Right && b.Top < area.Bottom && area.Top < b.Bottom;
+}
+
+void TWinControl::PaintWindow(TCanvas* canvas, const TRect& area) {
+  PaintBackground(canvas, area);
+  PaintFace(canvas);
+  for (TControl* c : FControls) {
+    auto* g = dynamic_cast<TGraphicControl*>(c);
+    if (g && g->Visible() && Intersects(g, area)) g->PaintTo(canvas);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TCustomControl
+
+VCL_IMPLEMENT_CLASS(TCustomControl, TWinControl) {}
+
+TCustomControl::TCustomControl(TComponent* owner)
+    : TWinControl(owner), FCanvas(std::make_unique<TCanvas>()) {}
+TCustomControl::~TCustomControl() {
+  Destroying();
+}

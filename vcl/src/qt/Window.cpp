@@ -1,0 +1,416 @@
+// Windows of windowed controls and forms on Qt widgets; painting of graphic controls on them.
+#include "qt/WindowImpl.h"
+#include "qt/CanvasImpl.h"
+#include "qt/QtBackend.h"
+#include "Backend.h"
+
+#include <vcl/Windows.h>
+
+#include <vcl/Forms.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+namespace vclqt {
+
+QString ToQString(const String& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+String FromQString(const QString& s) {
+  return s.toUtf8().toStdString();
+}
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
+  TShiftState s;
+  if (mods & Qt::ShiftModifier) s.Include(ssShift);
+  if (mods & Qt::AltModifier) s.Include(ssAlt);
+  if (mods & Qt::ControlModifier) s.Include(ssCtrl);
+  if (buttons & Qt::LeftButton) s.Include(ssLeft);
+  if (buttons & Qt::RightButton) s.Include(ssRight);
+  if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
+  return s;
+}
+
+int VirtualKeyOf(int qtKey) {
+  switch (qtKey) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    return VK_RETURN;
+  case Qt::Key_Escape:
+    return VK_ESCAPE;
+  case Qt::Key_Space:
+    return VK_SPACE;
+  case Qt::Key_F4:
+    return VK_F4;
+  default:
+    break;
+  }
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return qtKey;
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return qtKey;
+  return qtKey & 0xFFFF;
+}
+
+void Guarded(const std::function<void()>& fn) {
+  if (Application)
+    Application->Guard(fn);
+  else
+    fn();
+}
+
+TWindowImpl* MakeWindow(TWinControl* control, QWidget* widget, bool painted) {
+  auto* w = new TWindowImpl;
+  w->Control = control;
+  w->Widget = widget;
+  w->Painted = painted;
+  widget->setProperty("vclWindow", QVariant::fromValue(static_cast<void*>(w)));
+  return w;
+}
+
+QWidget* WidgetOf(TWinControl* control) {
+  return control->Handle()->Widget;
+}
+
+static TMouseButton ButtonOf(Qt::MouseButton b) {
+  return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
+}
+
+// The graphic control under a point of a window's client area, topmost first.
+static TControl* ControlAt(TWinControl* parent, QPoint p) {
+  for (int i = parent->ControlCount() - 1; i >= 0; --i) {
+    TControl* c = parent->Controls(i);
+    if (dynamic_cast<TWinControl*>(c) || !c->Visible()) continue;
+    if (c->BoundsRect().Contains({p.x(), p.y()})) return c;
+  }
+  return parent;
+}
+
+TVclWidget::TVclWidget(TWinControl* control, QWidget* parent) : QWidget(parent), FControl(control) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(false);
+  setFocusPolicy(Qt::ClickFocus);
+}
+
+void TVclWidget::paintEvent(QPaintEvent* e) {
+  if (!FControl) return;
+  QPainter painter(this);
+  TCanvas canvas;
+  canvas.Impl()->Begin(&painter);
+  QRect r = e->rect();
+  TRect area = Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+  Guarded([&] { FControl->PaintWindow(&canvas, area); });
+  canvas.Impl()->End();
+}
+
+// Mouse input goes to the graphic control under the pointer (it has no window of its own); the
+// control that saw the press sees the release.
+static TControl* gMouseTarget = nullptr;
+
+void TVclWidget::mousePressEvent(QMouseEvent* e) {
+  if (!FControl) return;
+  TControl* target = ControlAt(FControl, e->position().toPoint());
+  gMouseTarget = target;
+  QPoint p =
+      e->position().toPoint() - (target == FControl ? QPoint() : QPoint(target->Left(), target->Top()));
+  TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
+  Guarded([&] { target->MouseDown(ButtonOf(e->button()), shift, p.x(), p.y()); });
+}
+
+void TVclWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (!FControl) return;
+  TControl* target = gMouseTarget ? gMouseTarget : FControl;
+  gMouseTarget = nullptr;
+  // The target may have been freed by what the press did; only deliver to a live child.
+  if (target != FControl && !FControl->ContainsControl(target)) return;
+  QPoint p =
+      e->position().toPoint() - (target == FControl ? QPoint() : QPoint(target->Left(), target->Top()));
+  TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
+  Guarded([&] { target->MouseUp(ButtonOf(e->button()), shift, p.x(), p.y()); });
+}
+
+void TVclWidget::mouseMoveEvent(QMouseEvent* e) {
+  if (!FControl) return;
+  TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
+  QPoint p = e->position().toPoint();
+  Guarded([&] { FControl->MouseMove(shift, p.x(), p.y()); });
+}
+
+void TVclWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (!FControl) return;
+  TControl* target = ControlAt(FControl, e->position().toPoint());
+  Guarded([&] { target->DblClick(); });
+}
+
+void TVclWidget::keyPressEvent(QKeyEvent* e) {
+  if (!FControl) return;
+  int key = VirtualKeyOf(e->key());
+  TShiftState shift = ShiftStateOf(e->modifiers(), Qt::NoButton);
+  TWinControl* control = FControl;
+  Guarded([&] { control->KeyDown(key, shift); });
+  if (key == 0) return;
+  // Keys a control leaves alone go to its form (Enter presses the default button).
+  TWinControl* top = control;
+  while (top->Parent())
+    top = top->Parent();
+  if (top != control) Guarded([&] { top->KeyDown(key, shift); });
+  if (key != 0) QWidget::keyPressEvent(e);
+}
+
+void TVclWidget::closeEvent(QCloseEvent* e) {
+  // The window system never closes a form's window by itself: the form decides.
+  e->ignore();
+  if (auto* form = dynamic_cast<TCustomForm*>(FControl)) Guarded([&] { form->CloseRequested(); });
+}
+
+void TVclWidget::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::ActivationChange && FControl && isWindow()) {
+    if (auto* form = dynamic_cast<TCustomForm*>(FControl))
+      Guarded([&] { isActiveWindow() ? form->Activated() : form->Deactivated(); });
+  }
+  QWidget::changeEvent(e);
+}
+
+bool TVclWidget::event(QEvent* e) {
+  return QWidget::event(e);
+}
+
+} // namespace vclqt
+
+using namespace vclqt;
+
+// ---------------------------------------------------------------------------------------------------------
+// Painting of graphic controls and custom controls
+
+void TGraphicControl::PaintTo(TCanvas* target) {
+  QPainter* painter = target->Impl()->Current();
+  if (!painter) return;
+  painter->save();
+  painter->translate(Left(), Top());
+  painter->setClipRect(0, 0, Width(), Height(), Qt::IntersectClip);
+  FCanvas->Impl()->Begin(painter);
+  FCanvas->SetFont(Font());
+  try {
+    Paint();
+  } catch (...) {
+    FCanvas->Impl()->End();
+    painter->restore();
+    throw;
+  }
+  FCanvas->Impl()->End();
+  painter->restore();
+}
+
+void TCustomControl::PaintFace(TCanvas* canvas) {
+  QPainter* painter = canvas->Impl()->Current();
+  if (!painter) return;
+  FCanvas->Impl()->Begin(painter);
+  FCanvas->SetFont(Font());
+  try {
+    Paint();
+  } catch (...) {
+    FCanvas->Impl()->End();
+    throw;
+  }
+  FCanvas->Impl()->End();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The backend operations
+
+namespace backend {
+
+void EnsureApplication() {
+  vclqt::EnsureApplication();
+}
+
+TWindowImpl* CreatePlainWindow(TWinControl* control) {
+  vclqt::EnsureApplication();
+  QWidget* parent = control->Parent() ? control->Parent()->Handle()->Widget : nullptr;
+  auto* widget = new TVclWidget(control, parent);
+  return MakeWindow(control, widget, true);
+}
+
+void DestroyWindow(TWindowImpl* window) {
+  if (!window) return;
+  if (auto* w = dynamic_cast<TVclWidget*>(window->Widget)) w->Detach();
+  // Children of this widget belong to child controls, which destroy their own windows first.
+  window->Widget->hide();
+  window->Widget->setParent(nullptr);
+  delete window->Widget;
+  delete window;
+}
+
+void SetParentWindow(TWindowImpl* window, TWindowImpl* parent) {
+  if (window->Widget->parentWidget() != parent->Widget) window->Widget->setParent(parent->Widget);
+}
+
+void SetWindowGeometry(TWindowImpl* window, const TRect& r) {
+  window->Widget->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+}
+
+void SetWindowVisible(TWindowImpl* window, bool visible) {
+  window->Widget->setVisible(visible);
+}
+void SetWindowEnabled(TWindowImpl* window, bool enabled) {
+  window->Widget->setEnabled(enabled);
+}
+
+void SetWindowText(TWindowImpl* window, const String& text) {
+  if (window->Widget->isWindow()) window->Widget->setWindowTitle(ToQString(text));
+}
+
+void SetWindowFont(TWindowImpl* window, const TFont& font) {
+  TCanvas measure;
+  window->Widget->setFont(measure.Impl()->Font(font));
+}
+
+void InvalidateWindow(TWindowImpl* window, const TRect* r) {
+  if (r)
+    window->Widget->update(r->Left, r->Top, r->Width(), r->Height());
+  else
+    window->Widget->update();
+}
+
+void RepaintWindow(TWindowImpl* window, const TRect* r) {
+  if (!window->Widget->isVisible()) return;
+  if (r)
+    window->Widget->repaint(r->Left, r->Top, r->Width(), r->Height());
+  else
+    window->Widget->repaint();
+}
+
+// The headless platform has no stacking order to change (and says so on every call).
+static bool Headless() {
+  return QGuiApplication::platformName() == "offscreen";
+}
+
+void RaiseWindow(TWindowImpl* window) {
+  if (!window->Widget->isWindow() || !Headless()) window->Widget->raise();
+}
+void LowerWindow(TWindowImpl* window) {
+  window->Widget->lower();
+}
+void FocusWindow(TWindowImpl* window) {
+  window->Widget->setFocus();
+}
+bool WindowFocused(TWindowImpl* window) {
+  return window->Widget->hasFocus();
+}
+bool WindowVisible(TWindowImpl* window) {
+  return window->Widget->isVisible();
+}
+
+TPoint WindowToScreen(TWindowImpl* window, TPoint p) {
+  QPoint q = window->Widget->mapToGlobal(QPoint(p.X, p.Y));
+  return {q.x(), q.y()};
+}
+
+void SetFormFrame(TCustomForm* form) {
+  QWidget* w = form->Handle()->Widget;
+  bool visible = w->isVisible();
+  Qt::WindowFlags flags = Qt::Window;
+  TBorderIcons icons = form->BorderIcons();
+  if (form->Shaped() || form->BorderStyle() == bsNone) {
+    flags |= Qt::FramelessWindowHint;
+  } else {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    bool dialog = form->BorderStyle() == bsDialog;
+    if (icons.Contains(biSystemMenu)) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (!dialog && icons.Contains(biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
+    if (!dialog && icons.Contains(biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+    if (form->BorderStyle() == bsToolWindow || form->BorderStyle() == bsSizeToolWin) flags |= Qt::Tool;
+  }
+  if (form->FormStyle() == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  if (w->windowFlags() != flags) {
+    w->setWindowFlags(flags);
+    if (visible) w->show();
+  }
+  bool fixed = form->BorderStyle() != bsSizeable && form->BorderStyle() != bsSizeToolWin;
+  if (fixed)
+    w->setFixedSize(form->ClientWidth(), form->ClientHeight());
+  else {
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  w->setWindowTitle(ToQString(form->Caption()));
+}
+
+bool IsFormActive(TCustomForm* form) {
+  return form->HandleAllocated() && form->WindowImpl()->Widget->isActiveWindow();
+}
+
+void ActivateForm(TCustomForm* form) {
+  QWidget* w = form->Handle()->Widget;
+  RaiseWindow(form->Handle());
+  w->activateWindow();
+  // Without a window manager (a bare X server, the offscreen platform) nothing tells the form it
+  // became active: tell it, so activation handlers run as they would on a desktop.
+  if (!w->isActiveWindow()) QApplication::setActiveWindow(w);
+}
+
+void WaitForExposed(TCustomForm* form) {
+  QWidget* w = form->Handle()->Widget;
+  QWindow* win = w->windowHandle();
+  if (!win || QGuiApplication::platformName() == "offscreen") return;
+  QElapsedTimer t;
+  t.start();
+  while (!win->isExposed() && t.elapsed() < 2000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!win->isExposed()) QThread::msleep(1);
+  }
+  QCoreApplication::sendPostedEvents();
+}
+
+TRect ScreenRect() {
+  vclqt::EnsureApplication();
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return Rect(0, 0, 1024, 768);
+  QRect g = s->geometry();
+  return Rect(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
+}
+
+void ProcessMessages() {
+  vclqt::EnsureApplication();
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void WaitAndProcessMessages() {
+  vclqt::EnsureApplication();
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace backend
+
+// ---------------------------------------------------------------------------------------------------------
+// Window shapes
+
+HRGN GetWindowRgnHandle(HWND window) {
+  return window ? window->Region : nullptr;
+}
+
+int SetWindowRgn(HWND window, HRGN region, int redraw) {
+  if (!window) return 0;
+  if (window->Region && window->Region != region) DeleteObject(window->Region);
+  window->Region = region;
+  QWidget* w = window->Widget;
+  if (auto* form = dynamic_cast<TCustomForm*>(window->Control)) form->SetShaped(region != nullptr);
+  if (!region) {
+    w->clearMask();
+  } else {
+    QPolygon polygon;
+    for (const TPoint& p : RegionPoints(region))
+      polygon << QPoint(p.X, p.Y);
+    Qt::FillRule rule = RegionFillMode(region) == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    w->setMask(QRegion(polygon, rule));
+  }
+  if (redraw) w->update();
+  return 1;
+}

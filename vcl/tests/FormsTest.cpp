@@ -1,0 +1,255 @@
+#include <vcl/Dialogs.h>
+#include <vcl/ExtCtrls.h>
+#include <vcl/Forms.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A graphic control that counts its paints and fills itself, so painting can be observed.
+class TCounter : public TGraphicControl {
+public:
+  using TGraphicControl::TGraphicControl;
+  int Paints = 0;
+  TColor Fill = clRed;
+
+protected:
+  void Paint() override {
+    ++Paints;
+    Canvas()->Brush()->SetColor(Fill);
+    Canvas()->FillRect(Rect(0, 0, Width(), Height()));
+  }
+};
+
+// A control that answers Enter like a default button would.
+class TDefaultProbe : public TGraphicControl {
+public:
+  using TGraphicControl::TGraphicControl;
+  bool IsDefaultButton() const override { return true; }
+  void Click() override { static_cast<TCustomForm*>(Parent())->SetModalResult(mrOk); }
+};
+
+struct Forms : testing::Test {
+  void SetUp() override {
+    Application->Initialize();
+    Application->RecordExceptions = true;
+    Application->HandledExceptions.clear();
+  }
+  void TearDown() override {
+    Application->RecordExceptions = false;
+    SetMessageDlgHook(nullptr);
+  }
+  std::unique_ptr<TForm> MakeForm() {
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(10, 10, 200, 150);
+    return form;
+  }
+  // Runs `fn` from a timer once the modal loop is running.
+  static TTimer* After(TComponent* owner, int ms, std::function<void()> fn) {
+    auto* t = new TTimer(owner);
+    t->SetInterval(ms);
+    t->SetOnTimer([t, fn](TObject*) {
+      t->SetEnabled(false);
+      fn();
+    });
+    return t;
+  }
+};
+
+TEST_F(Forms, RefreshPaintsBeforeItReturnsAndInvalidateWaitsForTheLoop) {
+  auto form = MakeForm();
+  auto* c = new TCounter(form.get());
+  c->SetParent(form.get());
+  c->SetBounds(5, 5, 50, 20);
+  form->Show();
+  Application->ProcessMessages();
+  int before = c->Paints;
+  c->Refresh();
+  EXPECT_EQ(c->Paints, before + 1);
+  c->Invalidate();
+  EXPECT_EQ(c->Paints, before + 1);
+  Application->ProcessMessages();
+  EXPECT_EQ(c->Paints, before + 2);
+}
+
+struct TModalCase {
+  const char* Name;
+  std::function<void(TForm*)> End;
+  TModalResult Expected;
+};
+
+TEST_F(Forms, ShowModalReturnsTheResultSetFromATimerInsideTheLoop) {
+  const TModalCase cases[] = {
+      {"ok", [](TForm* f) { f->SetModalResult(mrOk); }, mrOk},
+      {"abort", [](TForm* f) { f->SetModalResult(mrAbort); }, mrAbort},
+      {"close command", [](TForm* f) { f->CloseRequested(); }, mrCancel},
+      {"Close", [](TForm* f) { f->Close(); }, mrCancel},
+      {"enter presses the default button",
+       [](TForm* f) {
+         int key = VK_RETURN;
+         f->KeyDown(key, {});
+       },
+       mrOk},
+  };
+  for (const TModalCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    auto form = MakeForm();
+    (new TDefaultProbe(form.get()))->SetParent(form.get());
+    TForm* f = form.get();
+    After(f, 10, [&] { tc.End(f); });
+    EXPECT_EQ(form->ShowModal(), tc.Expected);
+    EXPECT_FALSE(form->Visible()) << "the loop hides the form";
+  }
+}
+
+TEST_F(Forms, AFormWithoutSystemMenuIgnoresTheCloseCommand) {
+  auto form = MakeForm();
+  form->SetBorderIcons({});
+  TForm* f = form.get();
+  After(f, 10, [f] {
+    f->CloseRequested();
+    EXPECT_EQ(f->ModalResult(), mrNone);
+    f->SetModalResult(mrAbort);
+  });
+  EXPECT_EQ(form->ShowModal(), mrAbort);
+}
+
+TEST_F(Forms, OtherFormsAreDisabledWhileAModalFormRuns) {
+  auto main = MakeForm();
+  main->Show();
+  auto dialog = MakeForm();
+  TForm* d = dialog.get();
+  bool mainEnabledInside = true;
+  After(d, 10, [&] {
+    mainEnabledInside = main->Enabled();
+    d->SetModalResult(mrOk);
+  });
+  dialog->ShowModal();
+  EXPECT_FALSE(mainEnabledInside);
+  EXPECT_TRUE(main->Enabled());
+}
+
+TEST_F(Forms, NestedProcessMessagesServesTimersAndReturns) {
+  auto form = MakeForm();
+  int outer = 0, inner = 0;
+  TForm* f = form.get();
+  After(f, 5, [&] {
+    ++outer;
+    // A job pumping messages from inside a timer event, as long jobs do.
+    After(f, 1, [&] { ++inner; })->SetEnabled(true);
+    for (int i = 0; i < 200 && inner == 0; ++i) {
+      Application->ProcessMessages();
+      usleep(1000);
+    }
+    f->SetModalResult(mrOk);
+  });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  EXPECT_EQ(outer, 1);
+  EXPECT_EQ(inner, 1);
+}
+
+TEST_F(Forms, AnExceptionInAHandlerReachesHandleExceptionAndTheLoopGoesOn) {
+  auto form = MakeForm();
+  TForm* f = form.get();
+  After(f, 5, [] { throw EInvalidOperation("handler failed"); });
+  After(f, 30, [f] { f->SetModalResult(mrOk); });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  ASSERT_EQ(Application->HandledExceptions.size(), 1u);
+  EXPECT_EQ(Application->HandledExceptions[0], "handler failed");
+}
+
+TEST_F(Forms, TimerWithIntervalZeroNeverTicks) {
+  auto form = MakeForm();
+  int ticks = 0;
+  auto* t = new TTimer(form.get());
+  t->SetInterval(0);
+  t->SetOnTimer([&](TObject*) { ++ticks; });
+  TForm* f = form.get();
+  After(f, 30, [f] { f->SetModalResult(mrOk); });
+  form->ShowModal();
+  EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(Forms, MessageDlgIsAnsweredByTheHook) {
+  TMessageDlgRequest seen{};
+  SetMessageDlgHook([&](const TMessageDlgRequest& r) {
+    seen = r;
+    return mrNo;
+  });
+  EXPECT_EQ(MessageDlg("Sure?", mtConfirmation, {mbYes, mbNo}, 0), mrNo);
+  EXPECT_EQ(seen.Text, "Sure?");
+  EXPECT_EQ(seen.Type, mtConfirmation);
+  EXPECT_TRUE(seen.Buttons.Contains(mbYes));
+  EXPECT_FALSE(seen.Buttons.Contains(mbCancel));
+}
+
+TEST_F(Forms, ClientSizeIsTheOuterSizeLessTheFrame) {
+  auto form = MakeForm();
+  form->SetBorderStyle(bsSingle);
+  form->SetClientSize(504, 164);
+  EXPECT_EQ(form->ClientWidth(), 504);
+  EXPECT_EQ(form->ClientHeight(), 164);
+  EXPECT_GT(form->Width(), 504);
+  form->SetShaped(true);
+  EXPECT_EQ(form->ClientWidth(), form->Width()) << "a shaped window has no frame";
+}
+
+TEST_F(Forms, ScreenCenterPlacesTheWholeWindowInTheMiddle) {
+  auto form = MakeForm();
+  form->SetPosition(poScreenCenter);
+  form->SetBounds(126, 70, 240, 207);
+  form->Show();
+  EXPECT_EQ(form->Left(), (Screen->Width() - 240) / 2);
+  EXPECT_EQ(form->Top(), (Screen->Height() - 207) / 2);
+}
+
+TEST_F(Forms, ParentColorAndFontFollowTheParent) {
+  auto form = MakeForm();
+  auto* c = new TCounter(form.get());
+  c->SetParentColor(true);
+  c->SetParent(form.get());
+  form->SetColor(clYellow);
+  EXPECT_EQ(c->Color(), clYellow);
+  form->Font()->SetName("Arial");
+  EXPECT_EQ(c->Font()->Name(), "Arial");
+  c->Font()->SetHeight(-21);
+  EXPECT_FALSE(c->ParentFont()) << "a font set on the control ends the inheritance";
+  form->Font()->SetName("Courier New");
+  EXPECT_EQ(c->Font()->Name(), "Arial");
+}
+
+TEST_F(Forms, AlignLaysOutTopBottomLeftRightThenClient) {
+  auto form = MakeForm();
+  form->SetBorderStyle(bsNone);
+  form->SetBounds(0, 0, 100, 100);
+  auto add = [&](TAlign a, int w, int h) {
+    auto* c = new TCounter(form.get());
+    c->SetBounds(0, 0, w, h);
+    c->SetParent(form.get());
+    c->SetAlign(a);
+    return c;
+  };
+  TControl* top = add(alTop, 10, 20);
+  TControl* left = add(alLeft, 30, 10);
+  TControl* client = add(alClient, 1, 1);
+  EXPECT_EQ(top->BoundsRect(), Rect(0, 0, 100, 20));
+  EXPECT_EQ(left->BoundsRect(), Rect(0, 20, 30, 100));
+  EXPECT_EQ(client->BoundsRect(), Rect(30, 20, 100, 100));
+}
+
+TEST_F(Forms, FreeingAFormFreesItsControlsOnce) {
+  auto* form = new TForm(nullptr);
+  auto* c = new TCounter(form);
+  c->SetParent(form);
+  auto* early = new TCounter(form);
+  early->SetParent(form);
+  delete early; // leaves both the owner's and the parent's lists
+  EXPECT_EQ(form->ControlCount(), 1);
+  EXPECT_EQ(form->ComponentCount(), 1);
+  form->Show();
+  delete form; // ASan catches a double free or a leak here
+}
+
+} // namespace
