@@ -16,6 +16,7 @@ build: configure
 
 test: build
 	scripts/run-tests $(BUILD)
+	scripts/run-fuzz
 
 demo: setup
 	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
