@@ -14,9 +14,10 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The fuzz run goes first so that the test runner's summary closes the output.
 test: build
-	scripts/run-tests $(BUILD)
 	scripts/run-fuzz
+	scripts/run-tests $(BUILD)
 
 demo: setup
 	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
