@@ -261,6 +261,9 @@ class TWinControl : public TControl {
   virtual void KeyPress(char& key);
   // Paints the window's own face and its graphic children; `canvas` covers the client area.
   void PaintWindow(TCanvas* canvas, const TRect& area);
+  // Paints the control and every child, windowed ones included, with its client area's top-left
+  // corner at (x, y) of `canvas` (a bitmap's, typically); the window is created when it has none.
+  void PaintTo(TCanvas* canvas, int x, int y);
   TWindowImpl* WindowImpl() const { return FHandle; }
 
 protected:
@@ -312,11 +315,3 @@ protected:
 private:
   std::unique_ptr<TCanvas> FCanvas;
 };
-
-// Window shape: the region becomes the window's shape; the window owns it from then on.
-// `region` nullptr removes the shape. Returns non-zero on success.
-struct TRegion;
-using HRGN = TRegion*;
-int SetWindowRgn(HWND window, HRGN region, int redraw);
-// The shape last given to a window (nullptr: rectangular); readable on every platform.
-HRGN GetWindowRgnHandle(HWND window);

@@ -59,3 +59,19 @@ BOOL PtInRegion(HRGN region, int x, int y);
 // The region's data, for the window layer that turns it into a window shape.
 const std::vector<TPoint>& RegionPoints(HRGN region);
 int RegionFillMode(HRGN region);
+
+// ---------------------------------------------------------------------------------------------------------
+// Window shapes
+
+struct TWindowImpl;
+using HWND = TWindowImpl*; // a windowed control's Handle()
+
+// Makes `region` the window's shape (nullptr: rectangular again); the window owns the region from
+// then on and frees it when it gets another or goes. On X11 this is the window's real shape; a
+// form whose window is shaped has no frame of its own, so region points are client points.
+// Returns non-zero on success.
+int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
+// The shape last given to a window (nullptr: rectangular), readable on every platform.
+HRGN GetWindowRgnHandle(HWND window);
+
+#include <vcl/WinDrives.h>

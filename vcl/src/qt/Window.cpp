@@ -244,6 +244,7 @@ void DestroyWindow(TWindowImpl* window) {
   window->Widget->hide();
   window->Widget->setParent(nullptr);
   delete window->Widget;
+  if (window->Region) DeleteObject(window->Region);
   delete window;
 }
 

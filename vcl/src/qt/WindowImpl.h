@@ -2,6 +2,7 @@
 #pragma once
 
 #include <vcl/Controls.h>
+#include <vcl/Windows.h>
 
 #include <QWidget>
 
