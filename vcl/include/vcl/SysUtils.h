@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using String = std::string;
 
@@ -66,3 +68,139 @@ String ChangeFileExt(std::string_view path, std::string_view ext);
 bool FileExists(const String& path);
 bool DirectoryExists(const String& path);
 bool DeleteFile(const String& path);
+
+// ---------------------------------------------------------------------------------------------------------
+// File search. Linux meaning of the attributes: faHidden for names starting with "." (but not "." and
+// ".."); faDirectory for real directories only, a symbolic link carries faSymLink and never faDirectory, so
+// no walk follows a link; faSysFile for devices, FIFOs and sockets; faReadOnly when the caller may not
+// write the entry. faVolumeID and faArchive are never reported.
+
+constexpr int faReadOnly = 0x01;
+constexpr int faHidden = 0x02;
+constexpr int faSysFile = 0x04;
+constexpr int faVolumeID = 0x08;
+constexpr int faDirectory = 0x10;
+constexpr int faArchive = 0x20;
+constexpr int faSymLink = 0x40;
+constexpr int faAnyFile = 0x3F;
+
+// One found entry; FindNext moves it on. `Time` is the modification time in seconds since 1970.
+struct TSearchRec {
+  String Name;
+  int Attr = 0;
+  int64_t Size = 0;
+  int64_t Time = 0;
+
+  TSearchRec();
+  TSearchRec(TSearchRec&&) noexcept;
+  TSearchRec& operator=(TSearchRec&&) noexcept;
+  ~TSearchRec();
+
+private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+  friend int FindFirst(const String& path, int attr, TSearchRec& rec);
+  friend int FindNext(TSearchRec& rec);
+  friend void FindClose(TSearchRec& rec);
+};
+
+// The first entry matching `path`, a directory part and a name that may hold wildcards (see TFileMask),
+// admitted by the attribute mask `attr`: 0 when one was found, an error number otherwise. A name without
+// wildcards is looked up directly; a mask reads the directory's listing whole and closes it at once, so an
+// open search holds no descriptor. No entry is ever opened or followed: a FIFO is found, not read.
+int FindFirst(const String& path, int attr, TSearchRec& rec);
+// The next entry: 0, or non-zero when there is none.
+int FindNext(TSearchRec& rec);
+// Releases the search; harmless when it has nothing left.
+void FindClose(TSearchRec& rec);
+
+// The parts FindFirst is made of, for walks that answer several look-ups from one listing.
+
+// Whether an entry with attributes `entryAttr` passes the attribute mask `attr`: plain entries always;
+// hidden, system, volume-label and directory entries only when the mask holds their attribute.
+constexpr bool FindAttrAdmits(int entryAttr, int attr) {
+  return (entryAttr & ~attr & (faHidden | faSysFile | faVolumeID | faDirectory)) == 0;
+}
+
+// A file-name mask as FindFirst applies it. `*` matches any run of characters. `?` matches one character
+// other than a dot; at a dot or at the end of the name a run of `?` may match nothing. A dot followed by a
+// wildcard, or ending the mask, matches a dot or the end of a name without one, so "*.*" matches every
+// name and "*." the names without a dot. A `*` right before a dot never passes the name's last dot. A mask
+// without wildcards is an exact name.
+class TFileMask {
+public:
+  TFileMask() = default;
+  explicit TFileMask(std::string_view mask);
+  const String& Text() const { return FText; }
+  bool HasWildcards() const { return FKind != TKind::Exact; }
+  // `ignoreCase`: a-z and A-Z compare equal, for directories that fold letter case.
+  bool Matches(std::string_view name, bool ignoreCase) const;
+
+private:
+  enum class TKind : uint8_t { Exact, All, Prefix, Suffix, General };
+  bool MatchesGeneral(std::string_view name, bool ignoreCase) const;
+  String FText;
+  String FLiteral;              // Exact, Prefix, Suffix: the fixed part
+  std::vector<uint8_t> FTokens; // General: the compiled mask, see FindFile.cpp
+  std::vector<uint64_t> FBits;  // General, short masks: the same as bit masks
+  TKind FKind = TKind::Exact;
+};
+
+// One directory's entries, read whole and then closed, so that a walk holds no descriptor per level while
+// it descends. The buffers stay between reads: one object serves a whole walk level after level.
+class TDirectoryListing {
+public:
+  TDirectoryListing();
+  ~TDirectoryListing();
+  TDirectoryListing(const TDirectoryListing&) = delete;
+  TDirectoryListing& operator=(const TDirectoryListing&) = delete;
+
+  // Opens a directory (paths longer than PATH_MAX too). `noFollow`: a symbolic link as the last part is
+  // refused. False when it cannot be opened; the listing is then empty.
+  bool Open(const String& directory, bool noFollow = false);
+  bool IsOpen() const { return FFd >= 0; }
+  // Reads every entry of the opened directory in the order the file system returns them, then closes it
+  // unless `keepOpen`. Entry kinds come from the listing itself; only where it has none is the entry
+  // inspected, never opened. False when the directory could not be read; the listing is then empty.
+  bool Read(bool keepOpen = false);
+  void Close();
+  // Size, modification time and attributes (faReadOnly included) of entry `i`, while the directory is
+  // still open; false when the entry cannot be inspected.
+  bool Inspect(int i, int& attr, int64_t& size, int64_t& time) const;
+
+  int Count() const { return static_cast<int>(FEntries.size()); }
+  std::string_view Name(int i) const { return {FBuffer.get() + FEntries[i].Offset, FEntries[i].Length}; }
+  // faDirectory, faSymLink, faSysFile, faHidden as FindFirst reports them (faReadOnly needs more and is
+  // left out).
+  int Attr(int i) const { return FEntries[i].Attr; }
+  // Whether the open directory holds an entry named exactly `name` (letter case as the directory counts
+  // it).
+  bool Contains(std::string_view name) const;
+
+  // Identity of the opened directory, valid after a successful Open.
+  uint64_t Device() const { return FDevice; }
+  uint64_t Inode() const { return FInode; }
+  // The directory folds letter case in names (a FAT, NTFS or SMB mount, a case-folding ext4 directory).
+  bool IgnoresCase() const { return FIgnoresCase; }
+  // Names in it can be looked up by this process (it may be searched, not only read).
+  bool Searchable() const { return FSearchable; }
+
+private:
+  struct TEntry {
+    uint32_t Offset;
+    uint16_t Length;
+    uint8_t Attr;
+  };
+  void Reserve(size_t bytes);
+  void Identify();
+  int FFd = -1;
+  String FPath; // the path being opened, kept for its buffer
+  uint64_t FDevice = 0, FInode = 0;
+  bool FIgnoresCase = false, FSearchable = false;
+  std::unique_ptr<char[]> FBuffer;
+  size_t FCapacity = 0, FUsed = 0;
+  std::vector<TEntry> FEntries;
+};
+
+// Whether the directory `directory` folds letter case in the names it holds.
+bool DirectoryIgnoresCase(const String& directory);

@@ -1,0 +1,622 @@
+// FindFirst/FindNext/FindClose and the pieces they are made of: file-name masks, whole-directory
+// listings read straight from getdents64, and the case-folding test of a directory.
+#include <vcl/SysUtils.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------
+// Helpers
+
+char FoldChar(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b, bool ignoreCase) {
+  if (a.size() != b.size()) return false;
+  if (!ignoreCase) return std::memcmp(a.data(), b.data(), a.size()) == 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldChar(a[i]) != FoldChar(b[i])) return false;
+  return true;
+}
+
+bool IsDotOrDotDot(std::string_view name) {
+  return name == "." || name == "..";
+}
+
+int HiddenAttr(std::string_view name) {
+  return !name.empty() && name[0] == '.' && !IsDotOrDotDot(name) ? faHidden : 0;
+}
+
+int AttrOfMode(mode_t mode) {
+  if (S_ISDIR(mode)) return faDirectory;
+  if (S_ISLNK(mode)) return faSymLink;
+  if (S_ISREG(mode)) return 0;
+  return faSysFile;
+}
+
+int AttrOfDirentType(unsigned char type) {
+  switch (type) {
+  case DT_DIR:
+    return faDirectory;
+  case DT_LNK:
+    return faSymLink;
+  case DT_REG:
+    return 0;
+  default:
+    return faSysFile;
+  }
+}
+
+// The permission bits that apply to this process for an entry of `st`: the owner's, the group's or the
+// others'. Root passes every search and write test on directories and files it can reach.
+struct TCredentials {
+  uid_t Uid = ::geteuid();
+  std::vector<gid_t> Groups = LoadGroups();
+  static std::vector<gid_t> LoadGroups() {
+    std::vector<gid_t> g(static_cast<size_t>(std::max(0, ::getgroups(0, nullptr))) + 1);
+    int n = ::getgroups(static_cast<int>(g.size() - 1), g.data());
+    g.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    g.push_back(::getegid());
+    return g;
+  }
+  bool Allows(const struct stat& st, mode_t userBit, mode_t groupBit, mode_t otherBit) const {
+    if (Uid == 0) return true;
+    if (st.st_uid == Uid) return (st.st_mode & userBit) != 0;
+    if (std::find(Groups.begin(), Groups.end(), st.st_gid) != Groups.end())
+      return (st.st_mode & groupBit) != 0;
+    return (st.st_mode & otherBit) != 0;
+  }
+};
+
+const TCredentials& Credentials() {
+  static const TCredentials credentials;
+  return credentials;
+}
+
+int FullAttr(const struct stat& st, std::string_view name) {
+  int attr = AttrOfMode(st.st_mode) | HiddenAttr(name);
+  if (!S_ISLNK(st.st_mode) && !Credentials().Allows(st, S_IWUSR, S_IWGRP, S_IWOTH)) attr |= faReadOnly;
+  return attr;
+}
+
+// Opens `path` as open(2) would, also when it is longer than PATH_MAX: then the leading parts are walked
+// piece by piece, each piece resolved as the kernel resolves any path.
+int OpenPath(const char* path, size_t length, int flags) {
+  int fd = ::open(path, flags);
+  if (fd >= 0 || errno != ENAMETOOLONG) return fd;
+  std::string_view p(path, length);
+  int dir = AT_FDCWD;
+  size_t pos = 0;
+  if (!p.empty() && p[0] == '/') {
+    dir = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    pos = 1;
+  }
+  auto drop = [](int d) {
+    if (d >= 0) ::close(d);
+  };
+  while (dir != -1 && p.size() - pos >= PATH_MAX) {
+    size_t cut = p.rfind('/', pos + PATH_MAX - 2);
+    if (cut == std::string_view::npos || cut < pos) {
+      drop(dir);
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    std::string piece(p.substr(pos, cut - pos));
+    int next = ::openat(dir, piece.empty() ? "." : piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int saved = errno;
+    drop(dir);
+    errno = saved;
+    dir = next;
+    pos = cut + 1;
+  }
+  if (dir == -1) return -1;
+  std::string rest(p.substr(pos));
+  fd = ::openat(dir, rest.empty() ? "." : rest.c_str(), flags);
+  int saved = errno;
+  drop(dir);
+  errno = saved;
+  return fd;
+}
+
+// lstat of `directory` + `name`, for paths of any length.
+int LStat(const String& path, const String& directory, const String& name, struct stat& st) {
+  if (::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return 0;
+  if (errno != ENAMETOOLONG) return errno;
+  int dir = OpenPath(directory.c_str(), directory.size(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return errno;
+  int rc = ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+  ::close(dir);
+  return rc;
+}
+
+// Whether directories of a file-system type fold letter case: never, always, or each as its own
+// attribute says (where the kernel can fold that type at all).
+enum TFolding { fdNever, fdAlways, fdPerDirectory };
+
+bool KernelFolds(const char* typeName) {
+  String flag = String("/sys/fs/") + typeName + "/features/casefold";
+  return ::access(flag.c_str(), F_OK) == 0;
+}
+
+TFolding FoldingOf(long fsType) {
+  switch (static_cast<unsigned long>(fsType) & 0xFFFFFFFFul) {
+  case 0x4d44:     // FAT
+  case 0x2011BAB0: // exFAT
+  case 0x5346544e: // NTFS
+  case 0xFF534D42: // CIFS
+  case 0xFE534D42: // SMB2
+  case 0x517B:     // SMB
+    return fdAlways;
+  case 0xEF53: { // ext2/3/4
+    static const bool folds = KernelFolds("ext4");
+    return folds ? fdPerDirectory : fdNever;
+  }
+  case 0xF2F52010: { // F2FS
+    static const bool folds = KernelFolds("f2fs");
+    return folds ? fdPerDirectory : fdNever;
+  }
+  case 0x01021994: { // tmpfs
+    static const bool folds = KernelFolds("tmpfs");
+    return folds ? fdPerDirectory : fdNever;
+  }
+  default:
+    return fdNever;
+  }
+}
+
+bool DirectoryFlagFolds(int fd) {
+  int flags = 0;
+  return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Mask tokens: `*`, `*` before a dot (never passes the name's last dot), `?`, a dot that may match the end
+// of a name, and literal bytes. A token is two bytes: the kind and, for a literal, the byte.
+
+enum TToken : uint8_t { tkLiteral, tkStar, tkDosStar, tkQuestion, tkDosDot };
+
+bool IsWild(char c) {
+  return c == '*' || c == '?';
+}
+
+std::vector<uint8_t> Tokenize(std::string_view mask) {
+  std::vector<uint8_t> t;
+  for (size_t i = 0; i < mask.size(); ++i) {
+    char c = mask[i];
+    bool last = i + 1 == mask.size();
+    char next = last ? '\0' : mask[i + 1];
+    if (c == '*')
+      t.push_back(next == '.' ? tkDosStar : tkStar), t.push_back(0);
+    else if (c == '?')
+      t.push_back(tkQuestion), t.push_back(0);
+    else if (c == '.' && (last || IsWild(next)))
+      t.push_back(tkDosDot), t.push_back(0);
+    else
+      t.push_back(tkLiteral), t.push_back(static_cast<uint8_t>(c));
+  }
+  return t;
+}
+
+// The bit-parallel program of a mask with fewer than 64 tokens: bit i is "token i comes next".
+enum TBitsSlot { bsStar = 256, bsDosStar, bsQuestion, bsDosDot, bsAccept, bsCount };
+
+std::vector<uint64_t> CompileBits(const std::vector<uint8_t>& tokens) {
+  size_t m = tokens.size() / 2;
+  if (m >= 64) return {};
+  std::vector<uint64_t> bits(bsCount, 0);
+  for (size_t i = 0; i < m; ++i) {
+    uint64_t b = uint64_t{1} << i;
+    switch (tokens[2 * i]) {
+    case tkLiteral:
+      bits[tokens[2 * i + 1]] |= b;
+      break;
+    case tkStar:
+      bits[bsStar] |= b;
+      break;
+    case tkDosStar:
+      bits[bsDosStar] |= b;
+      break;
+    case tkQuestion:
+      bits[bsQuestion] |= b;
+      break;
+    case tkDosDot:
+      bits[bsDosDot] |= b;
+      break;
+    }
+  }
+  bits[bsAccept] = uint64_t{1} << m;
+  return bits;
+}
+
+constexpr int kEnd = -1;
+
+// Steps that consume nothing, taken before the character `c` (kEnd: after the name). Each moves to a
+// later token, so repeating until nothing changes takes every chain.
+uint64_t CloseBits(const std::vector<uint64_t>& p, uint64_t s, int c) {
+  uint64_t stars = p[bsStar] | p[bsDosStar];
+  uint64_t skips = (c == '.' || c == kEnd) ? p[bsQuestion] : 0;
+  uint64_t dots = c == kEnd ? p[bsDosDot] : 0;
+  for (;;) {
+    uint64_t next = s | ((s & (stars | skips | dots)) << 1);
+    if (next == s) return s;
+    s = next;
+  }
+}
+
+uint64_t LiteralBits(const std::vector<uint64_t>& p, unsigned char c, bool ignoreCase) {
+  uint64_t b = p[c];
+  if (ignoreCase) {
+    if (c >= 'a' && c <= 'z') b |= p[c - 'a' + 'A'];
+    if (c >= 'A' && c <= 'Z') b |= p[c - 'A' + 'a'];
+  }
+  return b;
+}
+
+uint64_t StepBits(const std::vector<uint64_t>& p, uint64_t s, unsigned char c, bool lastDot,
+                  bool ignoreCase) {
+  uint64_t t = (s & LiteralBits(p, c, ignoreCase)) << 1;
+  t |= s & p[bsStar];
+  if (!lastDot) t |= s & p[bsDosStar];
+  if (c != '.')
+    t |= (s & p[bsQuestion]) << 1;
+  else
+    t |= (s & p[bsDosDot]) << 1;
+  return t;
+}
+
+// The same automaton on a plain state array, for masks too long for one word.
+void CloseStates(const std::vector<uint8_t>& tk, std::vector<char>& s, int c) {
+  size_t m = tk.size() / 2;
+  for (size_t i = 0; i < m; ++i) {
+    if (!s[i]) continue;
+    uint8_t k = tk[2 * i];
+    if (k == tkStar || k == tkDosStar || (k == tkDosDot && c == kEnd)) s[i + 1] = 1;
+    if (k == tkQuestion && (c == '.' || c == kEnd)) {
+      size_t j = i;
+      while (j < m && tk[2 * j] == tkQuestion)
+        ++j;
+      s[j] = 1;
+    }
+  }
+}
+
+bool StepStates(const std::vector<uint8_t>& tk, const std::vector<char>& s, std::vector<char>& t, char c,
+                bool lastDot, bool ignoreCase) {
+  size_t m = tk.size() / 2;
+  std::fill(t.begin(), t.end(), 0);
+  bool any = false;
+  for (size_t i = 0; i < m; ++i) {
+    if (!s[i]) continue;
+    uint8_t k = tk[2 * i];
+    char lit = static_cast<char>(tk[2 * i + 1]);
+    size_t to = i + 1;
+    bool ok = false;
+    switch (k) {
+    case tkLiteral:
+      ok = ignoreCase ? FoldChar(lit) == FoldChar(c) : lit == c;
+      break;
+    case tkStar:
+      ok = true, to = i;
+      break;
+    case tkDosStar:
+      ok = !lastDot, to = i;
+      break;
+    case tkQuestion:
+      ok = c != '.';
+      break;
+    case tkDosDot:
+      ok = c == '.';
+      break;
+    }
+    if (ok) t[to] = 1, any = true;
+  }
+  return any;
+}
+
+bool HasPrefix(std::string_view s, std::string_view p, bool ignoreCase) {
+  return s.size() >= p.size() && SameName(s.substr(0, p.size()), p, ignoreCase);
+}
+
+bool HasSuffix(std::string_view s, std::string_view p, bool ignoreCase) {
+  return s.size() >= p.size() && SameName(s.substr(s.size() - p.size()), p, ignoreCase);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// TFileMask
+
+TFileMask::TFileMask(std::string_view mask) : FText(mask) {
+  auto wild = [](std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; };
+  if (!wild(mask)) {
+    FKind = TKind::Exact;
+    FLiteral = FText;
+  } else if (mask.find_first_not_of('*') == std::string_view::npos || mask == "*.*") {
+    FKind = TKind::All;
+  } else if (mask[0] == '*' && !wild(mask.substr(1)) && mask.back() != '.') {
+    FKind = TKind::Suffix;
+    FLiteral = String(mask.substr(1));
+  } else if (mask.back() == '*' && !wild(mask.substr(0, mask.size() - 1)) && mask[mask.size() - 2] != '.') {
+    FKind = TKind::Prefix;
+    FLiteral = String(mask.substr(0, mask.size() - 1));
+  } else {
+    FKind = TKind::General;
+    FTokens = Tokenize(mask);
+    FBits = CompileBits(FTokens);
+  }
+}
+
+bool TFileMask::Matches(std::string_view name, bool ignoreCase) const {
+  switch (FKind) {
+  case TKind::Exact:
+    return !name.empty() && SameName(name, FLiteral, ignoreCase);
+  case TKind::All:
+    return !name.empty();
+  case TKind::Prefix:
+    return HasPrefix(name, FLiteral, ignoreCase);
+  case TKind::Suffix:
+    return HasSuffix(name, FLiteral, ignoreCase);
+  case TKind::General:
+    return MatchesGeneral(name, ignoreCase);
+  }
+  return false;
+}
+
+bool TFileMask::MatchesGeneral(std::string_view name, bool ignoreCase) const {
+  size_t lastDot = name.rfind('.');
+  if (!FBits.empty()) {
+    uint64_t s = 1;
+    for (size_t i = 0; i < name.size() && s; ++i) {
+      unsigned char c = static_cast<unsigned char>(name[i]);
+      s = StepBits(FBits, CloseBits(FBits, s, c), c, i == lastDot, ignoreCase);
+    }
+    return (CloseBits(FBits, s, kEnd) & FBits[bsAccept]) != 0;
+  }
+  size_t m = FTokens.size() / 2;
+  std::vector<char> s(m + 1, 0), t(m + 1, 0);
+  s[0] = 1;
+  for (size_t i = 0; i < name.size(); ++i) {
+    CloseStates(FTokens, s, static_cast<unsigned char>(name[i]));
+    if (!StepStates(FTokens, s, t, name[i], i == lastDot, ignoreCase)) return false;
+    s.swap(t);
+  }
+  CloseStates(FTokens, s, kEnd);
+  return s[m] != 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TDirectoryListing
+
+namespace {
+// The least space offered to each getdents64 call. The buffer grows by doubling and is kept, so a level
+// of a walk soon reads a whole directory in one call; small at first, as a deep walk has many levels.
+constexpr size_t kReadChunk = 4 * 1024;
+
+struct TDirent64 {
+  uint64_t Ino;
+  int64_t Off;
+  unsigned short RecLen;
+  unsigned char Type;
+  char Name[1];
+};
+} // namespace
+
+TDirectoryListing::TDirectoryListing() = default;
+
+TDirectoryListing::~TDirectoryListing() {
+  Close();
+}
+
+void TDirectoryListing::Close() {
+  if (FFd >= 0) ::close(FFd);
+  FFd = -1;
+}
+
+bool TDirectoryListing::Open(const String& directory, bool noFollow) {
+  Close();
+  FEntries.clear();
+  FUsed = 0;
+  FPath.assign(directory);
+  int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  if (noFollow) {
+    // A trailing separator would make the kernel follow a link in the last place.
+    while (FPath.size() > 1 && FPath.back() == PathDelim)
+      FPath.pop_back();
+    flags |= O_NOFOLLOW;
+  }
+  if (FPath.empty()) FPath = ".";
+  FFd = OpenPath(FPath.c_str(), FPath.size(), flags);
+  if (FFd < 0) return false;
+  Identify();
+  return true;
+}
+
+void TDirectoryListing::Identify() {
+  struct stat st;
+  if (::fstat(FFd, &st) != 0) {
+    FDevice = FInode = 0;
+    FIgnoresCase = false;
+    FSearchable = false;
+    return;
+  }
+  FDevice = st.st_dev;
+  FInode = st.st_ino;
+  FSearchable = Credentials().Allows(st, S_IXUSR, S_IXGRP, S_IXOTH);
+  // The file-system type changes only where the device does.
+  thread_local uint64_t cachedDevice = ~uint64_t{0};
+  thread_local TFolding cachedFolding = fdNever;
+  if (FDevice != cachedDevice) {
+    struct statfs fs;
+    cachedFolding = ::fstatfs(FFd, &fs) == 0 ? FoldingOf(fs.f_type) : fdNever;
+    cachedDevice = FDevice;
+  }
+  FIgnoresCase = cachedFolding == fdAlways || (cachedFolding == fdPerDirectory && DirectoryFlagFolds(FFd));
+}
+
+void TDirectoryListing::Reserve(size_t bytes) {
+  if (bytes <= FCapacity) return;
+  size_t capacity = std::max(bytes, FCapacity * 2);
+  std::unique_ptr<char[]> grown(new char[capacity]);
+  if (FUsed) std::memcpy(grown.get(), FBuffer.get(), FUsed);
+  FBuffer = std::move(grown);
+  FCapacity = capacity;
+}
+
+bool TDirectoryListing::Read(bool keepOpen) {
+  FEntries.clear();
+  FUsed = 0;
+  if (FFd < 0) return false;
+  for (;;) {
+    Reserve(FUsed + kReadChunk);
+    long n = ::syscall(SYS_getdents64, FFd, FBuffer.get() + FUsed, FCapacity - FUsed);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      FEntries.clear();
+      Close();
+      return false;
+    }
+    if (n == 0) break;
+    for (size_t pos = FUsed, end = FUsed + static_cast<size_t>(n); pos < end;) {
+      const auto* d = reinterpret_cast<const TDirent64*>(FBuffer.get() + pos);
+      size_t nameAt = pos + offsetof(TDirent64, Name);
+      size_t length = ::strnlen(FBuffer.get() + nameAt, d->RecLen - offsetof(TDirent64, Name));
+      std::string_view name(FBuffer.get() + nameAt, length);
+      int attr;
+      if (d->Type != DT_UNKNOWN) {
+        attr = AttrOfDirentType(d->Type);
+      } else {
+        struct stat st;
+        attr = ::fstatat(FFd, FBuffer.get() + nameAt, &st, AT_SYMLINK_NOFOLLOW) == 0 ? AttrOfMode(st.st_mode)
+                                                                                     : 0;
+      }
+      FEntries.push_back({static_cast<uint32_t>(nameAt), static_cast<uint16_t>(length),
+                          static_cast<uint8_t>(attr | HiddenAttr(name))});
+      pos += d->RecLen;
+    }
+    FUsed += static_cast<size_t>(n);
+  }
+  if (!keepOpen) Close();
+  return true;
+}
+
+bool TDirectoryListing::Inspect(int i, int& attr, int64_t& size, int64_t& time) const {
+  struct stat st;
+  if (FFd < 0 || ::fstatat(FFd, FBuffer.get() + FEntries[i].Offset, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return false;
+  // The kind stays the listing's, so that a look-up answered from a listing agrees with this one.
+  attr = Attr(i) | (FullAttr(st, Name(i)) & faReadOnly);
+  size = st.st_size;
+  time = st.st_mtim.tv_sec;
+  return true;
+}
+
+bool TDirectoryListing::Contains(std::string_view name) const {
+  for (const TEntry& e : FEntries)
+    if (e.Length == name.size() && SameName({FBuffer.get() + e.Offset, e.Length}, name, FIgnoresCase))
+      return true;
+  return false;
+}
+
+bool DirectoryIgnoresCase(const String& directory) {
+  TDirectoryListing listing;
+  if (listing.Open(directory)) return listing.IgnoresCase();
+  // A directory that may be searched but not read still has a file system.
+  struct statfs fs;
+  return ::statfs(directory.empty() ? "." : directory.c_str(), &fs) == 0 && FoldingOf(fs.f_type) == fdAlways;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// FindFirst / FindNext / FindClose
+
+namespace {
+struct TFoundItem {
+  String Name;
+  int Attr;
+  int64_t Size, Time;
+};
+} // namespace
+
+struct TSearchRec::TState {
+  std::vector<TFoundItem> Items;
+  size_t Next = 0;
+};
+
+TSearchRec::TSearchRec() = default;
+TSearchRec::TSearchRec(TSearchRec&&) noexcept = default;
+TSearchRec& TSearchRec::operator=(TSearchRec&&) noexcept = default;
+TSearchRec::~TSearchRec() = default;
+
+namespace {
+// Every entry of `directory` that `mask` and `attr` admit, with its details.
+int ListMatches(const String& directory, const TFileMask& mask, int attr, std::vector<TFoundItem>& items);
+} // namespace
+
+int FindFirst(const String& path, int attr, TSearchRec& rec) {
+  FindClose(rec);
+  size_t slash = path.rfind(PathDelim);
+  String directory = slash == String::npos ? String(".") : path.substr(0, slash + 1);
+  String name = slash == String::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return ENOENT;
+  TFileMask mask(name);
+  auto state = std::make_unique<TSearchRec::TState>();
+  if (!mask.HasWildcards()) {
+    struct stat st;
+    if (int rc = LStat(path, directory, name, st)) return rc;
+    int a = FullAttr(st, name);
+    if (!FindAttrAdmits(a, attr)) return ENOENT;
+    state->Items.push_back(
+        {name, a, static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec)});
+  } else if (int rc = ListMatches(directory, mask, attr, state->Items)) {
+    return rc;
+  }
+  rec.FState = std::move(state);
+  return FindNext(rec);
+}
+
+namespace {
+int ListMatches(const String& directory, const TFileMask& mask, int attr, std::vector<TFoundItem>& items) {
+  TDirectoryListing listing;
+  if (!listing.Open(directory) || !listing.Read(true)) return errno ? errno : ENOENT;
+  for (int i = 0; i < listing.Count(); ++i) {
+    if (!FindAttrAdmits(listing.Attr(i), attr) || !mask.Matches(listing.Name(i), listing.IgnoresCase()))
+      continue;
+    int a = listing.Attr(i);
+    int64_t size = 0, time = 0;
+    // An entry that cannot be inspected is still there: it is reported with what the listing knows.
+    listing.Inspect(i, a, size, time);
+    items.push_back({String(listing.Name(i)), a, size, time});
+  }
+  return items.empty() ? ENOENT : 0;
+}
+} // namespace
+
+int FindNext(TSearchRec& rec) {
+  if (!rec.FState || rec.FState->Next >= rec.FState->Items.size()) {
+    rec.FState.reset();
+    return ENOENT;
+  }
+  TFoundItem& item = rec.FState->Items[rec.FState->Next++];
+  rec.Name = std::move(item.Name);
+  rec.Attr = item.Attr;
+  rec.Size = item.Size;
+  rec.Time = item.Time;
+  return 0;
+}
+
+void FindClose(TSearchRec& rec) {
+  rec.FState.reset();
+}
