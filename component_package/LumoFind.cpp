@@ -1,0 +1,308 @@
+#include "LumoFind.h"
+
+#include "Lumo.h"
+
+namespace LumoFind {
+TProcessMessagesHook ProcessMessagesHook = nullptr;
+
+void Register() {
+  RegisterComponents(Lumo::PaletteName, {&TLumoFind::StaticClass()});
+}
+} // namespace LumoFind
+
+VCL_IMPLEMENT_COMPONENT(TLumoFind, TComponent) {
+  P.Integer("FilesToMatch", &TLumoFind::FilesToMatch, &TLumoFind::SetFilesToMatch);
+  P.Integer("MaxNumberOfMatches", &TLumoFind::MaxNumberOfMatches, &TLumoFind::SetMaxNumberOfMatches);
+  P.Boolean("TraverseMostLikely", &TLumoFind::TraverseMostLikely, &TLumoFind::SetTraverseMostLikely);
+  P.Boolean("TraversePaths", &TLumoFind::TraversePaths, &TLumoFind::SetTraversePaths);
+  P.Object("Paths", &TLumoFind::Paths);
+  P.Object("FileNames", &TLumoFind::FileNames);
+  P.Object("MostLikely", &TLumoFind::MostLikely);
+  P.Boolean("WaitWhenFinished", &TLumoFind::WaitWhenFinished, &TLumoFind::SetWaitWhenFinished);
+  P.Boolean("AbortButton", &TLumoFind::AbortButton, &TLumoFind::SetAbortButton);
+  P.Str("StartDescription", &TLumoFind::StartDescription, &TLumoFind::SetStartDescription);
+  P.Str("EndDescription", &TLumoFind::EndDescription, &TLumoFind::SetEndDescription);
+  P.Str("DialogCaption", &TLumoFind::DialogCaption, &TLumoFind::SetDialogCaption);
+  P.Boolean("ConfirmAbort", &TLumoFind::ConfirmAbort, &TLumoFind::SetConfirmAbort);
+  P.Boolean("FlatButtons", &TLumoFind::FlatButtons, &TLumoFind::SetFlatButtons);
+  P.Boolean("ShowDialog", &TLumoFind::ShowDialog, &TLumoFind::SetShowDialog);
+  P.Event("OnChangeDirectory", &TLumoFind::OnChangeDirectory);
+  P.Event("OnFoundMatch", &TLumoFind::OnFoundMatch);
+  P.Event("OnExecute", &TLumoFind::OnExecute);
+  P.Event("OnEnd", &TLumoFind::OnEnd);
+  P.Event("OnAbort", &TLumoFind::OnAbort);
+  P.Event("BeforeMostLikely", &TLumoFind::BeforeMostLikely);
+  P.Event("AfterMostLikely", &TLumoFind::AfterMostLikely);
+  P.Event("BeforePaths", &TLumoFind::BeforePaths);
+  P.Event("AfterPaths", &TLumoFind::AfterPaths);
+}
+
+// One level of the walk: the listing of the directory at that depth and the path of the child being
+// searched below it. Levels are kept between directories, so their buffers are reused.
+struct TLumoFind::TLevel {
+  TDirectoryListing Listing;
+  bool Identified = false; // Listing's device and inode belong to the directory at this depth now
+  String Child;
+};
+
+namespace {
+bool EndsWithDelim(const String& s) {
+  return !s.empty() && s.back() == PathDelim;
+}
+bool IsDotOrDotDot(std::string_view name) {
+  return name == "." || name == "..";
+}
+// Copies `source` into `list`; no list at all empties it.
+void AssignList(TStringList& list, const TStrings* source) {
+  if (source)
+    list.Assign(source);
+  else
+    list.Clear();
+}
+} // namespace
+
+TLumoFind::TLumoFind(TComponent* owner)
+    : TComponent(owner), FPaths(std::make_unique<TStringList>()), FFileNames(std::make_unique<TStringList>()),
+      FMostLikely(std::make_unique<TStringList>()), FFound(std::make_unique<TStringList>()) {}
+
+TLumoFind::~TLumoFind() = default;
+
+void TLumoFind::CheckEndSlashes(TStrings* list) {
+  for (int i = 0; i < list->Count(); ++i) {
+    String entry = list->Get(i);
+    if (!entry.empty() && entry.back() != PathDelim) list->Put(i, entry + PathDelim);
+  }
+}
+
+void TLumoFind::SetPaths(const TStrings* value) {
+  AssignList(*FPaths, value);
+  CheckEndSlashes(FPaths.get());
+}
+
+void TLumoFind::SetMostLikely(const TStrings* value) {
+  AssignList(*FMostLikely, value);
+  CheckEndSlashes(FMostLikely.get());
+}
+
+void TLumoFind::SetFileNames(const TStrings* value) {
+  AssignList(*FFileNames, value);
+  if (FFileNames->Count() < FFilesToMatch) FFilesToMatch = FFileNames->Count();
+}
+
+void TLumoFind::Abort() {
+  FAborted = true;
+}
+
+bool TLumoFind::Execute() {
+  // The progress dialog needs the forms layer; until it is there a dialog search cannot run.
+  if (FShowDialog)
+    throw EInvalidOperation("TLumoFind: the progress dialog is not available; set ShowDialog to False");
+  StartSearch();
+  return !FAborted;
+}
+
+bool TLumoFind::StartSearch() {
+  FFound->Clear();
+  FFoundKeys.clear();
+  FAborted = FLimitReached = FAbortReported = false;
+  PrepareNames();
+  OnExecute(this);
+  BeforeMostLikely(this);
+  if (FDialog) FDialog->ShowStage("Attempting to look in most likely areas...");
+  RunList(*FMostLikely, FTraverseMostLikely);
+  AfterMostLikely(this);
+  BeforePaths(this);
+  if (FDialog) FDialog->ShowStage("Searching...");
+  RunList(*FPaths, FTraversePaths);
+  AfterPaths(this);
+  OnEnd(this);
+  if (FDialog) FDialog->ShowDescription(FEndDescription);
+  if (FAborted && FDialog) FDialog->EndSearchModal();
+  return !FAborted;
+}
+
+// Once the search has stopped the remaining entries are not visited at all.
+void TLumoFind::RunList(const TStrings& list, bool traverse) {
+  for (int i = 0; i < list.Count() && !Stopped(); ++i) {
+    Step(list.Get(i), traverse, opNotTried);
+    // As after a subdirectory: an abort noticed in the last directory's message pump is reported too.
+    ReportAbortOnce();
+  }
+}
+
+void TLumoFind::SearchDirectory(const String& directory, bool traverse) {
+  if (FDepth == 0) PrepareNames();
+  Step(directory, traverse, opNotTried);
+}
+
+void TLumoFind::PrepareNames() {
+  const std::vector<String>& names = FFileNames->Lines();
+  FMasks.clear();
+  FListable.assign(names.size(), 0);
+  FHits.assign(names.size(), 0);
+  FAnyWildcard = false;
+  for (size_t k = 0; k < names.size(); ++k) {
+    FMasks.emplace_back(names[k]);
+    FAnyWildcard = FAnyWildcard || FMasks.back().HasWildcards();
+    // A name with a separator looks into another directory: only FindFirst can answer it.
+    FListable[k] = names[k].find(PathDelim) == String::npos;
+  }
+}
+
+TLumoFind::TLevel& TLumoFind::Level(size_t depth) {
+  while (FLevels.size() <= depth)
+    FLevels.push_back(std::make_unique<TLevel>());
+  return *FLevels[depth];
+}
+
+// The directory step. One listing, read whole and closed before going deeper, answers every name and
+// gives the subdirectories whenever a listing is needed anyway (a walk or a mask); otherwise each name
+// is looked up on its own. `opened`: whether the parent has already opened the directory's listing.
+void TLumoFind::Step(const String& directory, bool traverse, TOpened opened) {
+  TLevel& level = Level(FDepth);
+  struct TDepthGuard {
+    TLumoFind& Self;
+    TLevel& Level;
+    ~TDepthGuard() {
+      Level.Listing.Close();
+      Level.Identified = false;
+      --Self.FDepth;
+    }
+  } guard{*this, level};
+  ++FDepth;
+
+  if (FDialog) FDialog->ShowDirectory(directory);
+  OnChangeDirectory(this, directory);
+
+  bool useListing = (traverse || FAnyWildcard) && EndsWithDelim(directory);
+  if (useListing && opened == opNotTried) level.Listing.Open(directory);
+  if (!useListing) level.Listing.Close();
+  level.Identified = level.Listing.IsOpen();
+  bool listed = level.Listing.IsOpen() && level.Listing.Read();
+
+  if (NamePass(directory, level, listed)) return;
+  if (Stopped()) {
+    ReportAbortOnce();
+    return;
+  }
+  if (traverse) {
+    if (listed)
+      WalkListing(directory, level);
+    else if (!useListing)
+      WalkFindFirst(directory);
+  }
+  if (!Stopped() && LumoFind::ProcessMessagesHook) LumoFind::ProcessMessagesHook();
+}
+
+// The names in FileNames order; true when the match limit was reached and the step must end at once.
+bool TLumoFind::NamePass(const String& directory, TLevel& level, bool listed) {
+  if (FMasks.empty()) return false;
+  if (listed) MarkListedHits(level);
+  int hits = 0;
+  for (size_t k = 0; k < FMasks.size(); ++k) {
+    if (!NameFound(directory, k, level, listed)) continue;
+    ++hits;
+    // Past this point further hits could only try to register the same key again.
+    if (hits == FFilesToMatch || FFilesToMatch == 0) return Register(directory, level, listed);
+  }
+  return false;
+}
+
+// Every name the listing can answer, in one pass over the entries. A name without wildcards is answered
+// by the listing only where the directory may be searched, as its direct look-up would need.
+void TLumoFind::MarkListedHits(const TLevel& level) {
+  const TDirectoryListing& listing = level.Listing;
+  size_t open = 0;
+  for (size_t k = 0; k < FMasks.size(); ++k) {
+    FHits[k] = 0;
+    if (FListable[k] && (FMasks[k].HasWildcards() || listing.Searchable())) ++open;
+  }
+  bool fold = listing.IgnoresCase();
+  for (int i = 0, n = listing.Count(); i < n && open > 0; ++i) {
+    if (!FindAttrAdmits(listing.Attr(i), faAnyFile)) continue;
+    std::string_view name = listing.Name(i);
+    for (size_t k = 0; k < FMasks.size(); ++k) {
+      if (FHits[k] || !FListable[k] || !FMasks[k].Matches(name, fold)) continue;
+      FHits[k] = 1;
+      --open;
+    }
+  }
+}
+
+bool TLumoFind::NameFound(const String& directory, size_t index, const TLevel& level, bool listed) const {
+  if (listed && FListable[index] && (FMasks[index].HasWildcards() || level.Listing.Searchable()))
+    return FHits[index] != 0;
+  TSearchRec rec;
+  bool found = FindFirst(directory + FFileNames->Lines()[index], faAnyFile, rec) == 0;
+  FindClose(rec);
+  return found;
+}
+
+// Adds the directory's key to the found list unless it is there already. The key keeps letter case
+// where the file system counts it, so that two directories differing only in case stay two matches.
+bool TLumoFind::Register(const String& directory, const TLevel& level, bool listed) {
+  bool fold = listed ? level.Listing.IgnoresCase() : DirectoryIgnoresCase(directory);
+  String key = fold ? UpperCase(Trim(directory)) : Trim(directory);
+  if (!FFoundKeys.insert(key).second) return false;
+  FFound->Add(key);
+  int count = FFound->Count();
+  OnFoundMatch(this, count, key);
+  if (count != FMaxNumberOfMatches) return false;
+  FLimitReached = true;
+  return true;
+}
+
+void TLumoFind::WalkListing(const String& directory, TLevel& level) {
+  const TDirectoryListing& listing = level.Listing;
+  for (int i = 0; i < listing.Count() && !Stopped(); ++i) {
+    int attr = listing.Attr(i);
+    if (!FindAttrAdmits(attr, faDirectory) || !(attr & faDirectory) || IsDotOrDotDot(listing.Name(i)))
+      continue;
+    Descend(directory, listing.Name(i));
+  }
+}
+
+// The walk of a directory string that does not end in a separator: its listing is that of the parent,
+// filtered by the last part, exactly as FindFirst reads directory + "*.*".
+void TLumoFind::WalkFindFirst(const String& directory) {
+  TSearchRec rec;
+  for (int rc = FindFirst(directory + "*.*", faDirectory, rec); rc == 0 && !Stopped(); rc = FindNext(rec)) {
+    if (IsDotOrDotDot(rec.Name) || !(rec.Attr & faDirectory)) continue;
+    Descend(directory, rec.Name);
+  }
+  FindClose(rec);
+}
+
+// Searches directory + name + PathDelim. It is opened here, before it is entered, so that a directory
+// already on the current path (a bind mount looping back) is recognised and never entered again.
+void TLumoFind::Descend(const String& directory, std::string_view name) {
+  TLevel& parent = *FLevels[FDepth - 1];
+  TLevel& child = Level(FDepth);
+  parent.Child.assign(directory);
+  parent.Child.append(name);
+  parent.Child.push_back(PathDelim);
+  TOpened opened = opFailed;
+  if (child.Listing.Open(parent.Child, true)) {
+    if (OnCurrentPath(child.Listing.Device(), child.Listing.Inode())) {
+      child.Listing.Close();
+      return;
+    }
+    opened = opOpened;
+  }
+  Step(parent.Child, true, opened);
+  ReportAbortOnce();
+}
+
+bool TLumoFind::OnCurrentPath(uint64_t device, uint64_t inode) const {
+  for (size_t d = 0; d < FDepth; ++d) {
+    const TLevel& l = *FLevels[d];
+    if (l.Identified && l.Listing.Device() == device && l.Listing.Inode() == inode) return true;
+  }
+  return false;
+}
+
+void TLumoFind::ReportAbortOnce() {
+  if (!FAborted || FAbortReported || !OnAbort) return;
+  FAbortReported = true;
+  OnAbort(this);
+}

@@ -1,0 +1,153 @@
+// TLumoFind: finds the directories that hold a given set of files, most likely places first, with events
+// per directory entered and per match, a match limit and abort.
+#pragma once
+
+#include <vcl/Classes.h>
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+using TChangeDirectoryEvent = TEvent<TObject*, const String&>;
+using TFoundMatchEvent = TEvent<TObject*, int, const String&>;
+
+// What a running search shows in its progress dialog. The dialog implements it; the finder talks to the
+// dialog only through it while Execute shows the dialog.
+class TLumoFindView {
+public:
+  // The stage line ("Searching...").
+  virtual void ShowStage(const String& text) = 0;
+  // The directory being entered.
+  virtual void ShowDirectory(const String& directory) = 0;
+  // The description box.
+  virtual void ShowDescription(const String& text) = 0;
+  // Ends the modal display once control is back in its loop (an aborted search).
+  virtual void EndSearchModal() = 0;
+
+protected:
+  ~TLumoFindView() = default;
+};
+
+class TLumoFind : public TComponent {
+  VCL_DECLARE_CLASS(TLumoFind, TComponent)
+  explicit TLumoFind(TComponent* owner);
+  ~TLumoFind() override;
+
+  // One search, in the progress dialog when ShowDialog is on, else directly; False when it was aborted
+  // (a search that stopped at MaxNumberOfMatches counts as completed).
+  bool Execute();
+  // Asks the running search to stop; it notices at the next directory.
+  void Abort();
+  // One search run: the MostLikely entries, then the Paths entries. Returns not aborted.
+  bool StartSearch();
+  // The step for one directory (ending in PathDelim): the name pass, then, with `traverse`, the
+  // subdirectories, depth first.
+  void SearchDirectory(const String& directory, bool traverse);
+  // Appends PathDelim to every entry that does not end in it; an empty entry is left alone.
+  void CheckEndSlashes(TStrings* list);
+
+  int FilesToMatch() const { return FFilesToMatch; }
+  void SetFilesToMatch(int value) { FFilesToMatch = value; }
+  int MaxNumberOfMatches() const { return FMaxNumberOfMatches; }
+  void SetMaxNumberOfMatches(int value) { FMaxNumberOfMatches = value; }
+  bool TraverseMostLikely() const { return FTraverseMostLikely; }
+  void SetTraverseMostLikely(bool value) { FTraverseMostLikely = value; }
+  bool TraversePaths() const { return FTraversePaths; }
+  void SetTraversePaths(bool value) { FTraversePaths = value; }
+  TStrings* Paths() const { return FPaths.get(); }
+  void SetPaths(const TStrings* value);
+  TStrings* FileNames() const { return FFileNames.get(); }
+  void SetFileNames(const TStrings* value);
+  TStrings* MostLikely() const { return FMostLikely.get(); }
+  void SetMostLikely(const TStrings* value);
+  bool WaitWhenFinished() const { return FWaitWhenFinished; }
+  void SetWaitWhenFinished(bool value) { FWaitWhenFinished = value; }
+  bool AbortButton() const { return FAbortButton; }
+  void SetAbortButton(bool value) { FAbortButton = value; }
+  const String& StartDescription() const { return FStartDescription; }
+  void SetStartDescription(const String& value) { FStartDescription = value; }
+  const String& EndDescription() const { return FEndDescription; }
+  void SetEndDescription(const String& value) { FEndDescription = value; }
+  const String& DialogCaption() const { return FDialogCaption; }
+  void SetDialogCaption(const String& value) { FDialogCaption = value; }
+  bool ConfirmAbort() const { return FConfirmAbort; }
+  void SetConfirmAbort(bool value) { FConfirmAbort = value; }
+  bool FlatButtons() const { return FFlatButtons; }
+  void SetFlatButtons(bool value) { FFlatButtons = value; }
+  bool ShowDialog() const { return FShowDialog; }
+  void SetShowDialog(bool value) { FShowDialog = value; }
+
+  // The matching directories' keys, in the order found; kept after the run until the next one starts.
+  const TStrings* FoundList() const { return FFound.get(); }
+  bool Aborted() const { return FAborted; }
+  bool LimitReached() const { return FLimitReached; }
+  // The progress dialog while Execute shows it; StartSearch reports to it when set.
+  TLumoFindView* Dialog() const { return FDialog; }
+  void SetDialog(TLumoFindView* dialog) { FDialog = dialog; }
+
+  TChangeDirectoryEvent OnChangeDirectory;
+  TFoundMatchEvent OnFoundMatch;
+  TNotifyEvent OnExecute;
+  TNotifyEvent OnEnd;
+  TNotifyEvent OnAbort;
+  TNotifyEvent BeforeMostLikely;
+  TNotifyEvent AfterMostLikely;
+  TNotifyEvent BeforePaths;
+  TNotifyEvent AfterPaths;
+
+private:
+  struct TLevel;
+  enum TOpened { opNotTried, opOpened, opFailed };
+  bool Stopped() const { return FAborted || FLimitReached; }
+  void PrepareNames();
+  TLevel& Level(size_t depth);
+  void Step(const String& directory, bool traverse, TOpened opened);
+  bool NamePass(const String& directory, TLevel& level, bool listed);
+  bool NameFound(const String& directory, size_t index, const TLevel& level, bool listed) const;
+  void MarkListedHits(const TLevel& level);
+  bool Register(const String& directory, const TLevel& level, bool listed);
+  void WalkListing(const String& directory, TLevel& level);
+  void WalkFindFirst(const String& directory);
+  void Descend(const String& directory, std::string_view name);
+  bool OnCurrentPath(uint64_t device, uint64_t inode) const;
+  void ReportAbortOnce();
+  void RunList(const TStrings& list, bool traverse);
+
+  int FFilesToMatch = 0;
+  int FMaxNumberOfMatches = 0;
+  bool FTraverseMostLikely = false;
+  bool FTraversePaths = false;
+  std::unique_ptr<TStringList> FPaths, FFileNames, FMostLikely, FFound;
+  bool FWaitWhenFinished = false;
+  bool FAbortButton = false;
+  String FStartDescription;
+  String FEndDescription;
+  String FDialogCaption;
+  bool FConfirmAbort = false;
+  bool FFlatButtons = false;
+  bool FShowDialog = false;
+
+  bool FAborted = false;
+  bool FLimitReached = false;
+  bool FAbortReported = false;
+  TLumoFindView* FDialog = nullptr;
+
+  // Walk state, kept between directories and runs so that a walk allocates next to nothing.
+  std::unordered_set<String> FFoundKeys;
+  std::vector<TFileMask> FMasks;
+  std::vector<char> FListable; // per name: answerable from the directory's listing
+  std::vector<char> FHits;     // per name: found in the current directory's listing
+  bool FAnyWildcard = false;
+  std::vector<std::unique_ptr<TLevel>> FLevels;
+  size_t FDepth = 0;
+};
+
+namespace LumoFind {
+// Called once per finished directory so that windows repaint and an Abort click is handled; the
+// application's message pump when one runs, nothing otherwise. It must return at once when nothing is
+// pending.
+using TProcessMessagesHook = void (*)();
+extern TProcessMessagesHook ProcessMessagesHook;
+
+void Register();
+} // namespace LumoFind

@@ -1,0 +1,661 @@
+// TLumoFind and lumofind on directory trees made by each test.
+#include "LumoFind.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sched.h>
+#include <set>
+#include <stdexcept>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A fresh directory under /tmp, removed with everything in it (however deep) at the end.
+class TTempTree {
+public:
+  // `base`: where to make it; memory-backed file systems remove deep trees much faster.
+  explicit TTempTree(const String& base = "/tmp") {
+    String tmpl = base + "/lumofind-XXXXXX";
+    if (!::mkdtemp(tmpl.data())) {
+      tmpl = "/tmp/lumofind-XXXXXX";
+      if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary directory");
+    }
+    Root = tmpl + '/';
+  }
+  ~TTempTree() { std::system(("rm -rf '" + Root + "'").c_str()); }
+  // Makes every directory of `rel` ("a/b/c"); returns its path ending in "/".
+  String Dir(const String& rel) const {
+    String p = Root;
+    size_t from = 0;
+    while (from < rel.size()) {
+      size_t to = rel.find('/', from);
+      if (to == String::npos) to = rel.size();
+      p += rel.substr(from, to - from) + "/";
+      ::mkdir(p.c_str(), 0755);
+      from = to + 1;
+    }
+    return p;
+  }
+  void File(const String& rel) const { ::close(::open((Root + rel).c_str(), O_CREAT | O_WRONLY, 0644)); }
+  String Root;
+};
+
+// Every event as one line, "Name<TAB>argument...", in the order raised.
+struct TRecorder {
+  std::vector<String> Events;
+  void Attach(TLumoFind& f) {
+    auto notify = [this](const char* name) {
+      return TNotifyEvent([this, name](TObject*) { Events.push_back(name); });
+    };
+    f.OnExecute = notify("OnExecute");
+    f.OnEnd = notify("OnEnd");
+    f.OnAbort = notify("OnAbort");
+    f.BeforeMostLikely = notify("BeforeMostLikely");
+    f.AfterMostLikely = notify("AfterMostLikely");
+    f.BeforePaths = notify("BeforePaths");
+    f.AfterPaths = notify("AfterPaths");
+    f.OnChangeDirectory = [this](TObject*, const String& d) { Events.push_back("OnChangeDirectory\t" + d); };
+    f.OnFoundMatch = [this](TObject*, int n, const String& d) {
+      Events.push_back("OnFoundMatch\t" + IntToStr(n) + "\t" + d);
+    };
+  }
+  std::vector<String> Entered() const {
+    std::vector<String> dirs;
+    for (const String& e : Events)
+      if (e.rfind("OnChangeDirectory\t", 0) == 0) dirs.push_back(e.substr(18));
+    return dirs;
+  }
+  int Count(const String& prefix) const {
+    return static_cast<int>(std::count_if(Events.begin(), Events.end(),
+                                          [&](const String& e) { return e.rfind(prefix, 0) == 0; }));
+  }
+};
+
+std::set<String> Set(const TStrings* list) {
+  std::vector<String> v = list->ToVector();
+  return {v.begin(), v.end()};
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Component model
+
+TEST(LumoFindModel, PublishesItsPropertiesInOrderWithoutDefaults) {
+  const std::vector<String> expected{
+      "FilesToMatch",      "MaxNumberOfMatches", "TraverseMostLikely", "TraversePaths", "Paths",
+      "FileNames",         "MostLikely",         "WaitWhenFinished",   "AbortButton",   "StartDescription",
+      "EndDescription",    "DialogCaption",      "ConfirmAbort",       "FlatButtons",   "ShowDialog",
+      "OnChangeDirectory", "OnFoundMatch",       "OnExecute",          "OnEnd",         "OnAbort",
+      "BeforeMostLikely",  "AfterMostLikely",    "BeforePaths",        "AfterPaths"};
+  TLumoFind finder(nullptr);
+  const TPropList& props = TLumoFind::StaticClass().Properties();
+  ASSERT_GE(props.size(), expected.size());
+  std::vector<String> own;
+  for (size_t i = props.size() - expected.size(); i < props.size(); ++i) {
+    own.push_back(props[i].Name);
+    EXPECT_FALSE(props[i].OrdDefault || props[i].StrDefault) << props[i].Name;
+    if (props[i].Kind != TPropKind::Event && props[i].Kind != TPropKind::Object) {
+      EXPECT_TRUE(props[i].IsStored(&finder)) << props[i].Name;
+    }
+  }
+  EXPECT_EQ(own, expected);
+  EXPECT_EQ(TLumoFind::StaticClass().FindProperty("Paths")->GetObject(&finder), finder.Paths());
+}
+
+TEST(LumoFindModel, RegistersOnThePalette) {
+  LumoFind::Register();
+  const auto& entries = RegisteredComponents();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const TPaletteEntry& e) {
+    return e.Page == "Tessaly" && e.Class == &TLumoFind::StaticClass();
+  }));
+  EXPECT_EQ(FindClass("TLumoFind"), &TLumoFind::StaticClass());
+}
+
+TEST(LumoFindModel, ListSettersNormaliseAndCopy) {
+  TLumoFind f(nullptr);
+  TStringList paths{"/data", "/data/", "", "/a b "};
+  f.SetPaths(&paths);
+  EXPECT_EQ(f.Paths()->ToVector(), (std::vector<String>{"/data/", "/data/", "", "/a b /"}));
+  EXPECT_EQ(paths.Get(0), "/data"); // the caller's list is untouched
+  f.SetMostLikely(&paths);
+  EXPECT_EQ(f.MostLikely()->ToVector(), f.Paths()->ToVector());
+  f.FileNames()->Add("x"); // straight into the list: no normalisation, no lowering
+  f.Paths()->Add("/raw");
+  EXPECT_EQ(f.Paths()->Get(4), "/raw");
+
+  TStringList two{"a.txt", "b.txt"};
+  f.SetFilesToMatch(5);
+  f.SetFileNames(&two);
+  EXPECT_EQ(f.FilesToMatch(), 2);
+  f.SetFilesToMatch(1);
+  f.SetFileNames(&two);
+  EXPECT_EQ(f.FilesToMatch(), 1);
+  f.SetFilesToMatch(7); // a later assignment is not compared with the list
+  EXPECT_EQ(f.FilesToMatch(), 7);
+}
+
+TEST(LumoFindModel, DialogSearchIsRefusedUntilTheDialogExists) {
+  TLumoFind f(nullptr);
+  f.SetShowDialog(true);
+  EXPECT_THROW(f.Execute(), EInvalidOperation);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Matching
+
+struct TNamesCase {
+  std::vector<String> Names;
+  int FilesToMatch;
+  std::vector<String> Expected; // in MostLikely order
+};
+
+class LumoFindNames : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (String d : {"both", "onlyb", "onlya", "none", "all"})
+      T.Dir(d);
+    for (String f : {"both/a.txt", "both/b.txt", "onlyb/b.txt", "onlya/a.txt", "none/c.txt", "all/a.txt",
+                     "all/b.txt", "all/c.txt"})
+      T.File(f);
+  }
+  TTempTree T;
+};
+
+TEST_F(LumoFindNames, NamesAndMasksCountInFileNamesOrder) {
+  const TNamesCase cases[] = {
+      {{"a.txt", "b.txt"}, 0, {"both", "onlyb", "onlya", "all"}},
+      {{"a.txt", "b.txt"}, 1, {"both", "onlyb", "onlya", "all"}},
+      {{"a.txt", "b.txt"}, 2, {"both", "all"}},
+      {{"a.txt", "b.txt"}, 3, {}}, // more than there are names
+      {{"a.txt", "b.txt", "c.txt"}, 2, {"both", "all"}},
+      {{"*.txt"}, 0, {"both", "onlyb", "onlya", "none", "all"}},
+      {{"?.txt", "c*"}, 2, {"none", "all"}},
+      {{"A.TXT"}, 0, {}}, // letter case counts on this file system
+      {{"../onlya/a.txt"}, 0, {"both", "onlyb", "onlya", "none", "all"}}, // joined as given
+      {{}, 0, {}},
+  };
+  const std::vector<String> order{"both", "onlyb", "onlya", "none", "all"};
+  for (const TNamesCase& c : cases) {
+    for (bool walk : {false, true}) {
+      TLumoFind f(nullptr);
+      TRecorder r;
+      r.Attach(f);
+      TStringList names;
+      names.Assign(c.Names);
+      f.SetFileNames(&names);
+      f.SetFilesToMatch(c.FilesToMatch);
+      TStringList dirs;
+      for (const String& d : order)
+        dirs.Add(T.Root + d);
+      f.SetMostLikely(&dirs);
+      f.SetTraverseMostLikely(walk);
+      EXPECT_TRUE(f.Execute());
+      std::vector<String> expected;
+      for (const String& d : c.Expected)
+        expected.push_back(T.Root + d + "/");
+      String label = names.Text() + " FilesToMatch " + IntToStr(c.FilesToMatch) + (walk ? " walk" : "");
+      EXPECT_EQ(f.FoundList()->ToVector(), expected) << label;
+      EXPECT_EQ(r.Count("OnFoundMatch"), static_cast<int>(expected.size())) << label;
+    }
+  }
+}
+
+TEST_F(LumoFindNames, DirectoryReachedTwiceIsReportedOnce) {
+  TLumoFind f(nullptr);
+  TRecorder r;
+  r.Attach(f);
+  TStringList names{"a.txt"}, likely{T.Root + "both", T.Root + "both/"}, paths{T.Root};
+  f.SetFileNames(&names);
+  f.SetMostLikely(&likely);
+  f.SetPaths(&paths);
+  f.SetTraversePaths(true);
+  EXPECT_TRUE(f.Execute());
+  EXPECT_EQ(Set(f.FoundList()), (std::set<String>{T.Root + "both/", T.Root + "onlya/", T.Root + "all/"}));
+  EXPECT_EQ(r.Count("OnFoundMatch"), 3);
+  EXPECT_EQ(f.FoundList()->Get(0), T.Root + "both/");
+  EXPECT_EQ(r.Count("OnChangeDirectory\t" + T.Root + "both/"), 3);
+}
+
+TEST(LumoFindMatch, DirectoriesDifferingOnlyInCaseAreBothFound) {
+  TTempTree t;
+  t.Dir("A");
+  t.Dir("a");
+  t.File("A/x.txt");
+  t.File("a/x.txt");
+  TLumoFind f(nullptr);
+  TStringList names{"x.txt"}, paths{t.Root};
+  f.SetFileNames(&names);
+  f.SetPaths(&paths);
+  f.SetTraversePaths(true);
+  EXPECT_TRUE(f.Execute());
+  EXPECT_EQ(Set(f.FoundList()), (std::set<String>{t.Root + "A/", t.Root + "a/"}));
+}
+
+// An entry with a control character after its separator is joined to the names as it stands, and its key
+// is the trimmed directory: the same key as the plain entry, so one match.
+TEST(LumoFindMatch, KeyIsTheTrimmedDirectory) {
+  TTempTree t;
+  t.File("x.txt");
+  t.File("\nx.txt");
+  TLumoFind f(nullptr);
+  TRecorder r;
+  r.Attach(f);
+  TStringList names{"x.txt"};
+  f.SetFileNames(&names);
+  f.MostLikely()->Add(t.Root + "\n"); // straight into the list: no separator appended
+  f.MostLikely()->Add(t.Root);
+  EXPECT_TRUE(f.Execute());
+  EXPECT_EQ(f.FoundList()->ToVector(), std::vector<String>{t.Root});
+  EXPECT_EQ(r.Count("OnFoundMatch"), 1);
+  EXPECT_EQ(r.Entered(), (std::vector<String>{t.Root + "\n", t.Root}));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Stopping
+
+class LumoFindStop : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (String d : {"d1/sub", "d2/sub", "d3"})
+      T.Dir(d);
+    for (String f : {"d1/a.txt", "d2/a.txt", "d3/a.txt", "d1/sub/a.txt"})
+      T.File(f);
+    TStringList names{"a.txt"}, likely{T.Root + "d1", T.Root + "d2", T.Root + "d3"}, paths{T.Root};
+    F.SetFileNames(&names);
+    F.SetMostLikely(&likely);
+    F.SetPaths(&paths);
+    F.SetTraverseMostLikely(true);
+    F.SetTraversePaths(true);
+    R.Attach(F);
+  }
+  TTempTree T;
+  TLumoFind F{nullptr};
+  TRecorder R;
+};
+
+TEST_F(LumoFindStop, MatchLimitStopsDescentWithoutAbort) {
+  F.SetMaxNumberOfMatches(1);
+  EXPECT_TRUE(F.Execute());
+  EXPECT_TRUE(F.LimitReached());
+  EXPECT_FALSE(F.Aborted());
+  EXPECT_EQ(R.Events,
+            (std::vector<String>{"OnExecute", "BeforeMostLikely", "OnChangeDirectory\t" + T.Root + "d1/",
+                                 "OnFoundMatch\t1\t" + T.Root + "d1/", "AfterMostLikely", "BeforePaths",
+                                 "AfterPaths", "OnEnd"}));
+}
+
+TEST_F(LumoFindStop, MatchLimitCountsDistinctDirectories) {
+  F.SetMaxNumberOfMatches(3);
+  EXPECT_TRUE(F.Execute());
+  EXPECT_EQ(F.FoundList()->ToVector(),
+            (std::vector<String>{T.Root + "d1/", T.Root + "d1/sub/", T.Root + "d2/"}));
+  EXPECT_EQ(R.Entered(), (std::vector<String>{T.Root + "d1/", T.Root + "d1/sub/", T.Root + "d2/"}));
+  EXPECT_EQ(R.Count("OnAbort"), 0);
+}
+
+TEST_F(LumoFindStop, AbortFromChangeDirectory) {
+  F.OnChangeDirectory = [this, inner = F.OnChangeDirectory](TObject* s, const String& d) {
+    inner(s, d);
+    if (d == T.Root + "d1/") F.Abort();
+  };
+  EXPECT_FALSE(F.Execute());
+  EXPECT_TRUE(F.Aborted());
+  // The name pass of the directory still runs; no descent, no other directory, OnAbort once.
+  EXPECT_EQ(R.Events,
+            (std::vector<String>{"OnExecute", "BeforeMostLikely", "OnChangeDirectory\t" + T.Root + "d1/",
+                                 "OnFoundMatch\t1\t" + T.Root + "d1/", "OnAbort", "AfterMostLikely",
+                                 "BeforePaths", "AfterPaths", "OnEnd"}));
+  // The next run starts afresh.
+  F.OnChangeDirectory = nullptr;
+  EXPECT_TRUE(F.Execute());
+  EXPECT_FALSE(F.Aborted());
+  EXPECT_EQ(F.FoundList()->Count(), 4);
+}
+
+TEST_F(LumoFindStop, AbortDeepInTheWalkIsReportedOnce) {
+  TStringList none;
+  F.SetMostLikely(&none);
+  F.OnChangeDirectory = [this](TObject*, const String& d) {
+    if (d == T.Root + "d2/sub/") F.Abort();
+  };
+  EXPECT_FALSE(F.Execute());
+  EXPECT_EQ(R.Count("OnAbort"), 1);
+}
+
+// An abort clicked while messages are pumped after the last directory is still reported.
+TEST_F(LumoFindStop, AbortInTheLastPumpIsReported) {
+  static TLumoFind* target = nullptr;
+  target = &F;
+  TStringList one{T.Root + "d3"}, none;
+  F.SetMostLikely(&one);
+  F.SetPaths(&none);
+  LumoFind::ProcessMessagesHook = [] { target->Abort(); };
+  bool result = F.Execute();
+  LumoFind::ProcessMessagesHook = nullptr;
+  EXPECT_FALSE(result);
+  EXPECT_EQ(R.Events,
+            (std::vector<String>{"OnExecute", "BeforeMostLikely", "OnChangeDirectory\t" + T.Root + "d3/",
+                                 "OnFoundMatch\t1\t" + T.Root + "d3/", "OnAbort", "AfterMostLikely",
+                                 "BeforePaths", "AfterPaths", "OnEnd"}));
+}
+
+TEST_F(LumoFindStop, MessagesArePumpedOncePerFinishedDirectory) {
+  static int pumps = 0;
+  pumps = 0;
+  LumoFind::ProcessMessagesHook = [] { ++pumps; };
+  TStringList none;
+  F.SetMostLikely(&none);
+  EXPECT_TRUE(F.Execute());
+  LumoFind::ProcessMessagesHook = nullptr;
+  EXPECT_EQ(pumps, static_cast<int>(R.Entered().size()));
+  EXPECT_EQ(pumps, 6); // root, d1, d1/sub, d2, d2/sub, d3
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The walk
+
+TEST(LumoFindWalk, EntersDirectoriesOnlyAndReportsEachWithoutNames) {
+  TTempTree t;
+  for (String d : {"a/b", "c", ".hid/inner"})
+    t.Dir(d);
+  t.File("f.txt");
+  t.File("a/g.txt");
+  ::symlink((t.Root + "c").c_str(), (t.Root + "a/link").c_str());
+  ::symlink("..", (t.Root + "c/up").c_str()); // a loop, were links followed
+  TLumoFind f(nullptr);
+  TRecorder r;
+  r.Attach(f);
+  TStringList paths{t.Root};
+  f.SetPaths(&paths);
+  f.SetTraversePaths(true);
+  EXPECT_TRUE(f.Execute());
+  std::vector<String> entered = r.Entered();
+  std::sort(entered.begin(), entered.end());
+  // No names: nothing matches, every directory is still entered. Hidden directories are not, as the walk's
+  // directory look-up does not admit hidden entries; links, files, "." and ".." never are.
+  EXPECT_EQ(entered, (std::vector<String>{t.Root, t.Root + "a/", t.Root + "a/b/", t.Root + "c/"}));
+  EXPECT_EQ(f.FoundList()->Count(), 0);
+  EXPECT_EQ(r.Count("OnFoundMatch"), 0);
+}
+
+TEST(LumoFindWalk, DepthFirstWithEachDirectoryBeforeItsSubdirectories) {
+  TTempTree t;
+  t.Dir("p/q/r");
+  t.Dir("s");
+  TLumoFind f(nullptr);
+  TRecorder r;
+  r.Attach(f);
+  TStringList paths{t.Root};
+  f.SetPaths(&paths);
+  f.SetTraversePaths(true);
+  f.Execute();
+  std::vector<String> e = r.Entered();
+  auto at = [&](const String& d) { return std::find(e.begin(), e.end(), t.Root + d) - e.begin(); };
+  EXPECT_EQ(at(""), 0);
+  EXPECT_EQ(at("p/q/"), at("p/") + 1);
+  EXPECT_EQ(at("p/q/r/"), at("p/") + 2);
+}
+
+TEST(LumoFindWalk, OddNamesAreKeptByteForByte) {
+  TTempTree t;
+  for (String d : {"new\nline", "bad\xff\xfe", "sp ace "}) {
+    t.Dir(d);
+    t.File(d + "/want.me");
+  }
+  TLumoFind f(nullptr);
+  TStringList names{"want.*"}, paths{t.Root};
+  f.SetFileNames(&names);
+  f.SetPaths(&paths);
+  f.SetTraversePaths(true);
+  f.Execute();
+  EXPECT_EQ(Set(f.FoundList()),
+            (std::set<String>{t.Root + "new\nline/", t.Root + "bad\xff\xfe/", t.Root + "sp ace /"}));
+}
+
+TEST(LumoFindWalk, FifoNamedLikeAWantedFileIsFoundNotOpened) {
+  TTempTree t;
+  t.Dir("f");
+  ASSERT_EQ(::mkfifo((t.Root + "f/a.txt").c_str(), 0644), 0);
+  ::alarm(20); // a hang fails the test instead of stalling the run
+  for (bool walk : {false, true})
+    for (const char* name : {"a.txt", "a.*"}) {
+      TLumoFind f(nullptr);
+      TStringList names{name}, likely{t.Root + "f"};
+      f.SetFileNames(&names);
+      f.SetMostLikely(&likely);
+      f.SetTraverseMostLikely(walk);
+      f.Execute();
+      EXPECT_EQ(f.FoundList()->ToVector(), std::vector<String>{t.Root + "f/"}) << name << " walk " << walk;
+    }
+  ::alarm(0);
+}
+
+// 1,500 levels, the deeper half beyond PATH_MAX: searched right all the way down.
+TEST(LumoFindWalk, VeryDeepTree) {
+  TTempTree t("/dev/shm");
+  const String level = "dddd";
+  int fd = ::open(t.Root.c_str(), O_RDONLY | O_DIRECTORY);
+  String path = t.Root;
+  std::vector<String> wanted;
+  for (int i = 1; i <= 1500; ++i) {
+    ASSERT_EQ(::mkdirat(fd, level.c_str(), 0755), 0);
+    int next = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+    path += level + "/";
+    if (i == 700 || i == 1400) {
+      ::close(::openat(fd, "here.txt", O_CREAT | O_WRONLY, 0644));
+      wanted.push_back(path);
+    }
+  }
+  ::close(fd);
+  ASSERT_GT(wanted[1].size(), size_t(PATH_MAX));
+  TLumoFind f(nullptr);
+  TRecorder r;
+  r.Attach(f);
+  TStringList names{"here.txt"}, paths{t.Root};
+  f.SetFileNames(&names);
+  f.SetPaths(&paths);
+  f.SetTraversePaths(true);
+  EXPECT_TRUE(f.Execute());
+  EXPECT_EQ(f.FoundList()->ToVector(), wanted);
+  EXPECT_EQ(r.Entered().size(), 1501u);
+}
+
+// A bind mount of a directory inside itself: entered once, not again through the mount. Needs a private
+// mount namespace, so it runs in a child process.
+TEST(LumoFindWalk, BindMountLoopIsEnteredOnce) {
+  TTempTree t;
+  t.Dir("a/loop");
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(out[0]);
+    String report;
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(t.Root.c_str(), (t.Root + "a/loop").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      report = "skip";
+    } else {
+      TLumoFind f(nullptr);
+      TRecorder r;
+      r.Attach(f);
+      TStringList paths{t.Root};
+      f.SetPaths(&paths);
+      f.SetTraversePaths(true);
+      f.Execute();
+      for (const String& d : r.Entered())
+        report += d + "\n";
+    }
+    ssize_t n = ::write(out[1], report.data(), report.size());
+    ::_exit(n == static_cast<ssize_t>(report.size()) ? 0 : 1);
+  }
+  ::close(out[1]);
+  String report;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+    report.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (report == "skip") GTEST_SKIP() << "no private mount namespace here";
+  TStringList parsed;
+  parsed.SetText(report);
+  std::vector<String> entered = parsed.ToVector();
+  std::sort(entered.begin(), entered.end());
+  EXPECT_EQ(entered, (std::vector<String>{t.Root, t.Root + "a/"}));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Progress view
+
+struct TFakeView : TLumoFindView {
+  std::vector<String> Calls;
+  void ShowStage(const String& text) override { Calls.push_back("stage " + text); }
+  void ShowDirectory(const String& d) override { Calls.push_back("dir " + d); }
+  void ShowDescription(const String& text) override { Calls.push_back("description " + text); }
+  void EndSearchModal() override { Calls.push_back("end"); }
+};
+
+TEST(LumoFindView, StartSearchReportsToTheDialog) {
+  TTempTree t;
+  t.Dir("x");
+  TLumoFind f(nullptr);
+  TFakeView view;
+  f.SetDialog(&view);
+  f.SetEndDescription("Finished");
+  TStringList likely{t.Root + "x"}, paths{t.Root};
+  f.SetMostLikely(&likely);
+  f.SetPaths(&paths);
+  EXPECT_TRUE(f.StartSearch());
+  EXPECT_EQ(view.Calls,
+            (std::vector<String>{"stage Attempting to look in most likely areas...", "dir " + t.Root + "x/",
+                                 "stage Searching...", "dir " + t.Root, "description Finished"}));
+  view.Calls.clear();
+  f.OnChangeDirectory = [&f](TObject*, const String&) { f.Abort(); };
+  EXPECT_FALSE(f.StartSearch());
+  EXPECT_EQ(view.Calls.back(), "end");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// lumofind
+
+struct TRun {
+  int Status = -1;
+  String Out, Err;
+};
+
+// Runs lumofind with `args`; `interrupted`: it starts with an interrupt already pending.
+TRun RunLumofind(const std::vector<String>& args, bool interrupted = false) {
+  char errName[] = "/tmp/lumofind-err-XXXXXX";
+  int errFd = ::mkstemp(errName);
+  int out[2];
+  if (errFd < 0 || ::pipe(out) != 0) return {};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::dup2(errFd, 2);
+    ::close(out[0]);
+    std::vector<char*> argv{const_cast<char*>(LUMOFIND_PATH)};
+    for (const String& a : args)
+      argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (interrupted) {
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, SIGINT);
+      sigprocmask(SIG_BLOCK, &set, nullptr);
+      ::raise(SIGINT); // stays pending across exec
+    }
+    ::execv(LUMOFIND_PATH, argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  TRun run;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+    run.Out.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ::lseek(errFd, 0, SEEK_SET);
+  for (ssize_t n; (n = ::read(errFd, buf, sizeof buf)) > 0;)
+    run.Err.append(buf, static_cast<size_t>(n));
+  ::close(errFd);
+  ::unlink(errName);
+  return run;
+}
+
+class Lumofind : public ::testing::Test {
+protected:
+  void SetUp() override {
+    T.Dir("x/deeper");
+    T.Dir("y");
+    T.File("x/a.txt");
+    T.File("x/b.txt");
+    T.File("x/deeper/a.txt");
+    T.File("y/a.txt");
+  }
+  TTempTree T;
+};
+
+TEST_F(Lumofind, PrintsEachMatchingDirectoryOnceInTheOrderFound) {
+  TRun r = RunLumofind({"--most-likely", T.Root + "y", "--path", T.Root + "x", "--traverse-paths", "a.txt"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, T.Root + "y/\n" + T.Root + "x/\n" + T.Root + "x/deeper/\n");
+  r = RunLumofind(
+      {"--path", T.Root + "x", "--path", T.Root + "x/", "--files-to-match", "5", "a.txt", "b.txt"});
+  EXPECT_EQ(r.Status, 0) << r.Err; // five lowered to the two names given
+  EXPECT_EQ(r.Out, T.Root + "x/\n");
+  r = RunLumofind({"--path", T.Root, "--traverse-paths", "--max-matches", "1", "--", "*.txt"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 1);
+}
+
+TEST_F(Lumofind, EventsLineByLine) {
+  TRun r = RunLumofind({"--events", "--most-likely", T.Root + "x", "--path", T.Root + "nowhere", "b.txt"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "OnExecute\nBeforeMostLikely\nOnChangeDirectory\t" + T.Root + "x/\nOnFoundMatch\t1\t" +
+                       T.Root + "x/\nAfterMostLikely\nBeforePaths\nOnChangeDirectory\t" + T.Root +
+                       "nowhere/\nAfterPaths\nOnEnd\n");
+}
+
+TEST_F(Lumofind, InterruptAbortsWithStatusOne) {
+  TRun r = RunLumofind({"--events", "--path", T.Root, "--traverse-paths", "a.txt"}, true);
+  EXPECT_EQ(r.Status, 1) << r.Err;
+  EXPECT_NE(r.Out.find("\nOnAbort\n"), String::npos) << r.Out;
+  EXPECT_TRUE(r.Out.size() > 6 && r.Out.substr(r.Out.size() - 6) == "OnEnd\n") << r.Out;
+}
+
+TEST_F(Lumofind, BadUsageGivesStatusTwoAndOneLine) {
+  const std::vector<std::vector<String>> bad{
+      {"--path", T.Root, "--bogus", "a"},
+      {"--path", T.Root, "--files-to-match", "two", "a"},
+      {"--path", T.Root, "--max-matches", "-1", "a"},
+      {"--path", T.Root},
+      {"a.txt"},
+      {"--path"},
+      {"--path", T.Root, "--wait", "a"},
+  };
+  for (const auto& args : bad) {
+    TRun r = RunLumofind(args);
+    EXPECT_EQ(r.Status, 2) << args.back();
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err.rfind("lumofind: ", 0), 0u) << r.Err;
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+  }
+  TRun r = RunLumofind({"--dialog", "--path", T.Root, "a.txt"});
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Err, "lumofind: --dialog is not available yet\n");
+}
+
+} // namespace
