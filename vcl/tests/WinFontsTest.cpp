@@ -1,0 +1,197 @@
+// Logical fonts, device contexts and text metrics; the TrueType flag against fontconfig's own listing.
+#include <vcl/Forms.h>
+#include <vcl/Windows.h>
+#include <vcl/WinFonts.h>
+
+#include <gtest/gtest.h>
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace {
+
+LOGFONTA Description(const String& face, LONG height = 10) {
+  LOGFONTA lf;
+  lf.lfHeight = height;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  std::strncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+  return lf;
+}
+
+// The metrics of a font made from `lf`, selected into a fresh context the way callers do it.
+TEXTMETRICA MetricsOf(const LOGFONTA& lf) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFontIndirectA(&lf);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA tm;
+  EXPECT_TRUE(GetTextMetricsA(dc, &tm));
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return tm;
+}
+
+bool FlagTrueType(const String& face) {
+  return (MetricsOf(Description(face)).tmPitchAndFamily & TMPF_TRUETYPE) != 0;
+}
+
+// Installed families whose faces all have one font format (families mixing formats are left out: which
+// of their faces a name selects is fontconfig's choice), with that format.
+std::map<String, String> FamiliesOfOneFormat() {
+  std::map<String, std::set<String>> formats;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcChar8 *family = nullptr, *format = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
+    FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format);
+    formats[reinterpret_cast<char*>(family)].insert(format ? reinterpret_cast<char*>(format) : "");
+  }
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  std::map<String, String> result;
+  for (auto& [family, kinds] : formats)
+    if (kinds.size() == 1 && family.size() < LF_FACESIZE) result[family] = *kinds.begin();
+  return result;
+}
+
+TEST(WinFonts, TrueTypeFlagFollowsTheFontFormatOfEveryInstalledFamily) {
+  int trueType = 0, other = 0;
+  for (const auto& [family, format] : FamiliesOfOneFormat()) {
+    bool expected = format == "TrueType";
+    EXPECT_EQ(FlagTrueType(family), expected) << family << " (" << format << ")";
+    (expected ? trueType : other)++;
+  }
+  // Both answers must be seen, or the test proves nothing: scripts/bootstrap installs a CFF face.
+  EXPECT_GT(trueType, 0) << "no TrueType family installed";
+  EXPECT_GT(other, 0) << "no CFF or Type 1 family installed (fonts-cantarell gives one)";
+}
+
+TEST(WinFonts, FlagsOfKnownFaces) {
+  struct TCase {
+    const char* Face;
+    BYTE Set;
+    BYTE Clear;
+  } cases[] = {
+      {"DejaVu Sans", TMPF_TRUETYPE | TMPF_VECTOR | TMPF_FIXED_PITCH, 0},
+      // Monospaced: the platform's "fixed pitch" bit means variable pitch, so it is clear.
+      {"DejaVu Sans Mono", TMPF_TRUETYPE | TMPF_VECTOR, TMPF_FIXED_PITCH},
+      {"Liberation Serif", TMPF_TRUETYPE, 0},
+      // The model's face names go through its substitutions first.
+      {"Arial", TMPF_TRUETYPE, 0},
+      {"MS Sans Serif", TMPF_TRUETYPE, 0},
+      {"Cantarell", TMPF_VECTOR, TMPF_TRUETYPE},
+  };
+  for (const TCase& c : cases) {
+    BYTE flags = MetricsOf(Description(c.Face)).tmPitchAndFamily;
+    EXPECT_EQ(flags & c.Set, c.Set) << c.Face;
+    EXPECT_EQ(flags & c.Clear, 0) << c.Face;
+  }
+}
+
+TEST(WinFonts, StyleOfTheRequestDoesNotChangeTheFormat) {
+  for (const char* face : {"DejaVu Sans", "Cantarell"}) {
+    LOGFONTA bold = Description(face);
+    bold.lfWeight = FW_BOLD;
+    bold.lfItalic = 1;
+    EXPECT_EQ(MetricsOf(bold).tmPitchAndFamily & TMPF_TRUETYPE, FlagTrueType(face) ? TMPF_TRUETYPE : 0)
+        << face;
+  }
+}
+
+TEST(WinFonts, UnknownNameSelectsTheDefaultFace) {
+  TEXTMETRICA unknown = MetricsOf(Description("No Such Face 1234"));
+  EXPECT_GT(unknown.tmHeight, 0);
+  EXPECT_EQ(unknown.tmPitchAndFamily & TMPF_TRUETYPE, FlagTrueType("sans-serif") ? TMPF_TRUETYPE : 0);
+}
+
+TEST(WinFonts, HeightsFollowTheModel) {
+  // Negative: character height; the cell adds the internal leading.
+  TEXTMETRICA em = MetricsOf(Description("DejaVu Sans", -11));
+  EXPECT_EQ(em.tmHeight - em.tmInternalLeading, 11);
+  EXPECT_EQ(em.tmHeight, em.tmAscent + em.tmDescent);
+  // Positive: the cell height, which the face fits within.
+  TEXTMETRICA cell = MetricsOf(Description("DejaVu Sans", 20));
+  EXPECT_LE(cell.tmHeight, 20);
+  EXPECT_GE(cell.tmHeight, 18);
+  EXPECT_EQ(cell.tmWeight, FW_NORMAL);
+  EXPECT_EQ(cell.tmCharSet, ANSI_CHARSET); // the default character set is the ANSI one
+}
+
+TEST(WinFonts, RequestedWidthSetsTheAverageCharacterWidth) {
+  LOGFONTA lf = Description("DejaVu Sans", 10);
+  lf.lfWidth = 10;
+  TEXTMETRICA tm = MetricsOf(lf);
+  EXPECT_EQ(tm.tmAveCharWidth, 10);
+  EXPECT_GE(tm.tmMaxCharWidth, 10);
+}
+
+TEST(WinFonts, SelectObjectReturnsTheFontItReplaces) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  LOGFONTA lfA = Description("DejaVu Sans"), lfB = Description("Cantarell");
+  HFONT a = CreateFontIndirectA(&lfA);
+  HFONT b = CreateFontIndirectA(&lfB);
+  EXPECT_EQ(SelectObject(dc, a), StockSystemFont());
+  EXPECT_EQ(SelectObject(dc, b), a);
+  EXPECT_EQ(SelectObject(dc, StockSystemFont()), b);
+  // Objects a context does not select, and missing arguments, change nothing.
+  TPoint triangle[] = {{0, 0}, {4, 0}, {0, 4}};
+  HRGN region = CreatePolygonRgn(triangle, 3, ALTERNATE);
+  EXPECT_EQ(SelectObject(dc, region), nullptr);
+  EXPECT_EQ(SelectObject(dc, nullptr), nullptr);
+  EXPECT_EQ(SelectObject(nullptr, a), nullptr);
+  EXPECT_EQ(dc->Font, StockSystemFont());
+  DeleteObject(region);
+  DeleteObject(a);
+  DeleteObject(b);
+  DeleteDC(dc);
+}
+
+TEST(WinFonts, FreeingASelectedFontLeavesTheContextOnTheStockFont) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  LOGFONTA lf = Description("Cantarell");
+  HFONT font = CreateFontIndirectA(&lf);
+  SelectObject(dc, font);
+  DeleteObject(font);
+  EXPECT_EQ(dc->Font, StockSystemFont());
+  TEXTMETRICA tm;
+  EXPECT_TRUE(GetTextMetricsA(dc, &tm));
+  // And a context freed first lets its font go later.
+  HFONT other = CreateFontIndirectA(&lf);
+  SelectObject(dc, other);
+  DeleteDC(dc);
+  EXPECT_TRUE(other->SelectedInto.empty());
+  DeleteObject(other);
+}
+
+TEST(WinFonts, FaceNameFillingTheWholeFieldIsReadWithoutItsTerminator) {
+  auto lf = std::make_unique<LOGFONTA>(Description("", 10));
+  std::memset(lf->lfFaceName, 'A', LF_FACESIZE); // no NUL: the reader must stop at the field's end
+  HFONT font = CreateFontIndirectA(lf.get());
+  lf.reset();
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, font);
+  TEXTMETRICA tm;
+  EXPECT_TRUE(GetTextMetricsA(dc, &tm));
+  DeleteDC(dc);
+  DeleteObject(font);
+}
+
+TEST(WinFonts, MissingArgumentsFail) {
+  TEXTMETRICA tm;
+  EXPECT_EQ(CreateFontIndirectA(nullptr), nullptr);
+  EXPECT_FALSE(GetTextMetricsA(nullptr, &tm));
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_FALSE(GetTextMetricsA(dc, nullptr));
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_FALSE(DeleteDC(nullptr));
+}
+
+} // namespace
