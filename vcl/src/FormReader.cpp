@@ -69,11 +69,20 @@ void AppendUtf8(String& out, char32_t cp) {
   }
 }
 
+String Quoted(std::string_view s) {
+  String r;
+  r.reserve(s.size() + 2);
+  r += '\'';
+  r += s;
+  r += '\'';
+  return r;
+}
+
 // How a token is named in a message: what the reader saw, shortened.
 String Describe(const TToken& t) {
   if (t.Kind == TTokenKind::EndOfFile) return "end of file";
   String text = t.Text.size() > 40 ? CutUtf8(t.Text, 40) + "..." : String(t.Text);
-  return t.Kind == TTokenKind::Symbol ? "'" + text + "'" : text;
+  return t.Kind == TTokenKind::Symbol ? Quoted(text) : text;
 }
 
 class TLexer {
@@ -125,7 +134,7 @@ public:
         return;
       }
       int v = HexValue(c);
-      if (v < 0) FailAt(Pos, Line, LineStart, "hexadecimal digits or '}'", "'" + Utf8At(Pos) + "'");
+      if (v < 0) FailAt(Pos, Line, LineStart, "hexadecimal digits or '}'", Quoted(Utf8At(Pos)));
       ++Pos;
       if (high < 0) {
         high = v;
@@ -210,7 +219,7 @@ private:
       }
       if (Pos == first)
         FailAt(t.Pos, t.Line, t.LineStart, "hexadecimal digits after '$'",
-               "'" + Utf8At(Pos < Text.size() ? Pos : t.Pos) + "'");
+               Quoted(Utf8At(Pos < Text.size() ? Pos : t.Pos)));
       return;
     }
     bool overflow = false;
@@ -295,7 +304,7 @@ private:
     }
     if (Pos == first)
       FailAt(hash, t.Line, t.LineStart, "a character code after '#'",
-             Pos < Text.size() ? "'" + Utf8At(Pos) + "'" : "end of file");
+             Pos < Text.size() ? Quoted(Utf8At(Pos)) : "end of file");
     if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
       FailAt(hash, t.Line, t.LineStart, "a character code below 256 or a Unicode code point",
              String(Text.substr(hash, Pos - hash)));

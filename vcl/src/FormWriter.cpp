@@ -53,10 +53,12 @@ void AppendFloat(String& out, double v) {
 
 void AppendColor(String& out, TColor c) {
   String ident = ColorToIdent(c);
-  if (!ident.empty())
+  if (!ident.empty()) {
     out += ident;
-  else
-    out += "$" + IntToHex(static_cast<uint32_t>(c), 8);
+    return;
+  }
+  out += '$';
+  out += IntToHex(static_cast<uint32_t>(c), 8);
 }
 
 void AppendSet(String& out, const TPropInfo& p, uint64_t bits) {
