@@ -1,7 +1,11 @@
 // formview: loads a form file (any registered class, the component package's included) and shows it
 // again. One entry of the mode table per way of showing it.
 #include <vcl/Classes.h>
+#include <vcl/Forms.h>
+#include <vcl/Windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -31,8 +35,97 @@ int WriteText(const TArgs& args) {
   return std::cout.good() ? 0 : 1;
 }
 
+// The frame a window manager would draw around a form: the outer edge, the caption bar with the
+// form's caption and its close box. Headless windows have none, so the picture gets this one.
+void DrawFormFrame(TCustomForm* form, TCanvas* canvas) {
+  TRect r = Rect(0, 0, form->Width(), form->Height());
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(clBtnFace);
+  canvas->FillRect(r);
+  Frame3D(canvas, r, cl3DLight, cl3DDkShadow, 1);
+  Frame3D(canvas, r, clBtnHighlight, clBtnShadow, 1);
+  TPoint client = form->FrameOffset();
+  int border = client.X;
+  TRect bar = Rect(border, border, form->Width() - border, client.Y - 1);
+  if (bar.Height() <= 0) return;
+  canvas->Brush()->SetColor(clActiveCaption);
+  canvas->FillRect(bar);
+  if (form->BorderIcons().Contains(biSystemMenu)) {
+    // The close box: a small raised button with a cross, at the right end of the bar.
+    int size = bar.Height() - 4;
+    TRect box = Bounds(bar.Right - 2 - size - 2, bar.Top + 2, size + 2, size);
+    canvas->Brush()->SetColor(clBtnFace);
+    canvas->FillRect(box);
+    TRect edge = box;
+    Frame3D(canvas, edge, clBtnHighlight, cl3DDkShadow, 1);
+    canvas->Pen()->SetColor(clBtnText);
+    for (int d = 0; d < 2; ++d) {
+      canvas->MoveTo(box.Left + 4 + d, box.Top + 3);
+      canvas->LineTo(box.Right - 4 + d, box.Bottom - 3);
+      canvas->MoveTo(box.Right - 5 + d, box.Top + 3);
+      canvas->LineTo(box.Left + 3 + d, box.Bottom - 3);
+    }
+    bar.Right = box.Left - 2;
+  }
+  TFont font;
+  font.SetName("MS Sans Serif");
+  font.SetHeight(-11);
+  font.SetStyle({fsBold});
+  font.SetColor(clCaptionText);
+  canvas->SetFont(&font);
+  canvas->Brush()->SetStyle(bsClear);
+  int textTop = bar.Top + (bar.Height() - canvas->TextHeight("W")) / 2;
+  canvas->TextRect(bar, bar.Left + 3, textTop, form->Caption());
+}
+
+// A shaped form shows only what lies in its outline; the rest is left white.
+void CutToShape(TCustomForm* form, TBitmap& bitmap) {
+  HRGN region = GetWindowRgnHandle(form->Handle());
+  if (!region) return;
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int x = 0; x < bitmap.Width(); ++x)
+      if (!PtInRegion(region, x, y)) bitmap.Canvas()->SetPixel(x, y, clWhite);
+}
+
+// Renders the root headless at its stored size: a form as its whole window, frame included;
+// any other windowed control as itself.
+int WritePng(const TArgs& args) {
+  auto root = LoadForm(args.File);
+  auto* control = dynamic_cast<TWinControl*>(root.get());
+  if (!control) {
+    std::cerr << args.File << ": the root " << root->ClassName() << " is not a windowed control\n";
+    return 1;
+  }
+  TBitmap bitmap(std::max(1, control->Width()), std::max(1, control->Height()));
+  TPoint origin{0, 0};
+  if (auto* form = dynamic_cast<TCustomForm*>(control)) {
+    bool framed = form->BorderStyle() != bsNone && !form->Shaped();
+    if (framed) DrawFormFrame(form, bitmap.Canvas());
+    origin = framed ? form->FrameOffset() : TPoint{0, 0};
+  }
+  control->PaintTo(bitmap.Canvas(), origin.X, origin.Y);
+  if (auto* form = dynamic_cast<TCustomForm*>(control)) CutToShape(form, bitmap);
+  TPngImage png;
+  png.Assign(&bitmap);
+  png.SaveToFile(args.Value);
+  return 0;
+}
+
+// The system colour table as `name 0x00BBGGRR` lines.
+int ListColors(const TArgs&) {
+  Application->Initialize();
+  for (const auto& [name, value] : SystemColorTable()) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(value));
+    std::cout << name << " " << hex << "\n";
+  }
+  return std::cout.good() ? 0 : 1;
+}
+
 const TMode Modes[] = {
     {"--text", nullptr, true, WriteText},
+    {"--png", "OUT.png", true, WritePng},
+    {"--colors", nullptr, false, ListColors},
 };
 
 const TMode* FindMode(std::string_view option) {
@@ -47,7 +140,7 @@ int Usage() {
     if (!modes.empty()) modes += " | ";
     modes += m.Option + (m.ArgName ? " " + String(m.ArgName) : String());
   }
-  std::cerr << "usage: formview FILE.form " << modes << "\n";
+  std::cerr << "usage: formview [FILE.form] " << modes << "\n";
   return 2;
 }
 
