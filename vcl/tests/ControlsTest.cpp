@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -734,6 +735,61 @@ TEST_F(Controls, AnimationPlaysItsFramesOnTheTimer) {
   animate->Play(1, 3, 0);
   animate->Stop();
   EXPECT_FALSE(animate->Active());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Form files and whole-window painting
+
+String SampleForm() {
+  return (std::filesystem::path(__FILE__).parent_path() / "../../tools/samples/controls.form")
+      .lexically_normal();
+}
+
+TEST_F(Controls, SampleFormReadsAndWritesBackUnchanged) {
+  std::unique_ptr<TComponent> root(ReadComponentFromFile(SampleForm(), nullptr));
+  auto* form = dynamic_cast<TForm*>(root.get());
+  ASSERT_NE(form, nullptr);
+  auto* label1 = dynamic_cast<TLabel*>(form->FindComponent("Label1"));
+  auto* label2 = dynamic_cast<TLabel*>(form->FindComponent("Label2"));
+  auto* ok = dynamic_cast<TBitBtn*>(form->FindComponent("BitBtn1"));
+  auto* list = dynamic_cast<TListBox*>(form->FindComponent("ListBox1"));
+  auto* image = dynamic_cast<TImage*>(form->FindComponent("Image1"));
+  ASSERT_TRUE(label1 && label2 && ok && list && image);
+  // Loaded labels size themselves to their text (after loading, not while).
+  label1->Canvas()->SetFont(label1->Font());
+  EXPECT_EQ(label1->Width(), label1->Canvas()->TextWidth("File & Edit"));
+  EXPECT_EQ(label2->Width(), 170);
+  EXPECT_EQ(label2->Height(),
+            static_cast<int>(label2->DisplayLines().size()) * label1->Canvas()->TextHeight("W"));
+  EXPECT_EQ(label1->Color(), clBtnFace); // the panel's colour
+  EXPECT_EQ(ok->Caption(), "OK");
+  EXPECT_EQ(ok->ModalResult(), mrOk);
+  EXPECT_TRUE(ok->Default());
+  EXPECT_EQ(list->Items()->ToVector(), (std::vector<String>{"Reading", "Writing", "Arithmetic"}));
+  EXPECT_EQ(image->Picture()->Width(), 32);
+  String text = WriteComponentToText(root.get());
+  // What a kind or a parent gives is not written.
+  EXPECT_EQ(text.find("ModalResult = 1"), String::npos) << text;
+  EXPECT_EQ(text.find("Caption = 'OK'"), String::npos) << text;
+  EXPECT_NE(text.find("Kind = bkOK"), String::npos) << text;
+  std::unique_ptr<TComponent> again(ReadComponentFromText(text, "written", nullptr));
+  EXPECT_EQ(WriteComponentToText(again.get()), text);
+}
+
+TEST_F(Controls, PaintToDrawsNativeChildrenToo) {
+  Form->SetColor(clWhite);
+  auto* list = Make<TListBox>();
+  list->SetBounds(10, 10, 100, 60);
+  list->Items()->Add("one");
+  list->Items()->Add("two");
+  list->SetItemIndex(1);
+  TBitmap bitmap(Form->ClientWidth(), Form->ClientHeight());
+  Form->PaintTo(bitmap.Canvas(), 0, 0);
+  TRect row = list->ItemRect(1);
+  ASSERT_GT(row.Height(), 0);
+  // The selected row's right end is the highlight colour; the form around it is white.
+  EXPECT_EQ(Px(bitmap, 10 + row.Right - 3, 10 + row.Top + row.Height() / 2 + 1), Rgb(clHighlight));
+  EXPECT_EQ(Px(bitmap, 5, 5), Rgb(clWhite));
 }
 
 } // namespace
