@@ -39,7 +39,7 @@ void SetTickSource(TTickSource source) {
 
 BOOL DeleteObject(HGDIOBJ object) {
   if (!object) return FALSE;
-  delete object;
+  if (!object->Stock) delete object;
   return TRUE;
 }
 

@@ -2,6 +2,8 @@
 #include <vcl/Graphics.h>
 #include <vcl/Windows.h>
 
+#include "qt/CanvasImpl.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -332,6 +334,50 @@ TEST(Canvas, TextRectClipsToItsRectangle) {
     EXPECT_EQ(c->Pixel(5, y), clWhite) << y;
 }
 
+// Controls paint through canvases bound to a painter for the length of one paint.
+TEST(CanvasImpl, BorrowedPainterKeepsItsOwnersState) {
+  QImage image(8, 6, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.translate(3, 2);
+  painter.setClipRect(0, 0, 4, 3);
+  QPen ownersPen(Qt::green);
+  painter.setPen(ownersPen);
+  TCanvas canvas;
+  canvas.Impl()->Begin(&painter);
+  EXPECT_EQ(canvas.ClipRect(), Rect(0, 0, 4, 3));
+  canvas.Brush()->SetColor(clRed);
+  canvas.FillRect(Rect(-1, -1, 10, 10)); // clipped to the control
+  canvas.Pen()->SetColor(clBlue);
+  canvas.MoveTo(0, 0);
+  canvas.LineTo(2, 0);
+  canvas.Impl()->End();
+  EXPECT_EQ(painter.pen(), ownersPen);
+  EXPECT_EQ(painter.transform().dx(), 3);
+  painter.end();
+  EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(3, 2), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(5, 2), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(6, 4), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(7, 4), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(6, 5), qRgb(255, 255, 255));
+  EXPECT_EQ(canvas.Pixel(0, 0), -1); // no pixels to read back through a painter
+  EXPECT_THROW(canvas.FillRect(Rect(0, 0, 1, 1)), EInvalidOperation); // bound to nothing after End
+}
+
+TEST(CanvasImpl, OwnPainterOnADevice) {
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TCanvas canvas;
+  canvas.Impl()->Begin(&image);
+  canvas.Brush()->SetColor(clBlue);
+  canvas.FillRect(Rect(1, 1, 3, 3));
+  EXPECT_EQ(canvas.ClipRect(), Rect(0, 0, 4, 4));
+  canvas.Impl()->End();
+  EXPECT_EQ(image.pixel(1, 1), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(3, 3), qRgb(255, 255, 255));
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Fonts
 
@@ -656,6 +702,9 @@ TEST(Region, BadArgumentsGiveNoRegion) {
   EXPECT_EQ(CreatePolygonRgn(nullptr, 5, ALTERNATE), nullptr);
   EXPECT_EQ(CreatePolygonRgn(Star, 5, 3), nullptr);
   EXPECT_EQ(DeleteObject(nullptr), FALSE);
+  TRegion stock;
+  stock.Stock = true;
+  EXPECT_EQ(DeleteObject(&stock), TRUE); // left alone: freeing it would be a fault
   EXPECT_THROW(PtInRegion(nullptr, 0, 0), EInvalidOperation);
 }
 

@@ -29,10 +29,12 @@ void SetTickSource(TTickSource source);
 
 struct THandleObject {
   virtual ~THandleObject() = default;
+  // A stock object belongs to the system: DeleteObject leaves it alone.
+  bool Stock = false;
 };
 using HGDIOBJ = THandleObject*;
 
-// Frees a handle object; FALSE for nullptr.
+// Frees a handle object (a stock object is left alone); FALSE for nullptr.
 BOOL DeleteObject(HGDIOBJ object);
 
 // ---------------------------------------------------------------------------------------------------------

@@ -75,7 +75,7 @@ void TFont::Assign(const TPersistent* source) {
 }
 
 void TFont::SetName(const String& v) {
-  if (v.empty() || v == FName) return; // a font always names a face
+  if (v == FName) return;
   FName = v;
   Changed();
 }
