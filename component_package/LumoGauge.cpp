@@ -1,0 +1,215 @@
+#include "LumoGauge.h"
+
+#include "Lumo.h"
+
+#include <cstdint>
+#include <memory>
+
+using LumoGauge::TBarOrientation;
+using LumoGauge::TBevelStyle;
+
+VCL_IMPLEMENT_COMPONENT(TLumoGauge, TGraphicControl) {
+  P.Add(ControlProperty("Align"));
+  P.Enum("BevelStyle", &TLumoGauge::BevelStyle, &TLumoGauge::SetBevelStyle)
+      .Default(static_cast<int64_t>(DefaultBevelStyle));
+  P.Enum("BarOrientation", &TLumoGauge::BarOrientation, &TLumoGauge::SetBarOrientation)
+      .Default(static_cast<int64_t>(DefaultBarOrientation));
+  P.Color("BoxColor", &TLumoGauge::BoxColor, &TLumoGauge::SetBoxColor).Default(DefaultBoxColor);
+  P.Integer("BoxCount", &TLumoGauge::BoxCount, &TLumoGauge::SetBoxCount).Default(DefaultBoxCount);
+  P.Integer("BoxWidth", &TLumoGauge::BoxWidth, &TLumoGauge::SetBoxWidth).Default(DefaultBoxWidth);
+  P.Add(ControlProperty("Color")).Default(DefaultColor);
+  P.Add(ControlProperty("Enabled"));
+  P.Integer("MinValue", &TLumoGauge::MinValue, &TLumoGauge::SetMinValue).Default(DefaultMinValue);
+  P.Integer("MaxValue", &TLumoGauge::MaxValue, &TLumoGauge::SetMaxValue).Default(DefaultMaxValue);
+  P.Add(ControlProperty("ParentColor"));
+  P.Add(ControlProperty("ParentShowHint"));
+  P.Integer("Progress", &TLumoGauge::Progress, &TLumoGauge::SetProgress);
+  P.Add(ControlProperty("ShowHint"));
+  P.Add(ControlProperty("Visible"));
+}
+
+int TLumoGauge::BevelAllowance(TBevelStyle style) {
+  return style == TBevelStyle::bsNone ? 1 : 3;
+}
+
+TLumoGauge::TLumoGauge(TComponent* owner)
+    : TGraphicControl(owner), FMinValue(DefaultMinValue), FMaxValue(DefaultMaxValue), FProgress(0),
+      FBevelStyle(DefaultBevelStyle), FBoxColor(DefaultBoxColor), FBoxCount(DefaultBoxCount),
+      FBoxWidth(DefaultBoxWidth) {
+  // Paint covers every pixel of the rectangle, so nothing beneath needs erasing first.
+  FControlStyle.Include(csFramed).Include(csOpaque);
+  SetColor(DefaultColor);
+  SetParentColor(true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Range and value: these repaint at once, so the gauge stays current while the caller's work keeps
+// the thread from the message loop.
+
+void TLumoGauge::SetMinValue(int value) {
+  if (value == FMinValue) return;
+  FMinValue = value;
+  Refresh();
+}
+
+void TLumoGauge::SetMaxValue(int value) {
+  if (value == FMaxValue) return;
+  FMaxValue = value;
+  Refresh();
+}
+
+void TLumoGauge::SetProgress(int value) {
+  if (value == FProgress || value < FMinValue || value > FMaxValue) return;
+  FProgress = value;
+  Refresh();
+}
+
+void TLumoGauge::AddProgress(int delta) {
+  int64_t next = int64_t{FProgress} + delta; // the range check below also keeps it in 32 bits
+  if (next < FMinValue || next > FMaxValue) return;
+  SetProgress(static_cast<int>(next));
+  Refresh();
+}
+
+void TLumoGauge::SetBoxColor(TColor value) {
+  if (value == FBoxColor) return;
+  FBoxColor = value;
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Frame and orientation: the size changes around the boxes, the box count stays. The inherited
+// SetBounds is called on purpose so that AdjustSize does not recount the boxes.
+
+void TLumoGauge::SetBevelStyle(TBevelStyle value) {
+  if (value == FBevelStyle) return;
+  if (Loading()) {
+    FBevelStyle = value;
+    return;
+  }
+  int width = Width(), height = Height();
+  if (FBevelStyle == TBevelStyle::bsNone)
+    width += 2, height += 2;
+  else if (value == TBevelStyle::bsNone)
+    width -= 2, height -= 2;
+  FBevelStyle = value;
+  TGraphicControl::SetBounds(Left(), Top(), width, height);
+  Invalidate();
+}
+
+void TLumoGauge::SetBarOrientation(TBarOrientation value) {
+  if (value == FBarOrientation) return;
+  if (Loading()) {
+    FBarOrientation = value;
+    return;
+  }
+  FBarOrientation = value;
+  TGraphicControl::SetBounds(Left(), Top(), Height(), Width());
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Box geometry: the long side snaps to the natural length, also while loading, so a stored box
+// setting wins over a stored size.
+
+void TLumoGauge::SetBoxCount(int value) {
+  if (value == FBoxCount) return;
+  FBoxCount = value < 1 ? 1 : value;
+  SnapLongSide();
+}
+
+void TLumoGauge::SetBoxWidth(int value) {
+  if (value == FBoxWidth) return;
+  FBoxWidth = value < 3 ? 3 : value;
+  SnapLongSide();
+}
+
+void TLumoGauge::SnapLongSide() {
+  int length = FBoxWidth * FBoxCount + BevelAllowance(FBevelStyle);
+  if (Horizontal())
+    SetBounds(Left(), Top(), length, Height());
+  else
+    SetBounds(Left(), Top(), Width(), length);
+  Invalidate();
+}
+
+void TLumoGauge::SetBounds(int left, int top, int width, int height) {
+  AdjustSize(width, height);
+  TGraphicControl::SetBounds(left, top, width, height);
+}
+
+void TLumoGauge::AdjustSize(int width, int height) {
+  if (Loading()) return;
+  int avail = (Horizontal() ? width : height) - BevelAllowance(FBevelStyle);
+  if (avail < FBoxWidth) avail = FBoxWidth;
+  FBoxCount = avail / FBoxWidth;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Lit boxes. The arithmetic is the 80-bit extended arithmetic the gauge was made with (long double
+// on x86-64): the lit count depends on it where a product lands just below a whole number, as
+// 5 of 0..6 on 12 boxes does (83.33...% x 12 x 0.01 stays below 10).
+
+double TLumoGauge::GetPercentDone() const {
+  if (FMinValue == FMaxValue) return 0;
+  // The differences wrap as 32-bit integers would; they are never 0 since the bounds differ.
+  auto done = static_cast<int32_t>(static_cast<uint32_t>(FProgress) - static_cast<uint32_t>(FMinValue));
+  auto range = static_cast<int32_t>(static_cast<uint32_t>(FMaxValue) - static_cast<uint32_t>(FMinValue));
+  long double percent = static_cast<long double>(done) / static_cast<long double>(range) * 100.0L;
+  return static_cast<double>(percent);
+}
+
+int TLumoGauge::LitBoxes() const {
+  long double lit = static_cast<long double>(GetPercentDone()) * FBoxCount;
+  lit = lit * 0.01L;
+  if (lit >= FBoxCount) return FBoxCount;
+  if (lit < 1) return 0;
+  return static_cast<int>(lit); // toward zero
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Painting: the whole image is built off-screen and copied in one operation, so the screen never
+// shows a half-drawn gauge.
+
+void TLumoGauge::Paint() {
+  const int width = Width(), height = Height();
+  if (width <= 0 || height <= 0) return;
+  auto image = std::make_unique<TBitmap>(width, height);
+  TCanvas* canvas = image->Canvas();
+  const TRect client = Rect(0, 0, width, height);
+  TRect frame = client;
+  if (FBevelStyle == TBevelStyle::bsLowered)
+    Frame3D(canvas, frame, clBtnShadow, clBtnHighlight, 1);
+  else if (FBevelStyle == TBevelStyle::bsRaised)
+    Frame3D(canvas, frame, clBtnHighlight, clBtnShadow, 1);
+
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(ParentColor() && Parent() ? Parent()->Color() : Color());
+  canvas->FillRect(frame);
+
+  canvas->Brush()->SetColor(Enabled() ? FBoxColor : clInactiveCaption);
+  const int allowance = BevelAllowance(FBevelStyle);
+  TRect box;
+  int dx = 0, dy = 0;
+  if (Horizontal()) {
+    box = Bounds(frame.Left + 1, frame.Top + 1, FBoxWidth - 2, height - allowance - 1);
+    dx = FBoxWidth;
+  } else {
+    // At the smallest box width a box would be 0 pixels tall: it is kept one pixel tall, its lower
+    // edge where every box's lower edge is, so a thin gauge still shows its progress.
+    int boxHeight = FBoxWidth - 3 < 1 ? 1 : FBoxWidth - 3;
+    box = Bounds(frame.Left + 1, frame.Bottom - 1 - boxHeight, width - allowance - 1, boxHeight);
+    dy = -FBoxWidth;
+  }
+  for (int i = LitBoxes(); i > 0; --i) {
+    canvas->FillRect(box);
+    OffsetRect(box, dx, dy);
+  }
+  Canvas()->CopyRect(client, canvas, client);
+}
+
+namespace LumoGauge {
+void Register() {
+  RegisterComponents(Lumo::PaletteName, {&TLumoGauge::StaticClass()});
+}
+} // namespace LumoGauge
