@@ -1,0 +1,22 @@
+// The package's button glyphs, drawn in code: a green tick (done, Ok) and a red cross (Abort).
+// Each is a strip of two images for a speed or bit-map button with NumGlyphs 2: the normal image
+// and its grey disabled form. The strip's bottom-left pixel holds the transparent key colour.
+#pragma once
+
+#include <vcl/Graphics.h>
+
+#include <memory>
+
+namespace LumoGlyphs {
+
+constexpr int ImageWidth = 29;
+constexpr int ImageHeight = 34;
+constexpr int ImageCount = 2;
+// The colour left out when a glyph is drawn.
+constexpr TColor KeyColor = clOlive;
+
+// The edges and the shadow are blended into the button face colour of the moment.
+std::unique_ptr<TBitmap> CreateTickGlyph();
+std::unique_ptr<TBitmap> CreateCrossGlyph();
+
+} // namespace LumoGlyphs
