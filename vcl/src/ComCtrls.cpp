@@ -1,4 +1,4 @@
-// The animation control and its built-in clips.
+// The animation control and its built-in clips; the status bar.
 #include <vcl/ComCtrls.h>
 
 #include <algorithm>
@@ -365,4 +365,207 @@ void TAnimate::DrawFrame(TCanvas* canvas, int frame, const TRect& dest) {
 void TAnimate::Paint() {
   if (FFrameCount == 0) return;
   DrawFrame(Canvas(), std::clamp(FCurrentFrame, 1, FFrameCount), FrameRect());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TStatusPanel, TStatusPanels
+
+VCL_IMPLEMENT_CLASS(TStatusPanel, TPersistent) {
+  P.Enum("Alignment", &TStatusPanel::Alignment, &TStatusPanel::SetAlignment).Default(taLeftJustify);
+  P.Enum("Bevel", &TStatusPanel::Bevel, &TStatusPanel::SetBevel).Default(pbLowered);
+  P.Str("Text", &TStatusPanel::Text, &TStatusPanel::SetText);
+  P.Integer("Width", &TStatusPanel::Width, &TStatusPanel::SetWidth);
+}
+
+void TStatusPanel::Assign(const TPersistent* source) {
+  if (auto* other = dynamic_cast<const TStatusPanel*>(source)) {
+    FText = other->FText;
+    FWidth = other->FWidth;
+    FAlignment = other->FAlignment;
+    FBevel = other->FBevel;
+    return Changed();
+  }
+  TPersistent::Assign(source);
+}
+
+void TStatusPanel::Changed() {
+  if (FOwner) FOwner->Changed();
+}
+
+void TStatusPanel::SetText(const String& v) {
+  FText = v;
+  Changed();
+}
+
+void TStatusPanel::SetWidth(int v) {
+  FWidth = std::max(0, v);
+  Changed();
+}
+
+void TStatusPanel::SetAlignment(TAlignment v) {
+  FAlignment = v;
+  Changed();
+}
+
+void TStatusPanel::SetBevel(TStatusPanelBevel v) {
+  FBevel = v;
+  Changed();
+}
+
+int TStatusPanel::Index() const {
+  if (!FOwner) return -1;
+  for (int i = 0; i < FOwner->Count(); ++i)
+    if (FOwner->Items(i) == this) return i;
+  return -1;
+}
+
+VCL_IMPLEMENT_CLASS(TStatusPanels, TPersistent) {}
+
+TStatusPanels::TStatusPanels() = default;
+TStatusPanels::~TStatusPanels() = default;
+
+void TStatusPanels::Assign(const TPersistent* source) {
+  if (auto* other = dynamic_cast<const TStatusPanels*>(source)) {
+    if (other == this) return;
+    FItems.clear();
+    for (const auto& panel : other->FItems) {
+      FItems.push_back(std::make_unique<TStatusPanel>(this));
+      FItems.back()->Assign(panel.get());
+    }
+    return Changed();
+  }
+  TPersistent::Assign(source);
+}
+
+TStatusPanel* TStatusPanels::Add() {
+  FItems.push_back(std::make_unique<TStatusPanel>(this));
+  Changed();
+  return FItems.back().get();
+}
+
+TStatusPanel* TStatusPanels::Items(int index) const {
+  if (index < 0 || index >= Count())
+    throw EListError("Status panel index out of bounds (" + IntToStr(index) + ")");
+  return FItems[index].get();
+}
+
+void TStatusPanels::Delete(int index) {
+  Items(index);
+  FItems.erase(FItems.begin() + index);
+  Changed();
+}
+
+void TStatusPanels::Clear() {
+  FItems.clear();
+  Changed();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TStatusBar
+
+VCL_IMPLEMENT_COMPONENT(TStatusBar, TCustomControl) {
+  P.Add(ControlProperty("Align")).Default(alBottom);
+  P.Add(ControlProperty("Color")).Default(clBtnFace);
+  P.Add(ControlProperty("Enabled"));
+  P.Add(ControlProperty("Font"));
+  P.Add(ControlProperty("ParentColor")).Default(false);
+  P.Add(ControlProperty("ParentFont"));
+  P.Add(ControlProperty("ParentShowHint"));
+  P.Add(ControlProperty("ShowHint"));
+  P.Boolean("SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel).Default(DefaultSimplePanel);
+  P.Str("SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText).DefaultStr("");
+  P.Boolean("SizeGrip", &TStatusBar::SizeGrip, &TStatusBar::SetSizeGrip).Default(DefaultSizeGrip);
+  P.Add(ControlProperty("Visible"));
+  P.Add(ControlProperty("OnClick"));
+  P.Add(ControlProperty("OnDblClick"));
+  P.Add(ControlProperty("OnMouseDown"));
+  P.Add(ControlProperty("OnMouseMove"));
+  P.Add(ControlProperty("OnMouseUp"));
+}
+
+TStatusBar::TStatusBar(TComponent* owner)
+    : TCustomControl(owner), FPanels(std::make_unique<TStatusPanels>()) {
+  FControlStyle = {csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
+  SetBoundsDirect(0, 0, 0, 19);
+  SetColor(clBtnFace);
+  SetAlign(alBottom);
+  FPanels->OnChange = [this](TObject*) { Invalidate(); };
+}
+
+TStatusBar::~TStatusBar() {
+  Destroying();
+  FPanels->OnChange = nullptr;
+}
+
+void TStatusBar::SetSimplePanel(bool v) {
+  FSimplePanel = v;
+  Invalidate();
+}
+
+void TStatusBar::SetSimpleText(const String& v) {
+  FSimpleText = v;
+  if (FSimplePanel) Invalidate();
+}
+
+void TStatusBar::SetSizeGrip(bool v) {
+  FSizeGrip = v;
+  Invalidate();
+}
+
+bool TStatusBar::ShowsGrip() const {
+  if (!FSizeGrip || !Parent()) return false;
+  TControl* top = Parent();
+  while (top->Parent())
+    top = top->Parent();
+  auto* form = dynamic_cast<TCustomForm*>(top);
+  return form && (form->BorderStyle() == bsSizeable || form->BorderStyle() == bsSizeToolWin);
+}
+
+TRect TStatusBar::PanelRect(int index) const {
+  int left = 0;
+  for (int i = 0; i < index; ++i)
+    left += FPanels->Items(i)->Width() + 2;
+  int right = index == FPanels->Count() - 1 ? ClientWidth() : left + FPanels->Items(index)->Width();
+  return Rect(left, 2, std::min(right, ClientWidth()), ClientHeight());
+}
+
+void TStatusBar::DrawPanel(const TRect& rect, const String& text, TAlignment alignment,
+                           TStatusPanelBevel bevel) {
+  TCanvas* canvas = Canvas();
+  TRect r = rect;
+  if (bevel == pbLowered) Frame3D(canvas, r, clBtnShadow, clBtnHighlight, 1);
+  if (bevel == pbRaised) Frame3D(canvas, r, clBtnHighlight, clBtnShadow, 1);
+  if (text.empty()) return;
+  canvas->Brush()->SetStyle(bsClear);
+  InflateRect(r, -1, 0);
+  DrawCaptionText(canvas, r, text, false, alignment, tlCenter, false);
+  canvas->Brush()->SetStyle(bsSolid);
+}
+
+void TStatusBar::Paint() {
+  TCanvas* canvas = Canvas();
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(EffectiveColor());
+  canvas->FillRect(ClientRect());
+  canvas->SetFont(Font());
+  if (FSimplePanel || FPanels->Count() == 0)
+    DrawPanel(Rect(0, 2, ClientWidth(), ClientHeight()), FSimplePanel ? FSimpleText : String(), taLeftJustify,
+              FSimplePanel ? pbLowered : pbNone);
+  else
+    for (int i = 0; i < FPanels->Count(); ++i) {
+      const TStatusPanel* panel = FPanels->Items(i);
+      DrawPanel(PanelRect(i), panel->Text(), panel->Alignment(), panel->Bevel());
+    }
+  if (!ShowsGrip()) return;
+  // The grip: three pairs of diagonal lines in the bottom-right corner.
+  int w = ClientWidth(), h = ClientHeight();
+  for (int i = 0; i < 3; ++i) {
+    int d = 4 * i + 3;
+    for (auto [colour, shift] :
+         {std::pair{clBtnHighlight, 0}, std::pair{clBtnShadow, 1}, std::pair{clBtnShadow, 2}}) {
+      canvas->Pen()->SetColor(colour);
+      canvas->MoveTo(w - d - shift, h - 1);
+      canvas->LineTo(w, h - d - shift - 1);
+    }
+  }
 }

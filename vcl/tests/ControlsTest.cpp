@@ -737,6 +737,29 @@ TEST_F(Controls, AnimationPlaysItsFramesOnTheTimer) {
   EXPECT_FALSE(animate->Active());
 }
 
+TEST_F(Controls, StatusBarShowsItsPanelsOrItsSimpleText) {
+  auto* bar = Make<TStatusBar>();
+  EXPECT_EQ(bar->Align(), alBottom);
+  EXPECT_EQ(bar->BoundsRect(), Rect(0, Form->ClientHeight() - 19, Form->ClientWidth(), Form->ClientHeight()));
+  TStatusPanel* first = bar->Panels()->Add();
+  first->SetWidth(50);
+  first->SetText("Ready");
+  bar->Panels()->Add()->SetText("Second");
+  EXPECT_EQ(bar->PanelRect(0), Rect(0, 2, 50, 19));
+  EXPECT_EQ(bar->PanelRect(1), Rect(52, 2, bar->ClientWidth(), 19)); // the last reaches the end
+  auto b = Render(bar);
+  EXPECT_EQ(Px(*b, 0, 2), Rgb(clBtnShadow));
+  EXPECT_EQ(Px(*b, 49, 18), Rgb(clBtnHighlight));
+  EXPECT_EQ(Px(*b, 50, 10), Rgb(clBtnFace));
+  EXPECT_THROW(bar->Panels()->Items(2), EListError);
+  // The simple text covers the whole bar: no panel edge at 50.
+  bar->SetSimplePanel(true);
+  bar->SetSimpleText("Working");
+  b = Render(bar);
+  EXPECT_EQ(Px(*b, 49, 10), Rgb(clBtnFace));
+  EXPECT_EQ(Px(*b, 0, 2), Rgb(clBtnShadow));
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Form files and whole-window painting
 

@@ -1,4 +1,4 @@
-// Common controls: the animation control.
+// Common controls: the animation control and the status bar.
 #pragma once
 
 #include <vcl/ExtCtrls.h>
@@ -129,3 +129,90 @@ struct TCommonClip {
   TFrameDrawer Drawer;
 };
 TCommonClip CommonClip(TCommonAVI avi);
+
+// ---------------------------------------------------------------------------------------------------------
+// Status bars
+
+enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
+VCL_ENUM_NAMES(TStatusPanelBevel, "pbNone", "pbLowered", "pbRaised")
+
+class TStatusPanels;
+
+// One panel of a status bar: a text in a framed strip of fixed width (the last panel reaches the
+// bar's right end).
+class TStatusPanel : public TPersistent {
+  VCL_DECLARE_CLASS(TStatusPanel, TPersistent)
+  static constexpr int DefaultWidth = 50;
+  explicit TStatusPanel(TStatusPanels* owner) : FOwner(owner) {}
+  void Assign(const TPersistent* source) override;
+  const String& Text() const { return FText; }
+  void SetText(const String& v);
+  int Width() const { return FWidth; }
+  void SetWidth(int v);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment v);
+  TStatusPanelBevel Bevel() const { return FBevel; }
+  void SetBevel(TStatusPanelBevel v);
+  int Index() const;
+
+private:
+  void Changed();
+  TStatusPanels* FOwner;
+  String FText;
+  int FWidth = DefaultWidth;
+  TAlignment FAlignment = taLeftJustify;
+  TStatusPanelBevel FBevel = pbLowered;
+};
+
+// The panels of a status bar, in order from the left.
+class TStatusPanels : public TPersistent {
+  VCL_DECLARE_CLASS(TStatusPanels, TPersistent)
+  TStatusPanels();
+  ~TStatusPanels() override;
+  void Assign(const TPersistent* source) override;
+  TStatusPanel* Add();
+  int Count() const { return static_cast<int>(FItems.size()); }
+  // Raises EListError for an index out of range.
+  TStatusPanel* Items(int index) const;
+  void Delete(int index);
+  void Clear();
+  TNotifyEvent OnChange;
+
+private:
+  friend class TStatusPanel;
+  void Changed() { OnChange(this); }
+  std::vector<std::unique_ptr<TStatusPanel>> FItems;
+};
+
+// A strip at the bottom of a form: one simple text, or a row of panels.
+class TStatusBar : public TCustomControl {
+  VCL_DECLARE_CLASS(TStatusBar, TCustomControl)
+  static constexpr bool DefaultSimplePanel = false;
+  static constexpr bool DefaultSizeGrip = true;
+  explicit TStatusBar(TComponent* owner);
+  ~TStatusBar() override;
+
+  TStatusPanels* Panels() const { return FPanels.get(); }
+  void SetPanels(const TStatusPanels* v) { FPanels->Assign(v); }
+  // Shows SimpleText across the whole bar instead of the panels.
+  bool SimplePanel() const { return FSimplePanel; }
+  void SetSimplePanel(bool v);
+  const String& SimpleText() const { return FSimpleText; }
+  void SetSimpleText(const String& v);
+  // Diagonal grip lines at the right end while the form can be resized.
+  bool SizeGrip() const { return FSizeGrip; }
+  void SetSizeGrip(bool v);
+  // Where panel `index` is drawn, in client coordinates.
+  TRect PanelRect(int index) const;
+
+protected:
+  void Paint() override;
+
+private:
+  bool ShowsGrip() const;
+  void DrawPanel(const TRect& rect, const String& text, TAlignment alignment, TStatusPanelBevel bevel);
+  std::unique_ptr<TStatusPanels> FPanels;
+  bool FSimplePanel = DefaultSimplePanel;
+  String FSimpleText;
+  bool FSizeGrip = DefaultSizeGrip;
+};
