@@ -366,8 +366,8 @@ private:
       f();
     } catch (const EFormFileError&) {
       throw;
-    } catch (const Exception& e) {
-      throw EFormFileError(Lex.Where(at) + "cannot " + String(verb) + " " + String(what) + ": " + e.Message);
+    } catch (const std::exception& e) {
+      throw EFormFileError(Lex.Where(at) + "cannot " + String(verb) + " " + String(what) + ": " + e.what());
     }
   }
 
@@ -439,11 +439,11 @@ private:
     String name(nameTok.Text);
     try {
       c->SetName(name);
-    } catch (const Exception& e) {
+    } catch (const std::exception& e) {
       // The owner's check is the one that counts; it is asked only once, by SetName.
       if (c != Root && Root->FindComponent(name))
         Lex.Fail(nameTok, "a component name not used before in the file");
-      throw EFormFileError(Lex.Where(nameTok) + "cannot name the component " + name + ": " + e.Message);
+      throw EFormFileError(Lex.Where(nameTok) + "cannot name the component " + name + ": " + e.what());
     }
   }
 
