@@ -476,8 +476,7 @@ TEST_F(Controls, OwnerDrawListBoxDrawsOnlyTheRowsShown) {
   EXPECT_EQ(list->ItemRect(3), Rect(list->ItemRect(3).Left, 48, list->ItemRect(3).Right, 64));
   list->Drawn.clear();
   list->SetTopIndex(2500);
-  list->Repaint();
-  Application->ProcessMessages();
+  list->Repaint(); // paints before returning
   ASSERT_FALSE(list->Drawn.empty());
   for (int index : list->Drawn) {
     EXPECT_GE(index, 2500);

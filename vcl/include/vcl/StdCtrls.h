@@ -226,6 +226,8 @@ class TCustomListBox : public TWinControl {
   void SetTopIndex(int v);
   // Removes every line.
   void Clear() { FItems->Clear(); }
+  // Paints the shown rows before returning.
+  void Repaint() override;
 
   TDrawItemEvent OnDrawItem;
   TMeasureItemEvent OnMeasureItem;

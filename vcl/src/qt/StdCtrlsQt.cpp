@@ -168,7 +168,7 @@ void TButton::CreateWindowHandle() {
 
 void TButton::UpdateButtonWidget() {
   auto* button = static_cast<QPushButton*>(WindowImpl()->Widget);
-  button->setText(vclqt::ToQString(Caption()));
+  button->setText(Utf8ToQString(Caption()));
   button->setDefault(FDefault);
   button->update();
 }
@@ -192,7 +192,7 @@ void TCustomListBox::DestroyWnd() {
 
 void TCustomListBox::WindowInsert(int index) {
   ++FPushing;
-  ListWidget(this)->insertItem(index, vclqt::ToQString(FLines[index]));
+  ListWidget(this)->insertItem(index, Utf8ToQString(FLines[index]));
   --FPushing;
 }
 
@@ -204,7 +204,7 @@ void TCustomListBox::WindowDelete(int index) {
 
 void TCustomListBox::WindowPut(int index) {
   TVclListWidget* list = ListWidget(this);
-  list->item(index)->setText(vclqt::ToQString(FLines[index]));
+  list->item(index)->setText(Utf8ToQString(FLines[index]));
   if (FStyle == lbOwnerDrawVariable) list->doItemsLayout();
 }
 
@@ -215,7 +215,7 @@ void TCustomListBox::PushLines() {
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(FLines.size()));
   for (const String& s : FLines)
-    lines << vclqt::ToQString(s);
+    lines << Utf8ToQString(s);
   list->addItems(lines);
   --FPushing;
 }
@@ -249,6 +249,13 @@ void TCustomListBox::PushColors() {
   palette.setColor(QPalette::Text, ToColor(Font()->Color()));
   list->setPalette(palette);
   list->viewport()->update();
+}
+
+void TCustomListBox::Repaint() {
+  if (!HandleAllocated() || !ListWidget(this)->isVisible()) return;
+  // The rows live on the view's viewport, a window of its own.
+  ListWidget(this)->repaint();
+  ListWidget(this)->viewport()->repaint();
 }
 
 TRect TCustomListBox::ItemRect(int index) const {
