@@ -226,3 +226,9 @@ private:
 // One of each per module that carries the model inside itself, made when the module starts.
 extern TApplication* Application;
 extern TScreen* Screen;
+
+// The whole screen as it is shown now, into `bitmap`; false where there is no screen to read (the
+// headless platform) or it cannot be read.
+bool CaptureScreen(TBitmap* bitmap);
+// The whole screen saved as a PNG file; false when it cannot be captured or written.
+bool SaveScreenshot(const String& path);
