@@ -470,7 +470,7 @@ VCL_IMPLEMENT_COMPONENT(TListBox, TCustomListBox) {
 TCustomListBox::TCustomListBox(TComponent* owner)
     : TWinControl(owner), FItems(std::make_unique<TListBoxStrings>(this)),
       FCanvas(std::make_unique<TCanvas>()) {
-  FControlStyle = {csSetCaption, csDoubleClicks};
+  FControlStyle = {csDoubleClicks};
   SetBoundsDirect(0, 0, 121, 97);
   SetColor(clWindow);
   SetTabStop(true);
