@@ -3,6 +3,7 @@
 
 #include "CaptionText.h"
 #include "qt/CanvasImpl.h"
+#include "qt/GraphicsQt.h"
 #include "qt/QtBackend.h"
 #include "qt/WindowImpl.h"
 
@@ -21,11 +22,6 @@ namespace {
 QWidget* ParentWidget(TWinControl* control) {
   vclqt::EnsureApplication();
   return control->Parent() ? vclqt::WidgetOf(control->Parent()) : nullptr;
-}
-
-QColor ToColor(TColor c) {
-  TColor rgb = ColorToRGB(c);
-  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
 TRect ToRect(const QRect& r) {
@@ -245,8 +241,8 @@ void TCustomListBox::PushStyle() {
 void TCustomListBox::PushColors() {
   TVclListWidget* list = ListWidget(this);
   QPalette palette = list->palette();
-  palette.setColor(QPalette::Base, ToColor(EffectiveColor()));
-  palette.setColor(QPalette::Text, ToColor(Font()->Color()));
+  palette.setColor(QPalette::Base, vclqt::QtColor(EffectiveColor()));
+  palette.setColor(QPalette::Text, vclqt::QtColor(Font()->Color()));
   list->setPalette(palette);
   list->viewport()->update();
 }
