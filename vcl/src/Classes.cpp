@@ -49,7 +49,9 @@ TComponent::~TComponent() {
   if (FOwner) FOwner->RemoveComponent(this);
 }
 
-void TComponent::Destroying() { FComponentState.Include(csDestroying); }
+void TComponent::Destroying() {
+  FComponentState.Include(csDestroying);
+}
 
 void TComponent::DestroyComponents() {
   while (!FComponents.empty()) {
@@ -60,7 +62,8 @@ void TComponent::DestroyComponents() {
 }
 
 TComponent* TComponent::Components(int index) const {
-  if (index < 0 || index >= ComponentCount()) throw EListError("List index out of bounds (" + IntToStr(index) + ")");
+  if (index < 0 || index >= ComponentCount())
+    throw EListError("List index out of bounds (" + IntToStr(index) + ")");
   return FComponents[index];
 }
 
@@ -72,9 +75,8 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
-  for (TComponent* c : FComponents)
-    if (SameText(c->FName, name)) return c;
-  return nullptr;
+  auto it = FNames.find(UpperCase(name));
+  return it == FNames.end() ? nullptr : it->second;
 }
 
 static bool IsIdentifier(std::string_view s) {
@@ -86,10 +88,15 @@ static bool IsIdentifier(std::string_view s) {
 
 void TComponent::SetName(const String& name) {
   if (name == FName) return;
-  if (!name.empty() && !IsIdentifier(name)) throw EComponentError("''" + name + "'' is not a valid component name");
+  if (!name.empty() && !IsIdentifier(name))
+    throw EComponentError("''" + name + "'' is not a valid component name");
   if (FOwner && !name.empty()) {
     TComponent* other = FOwner->FindComponent(name);
     if (other && other != this) throw EComponentError("A component named " + name + " already exists");
+  }
+  if (FOwner) {
+    if (!FName.empty()) FOwner->FNames.erase(UpperCase(FName));
+    if (!name.empty()) FOwner->FNames[UpperCase(name)] = this;
   }
   FName = name;
 }
@@ -105,6 +112,7 @@ void TComponent::InsertComponent(TComponent* c) {
   if (c->FOwner) c->FOwner->RemoveComponent(c);
   FComponents.push_back(c);
   c->FOwner = this;
+  if (!c->FName.empty()) FNames.emplace(UpperCase(c->FName), c);
   Notification(c, opInsert);
 }
 
@@ -113,6 +121,10 @@ void TComponent::RemoveComponent(TComponent* c) {
   auto it = std::find(FComponents.rbegin(), FComponents.rend(), c);
   if (it == FComponents.rend()) return;
   FComponents.erase(std::next(it).base());
+  if (!c->FName.empty()) {
+    auto n = FNames.find(UpperCase(c->FName));
+    if (n != FNames.end() && n->second == c) FNames.erase(n);
+  }
   c->FOwner = nullptr;
   Notification(c, opRemove);
 }
@@ -140,7 +152,9 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
 }
 
 void TComponent::SetParentComponent(TComponent*) {}
-void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
+void TComponent::Loaded() {
+  FComponentState.Exclude(csLoading);
+}
 void TComponent::BeginLoading() {}
 
 // ---------------------------------------------------------------------------------------------------------
@@ -172,7 +186,8 @@ int TStrings::Add(const String& s) {
 
 void TStrings::AddStrings(const TStrings& other) {
   BeginUpdate();
-  for (int i = 0; i < other.Count(); ++i) Add(other.Get(i));
+  for (int i = 0; i < other.Count(); ++i)
+    Add(other.Get(i));
   EndUpdate();
 }
 
@@ -197,20 +212,23 @@ void TStrings::Assign(const TPersistent* source) {
 void TStrings::Assign(const std::vector<String>& lines) {
   BeginUpdate();
   Clear();
-  for (const String& s : lines) Add(s);
+  for (const String& s : lines)
+    Add(s);
   EndUpdate();
 }
 
 std::vector<String> TStrings::ToVector() const {
   std::vector<String> v;
   v.reserve(Count());
-  for (int i = 0, n = Count(); i < n; ++i) v.push_back(Get(i));
+  for (int i = 0, n = Count(); i < n; ++i)
+    v.push_back(Get(i));
   return v;
 }
 
 String TStrings::Text() const {
   String t;
-  for (int i = 0, n = Count(); i < n; ++i) t += Get(i) + "\n";
+  for (int i = 0, n = Count(); i < n; ++i)
+    t += Get(i) + "\n";
   return t;
 }
 
@@ -245,7 +263,8 @@ bool TStrings::Equals(const TStrings& other) const {
 VCL_IMPLEMENT_CLASS(TStringList, TStrings) {}
 
 TStringList::TStringList(std::initializer_list<String> lines) {
-  for (const String& s : lines) Add(s);
+  for (const String& s : lines)
+    Add(s);
 }
 
 void TStringList::CheckIndex(int index, bool allowEnd) const {
@@ -321,7 +340,8 @@ bool TStringList::Find(std::string_view s, int& index) const {
 
 void TStringList::Sort() {
   Changing();
-  std::stable_sort(FList.begin(), FList.end(), [](const String& a, const String& b) { return CompareText(a, b) < 0; });
+  std::stable_sort(FList.begin(), FList.end(),
+                   [](const String& a, const String& b) { return CompareText(a, b) < 0; });
   Changed();
 }
 
@@ -367,7 +387,9 @@ void RegisterComponents(const String& page, std::initializer_list<const TMetaCla
   }
 }
 
-const std::vector<TPaletteEntry>& RegisteredComponents() { return Palette(); }
+const std::vector<TPaletteEntry>& RegisteredComponents() {
+  return Palette();
+}
 
 bool RegisterFormResource(std::string_view name, std::string_view text) {
   FormResources()[String(name)] = std::string(text);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <unordered_map>
 
 class TObject {
 public:
@@ -101,6 +102,7 @@ private:
   TComponentState FComponentState;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
+  std::unordered_map<String, TComponent*> FNames; // owned components by upper-case name
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -192,9 +194,15 @@ struct TRect {
   bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
 };
 
-inline TRect Rect(int l, int t, int r, int b) { return {l, t, r, b}; }
-inline TPoint Point(int x, int y) { return {x, y}; }
-inline TRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+inline TRect Rect(int l, int t, int r, int b) {
+  return {l, t, r, b};
+}
+inline TPoint Point(int x, int y) {
+  return {x, y};
+}
+inline TRect Bounds(int left, int top, int width, int height) {
+  return {left, top, left + width, top + height};
+}
 inline void OffsetRect(TRect& r, int dx, int dy) {
   r.Left += dx, r.Right += dx, r.Top += dy, r.Bottom += dy;
 }

@@ -71,7 +71,7 @@ void SetMessageDlgHook(TMessageDlgHook hook) {
 int MessageDlg(const String& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) {
   if (Hook()) return Hook()({text, type, buttons, helpContext});
   vclqt::EnsureApplication();
-  QMessageBox box(IconOf(type), TitleOf(type), vclqt::ToQString(text));
+  QMessageBox box(IconOf(type), TitleOf(type), Utf8ToQString(text));
   std::vector<std::pair<QAbstractButton*, int>> results;
   for (const TButtonInfo& b : kButtons) {
     if (!buttons.Contains(b.Button)) continue;

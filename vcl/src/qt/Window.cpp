@@ -21,13 +21,6 @@
 
 namespace vclqt {
 
-QString ToQString(const String& s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-String FromQString(const QString& s) {
-  return s.toUtf8().toStdString();
-}
-
 TShiftState ShiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
   TShiftState s;
   if (mods & Qt::ShiftModifier) s.Include(ssShift);
@@ -189,7 +182,7 @@ using namespace vclqt;
 // Painting of graphic controls and custom controls
 
 void TGraphicControl::PaintTo(TCanvas* target) {
-  QPainter* painter = target->Impl()->Current();
+  QPainter* painter = target->Impl()->Painter();
   if (!painter) return;
   painter->save();
   painter->translate(Left(), Top());
@@ -208,7 +201,7 @@ void TGraphicControl::PaintTo(TCanvas* target) {
 }
 
 void TCustomControl::PaintFace(TCanvas* canvas) {
-  QPainter* painter = canvas->Impl()->Current();
+  QPainter* painter = canvas->Impl()->Painter();
   if (!painter) return;
   FCanvas->Impl()->Begin(painter);
   FCanvas->SetFont(Font());
@@ -264,7 +257,7 @@ void SetWindowEnabled(TWindowImpl* window, bool enabled) {
 }
 
 void SetWindowText(TWindowImpl* window, const String& text) {
-  if (window->Widget->isWindow()) window->Widget->setWindowTitle(ToQString(text));
+  if (window->Widget->isWindow()) window->Widget->setWindowTitle(Utf8ToQString(text));
 }
 
 void SetWindowFont(TWindowImpl* window, const TFont& font) {
@@ -340,7 +333,7 @@ void SetFormFrame(TCustomForm* form) {
     w->setMinimumSize(0, 0);
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
-  w->setWindowTitle(ToQString(form->Caption()));
+  w->setWindowTitle(Utf8ToQString(form->Caption()));
 }
 
 bool IsFormActive(TCustomForm* form) {

@@ -4,6 +4,8 @@
 #include <vcl/Controls.h>
 #include <vcl/Windows.h>
 
+#include "qt/GraphicsQt.h"
+
 #include <QWidget>
 
 // Every windowed control maps onto one QWidget. Plain windows are a TVclWidget that paints
@@ -48,8 +50,6 @@ TWindowImpl* MakeWindow(TWinControl* control, QWidget* widget, bool painted);
 QWidget* WidgetOf(TWinControl* control);
 // Runs a handler and hands any exception to the application (exceptions never enter Qt's loop).
 void Guarded(const std::function<void()>& fn);
-QString ToQString(const String& s);
-String FromQString(const QString& s);
 // Qt modifiers and buttons as the model's shift state.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 // Model key code of a Qt key (VK_RETURN, VK_ESCAPE, letters and digits as their ASCII codes).
