@@ -125,6 +125,16 @@ TEST(WinFonts, HeightsFollowTheModel) {
   EXPECT_EQ(cell.tmCharSet, ANSI_CHARSET); // the default character set is the ANSI one
 }
 
+TEST(WinFonts, MetricsComeFromTheSelectedFace) {
+  // A face listed under several family names is measured as the one asked for: the model's
+  // "MS Sans Serif" stands for DejaVu Sans Condensed, narrower than DejaVu Sans.
+  TEXTMETRICA model = MetricsOf(Description("MS Sans Serif", -11));
+  TEXTMETRICA condensed = MetricsOf(Description("DejaVu Sans Condensed", -11));
+  TEXTMETRICA regular = MetricsOf(Description("DejaVu Sans", -11));
+  EXPECT_EQ(model.tmAveCharWidth, condensed.tmAveCharWidth);
+  EXPECT_LT(condensed.tmAveCharWidth, regular.tmAveCharWidth);
+}
+
 TEST(WinFonts, RequestedWidthSetsTheAverageCharacterWidth) {
   LOGFONTA lf = Description("DejaVu Sans", 10);
   lf.lfWidth = 10;

@@ -15,6 +15,7 @@ namespace {
 
 // What fontconfig tells about the face a description selects.
 struct TFaceFacts {
+  String Family; // empty when nothing matched
   bool TrueType = false;
   bool Outline = false;
   bool Monospaced = false;
@@ -36,6 +37,19 @@ FcPattern* RequestPattern(const LOGFONTA& lf) {
   return pattern;
 }
 
+// The matched face's family name: the one asked for when the face carries it among its names (the
+// condensed face of a family answers to the family's name first), else its first.
+String MatchedFamily(FcPattern* match, const String& asked) {
+  String first;
+  FcChar8* family = nullptr;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+    String name = reinterpret_cast<const char*>(family);
+    if (SameText(name, asked)) return name;
+    if (i == 0) first = name;
+  }
+  return first;
+}
+
 TFaceFacts MatchFace(const LOGFONTA& lf) {
   TFaceFacts facts;
   FcPattern* pattern = RequestPattern(lf);
@@ -45,6 +59,7 @@ TFaceFacts MatchFace(const LOGFONTA& lf) {
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return facts;
+  facts.Family = MatchedFamily(match, vclqt::SubstituteFamily(FaceName(lf)));
   FcChar8* format = nullptr;
   facts.TrueType = FcPatternGetString(match, FC_FONTFORMAT, 0, &format) == FcResultMatch && format &&
                    std::strcmp(reinterpret_cast<const char*>(format), "TrueType") == 0;
@@ -59,9 +74,10 @@ TFaceFacts MatchFace(const LOGFONTA& lf) {
   return facts;
 }
 
-// The model's font for a description, so metrics come from the face text is drawn with.
-void ModelFont(const LOGFONTA& lf, TFont& font) {
-  font.SetName(FaceName(lf));
+// The model's font for a description, in the face that was matched for it (naming the matched family
+// spares the text engine a search of its own for names no face has).
+void ModelFont(const LOGFONTA& lf, const TFaceFacts& facts, TFont& font) {
+  font.SetName(facts.Family.empty() ? FaceName(lf) : facts.Family);
   font.SetHeight(lf.lfHeight);
   TFontStyles style;
   if (lf.lfWeight >= FW_SEMIBOLD) style.Include(fsBold);
@@ -72,9 +88,9 @@ void ModelFont(const LOGFONTA& lf, TFont& font) {
   font.SetCharset(lf.lfCharSet);
 }
 
-void FillSizes(const LOGFONTA& lf, TEXTMETRICA& tm) {
+void FillSizes(const LOGFONTA& lf, const TFaceFacts& facts, TEXTMETRICA& tm) {
   TFont font;
-  ModelFont(lf, font);
+  ModelFont(lf, facts, font);
   QFont qfont = vclqt::ToQFont(font);
   QFontMetrics fm(qfont);
   tm.tmAscent = fm.ascent();
@@ -92,8 +108,7 @@ void FillSizes(const LOGFONTA& lf, TEXTMETRICA& tm) {
   }
 }
 
-void FillFacts(const LOGFONTA& lf, TEXTMETRICA& tm) {
-  TFaceFacts facts = MatchFace(lf);
+void FillFacts(const LOGFONTA& lf, const TFaceFacts& facts, TEXTMETRICA& tm) {
   tm.tmWeight = lf.lfWeight > 0 ? lf.lfWeight : facts.Weight;
   tm.tmItalic = (lf.lfItalic || facts.Italic) ? 1 : 0;
   tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
@@ -169,9 +184,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
   if (!dc || !metrics) return FALSE;
   const LOGFONTA& lf = dc->Font->Description;
+  TFaceFacts facts = MatchFace(lf);
   TEXTMETRICA tm;
-  FillSizes(lf, tm);
-  FillFacts(lf, tm);
+  FillSizes(lf, facts, tm);
+  FillFacts(lf, facts, tm);
   tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = ScreenPixelsPerInch;
   tm.tmFirstChar = 0x20;
   tm.tmLastChar = 0xFF;
