@@ -338,6 +338,38 @@ TEST_F(FontListBox, ShownRowsAreDrawnThroughDrawItem) {
   EXPECT_LE(List->DrawCount, 2 * (200 / RowHeight + 1)) << "rows drawn though not shown";
 }
 
+// Whether the 12 x 12 mark on `background` lies with its top-left corner at (x, y) of `b`.
+bool MarkAt(const TBitmap& b, int x, int y, TColor background) {
+  for (int my = 0; my < TLumoFontListBox::MarkSize; ++my)
+    for (int mx = 0; mx < TLumoFontListBox::MarkSize; ++mx)
+      if (Px(b, x + mx, y + my) != MarkPixel(mx, my, background)) return false;
+  return true;
+}
+
+TEST_F(FontListBox, TheListShowsMarksOnTrueTypeRowsOnly) {
+  List->SetSelectedColor(clNavy);
+  ShowForm();
+  int selected = IndexOf("DejaVu Sans"), unselected = IndexOf("DejaVu Sans Mono"),
+      other = IndexOf("Cantarell");
+  List->SetItemIndex(selected);
+  Application->ProcessMessages();
+  TBitmap shot(List->Width(), List->Height());
+  List->PaintTo(shot.Canvas(), 0, 0);
+  // Row rectangles are the view's; the list's frame shifts them by a few pixels.
+  auto markOnRow = [&](int index, TColor background) {
+    TRect r = List->ItemRect(index);
+    for (int dy = 0; dy <= 3; ++dy)
+      for (int dx = 0; dx <= 3; ++dx)
+        if (MarkAt(shot, r.Left + 2 + dx, r.Top + 2 + dy, background)) return true;
+    return false;
+  };
+  ASSERT_FALSE(List->ItemRect(other).Height() == 0) << "row not shown";
+  EXPECT_TRUE(markOnRow(selected, clNavy));
+  EXPECT_TRUE(markOnRow(unselected, List->Color()));
+  EXPECT_FALSE(markOnRow(other, List->Color()));
+  EXPECT_FALSE(markOnRow(other, clNavy));
+}
+
 TEST_F(FontListBox, ColourAndDrawFontChangesRepaintAtOnce) {
   ShowForm();
   struct TCase {
@@ -350,8 +382,10 @@ TEST_F(FontListBox, ColourAndDrawFontChangesRepaintAtOnce) {
   };
   for (const TCase& c : cases) {
     List->RepaintCount = 0;
+    List->DrawCount = 0;
     c.Change();
-    EXPECT_EQ(List->RepaintCount, 1) << c.Name << " did not repaint before returning";
+    EXPECT_EQ(List->RepaintCount, 1) << c.Name << " did not ask for a repaint";
+    EXPECT_GT(List->DrawCount, 0) << c.Name << ": no row drawn again before returning";
   }
   // The selected mark now sits on the new colour.
   auto row = DrawRow(IndexOf("DejaVu Sans"), true);
