@@ -128,6 +128,11 @@ void TLumoFontListBox::SetDrawFont(bool value) {
   Refresh();
 }
 
+void TLumoFontListBox::ColorChanged() {
+  TCustomListBox::ColorChanged();
+  if (FNormalMark) DrawBitmaps();
+}
+
 void TLumoFontListBox::DrawBitmaps() {
   PaintMark(FNormalMark.get(), Color());
   PaintMark(FSelectedMark.get(), FSelectedColor);

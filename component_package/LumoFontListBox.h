@@ -40,7 +40,7 @@ class TLumoFontListBox : public TCustomListBox {
   // longer than MaxFaceNameLength bytes (or holding a NUL) cannot be named to the platform whole: it
   // answers False rather than testing whatever face a cut name would select.
   bool IsTrueType(int index);
-  // Draws the two mark bitmaps again in the current colours.
+  // Draws the two mark bitmaps again in the current colours (Color, SelectedColor).
   void DrawBitmaps();
   // Draws item `index` as the list draws it, on any canvas (the list's item canvas while it paints, a
   // bitmap for a preview); the canvas's font and brush are the colours non-TrueType entries use.
@@ -50,6 +50,8 @@ protected:
   void CreateWnd() override;
   void DrawItem(int index, const TRect& rect, TOwnerDrawState state) override;
   void MeasureItem(int index, int& height) override;
+  // The normal mark's square is the list's background: it follows Color (one set from a form file too).
+  void ColorChanged() override;
 
 private:
   TColor FSelectedColor = DefaultSelectedColor;

@@ -248,8 +248,7 @@ TEST_F(FontListBox, RowHeightIsThePointSizePlusTenWhateverTheFace) {
 
 TEST_F(FontListBox, MarkBitmapsPixelForPixel) {
   int index = IndexOf("DejaVu Sans");
-  List->SetColor(clAqua);
-  List->DrawBitmaps(); // the normal mark is drawn in Color, which changed after construction
+  List->SetColor(clAqua); // the normal mark follows the list's background
   List->SetSelectedColor(clNavy);
   for (bool selected : {false, true}) {
     auto row = DrawRow(index, selected);
