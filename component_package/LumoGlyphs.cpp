@@ -82,7 +82,7 @@ void DrawDisabled(TCanvas* canvas, int left, const TShapeStrokes& shape) {
     }
 }
 
-std::unique_ptr<TBitmap> CreateGlyph(const TShapeStrokes& shape, TColor top, TColor bottom) {
+std::unique_ptr<TBitmap> DrawGlyph(const TShapeStrokes& shape, TColor top, TColor bottom) {
   auto glyph = std::make_unique<TBitmap>(ImageWidth * ImageCount, ImageHeight);
   TCanvas* canvas = glyph->Canvas();
   canvas->Brush()->SetStyle(bsSolid);
@@ -93,16 +93,36 @@ std::unique_ptr<TBitmap> CreateGlyph(const TShapeStrokes& shape, TColor top, TCo
   return glyph;
 }
 
+// Drawing a glyph takes most of the time a dialog needs to open, so each is drawn once and copied
+// (copies share the pixels); it is drawn again only when the button colours it blends into change.
+struct TGlyphCache {
+  std::unique_ptr<TBitmap> Glyph;
+  TColor Face = clNone, Light = clNone, Dark = clNone;
+
+  std::unique_ptr<TBitmap> Get(const TShapeStrokes& shape, TColor top, TColor bottom) {
+    TColor face = ColorToRGB(clBtnFace), light = ColorToRGB(clBtnHighlight), dark = ColorToRGB(clBtnShadow);
+    if (!Glyph || face != Face || light != Light || dark != Dark) {
+      Glyph = DrawGlyph(shape, top, bottom);
+      Face = face, Light = light, Dark = dark;
+    }
+    auto copy = std::make_unique<TBitmap>();
+    copy->Assign(Glyph.get());
+    return copy;
+  }
+};
+
 } // namespace
 
 std::unique_ptr<TBitmap> CreateTickGlyph() {
   static const TShapeStrokes tick = {{6, 18, 12, 25}, {12, 25, 23, 8}};
-  return CreateGlyph(tick, RGB(40, 200, 40), RGB(0, 110, 0));
+  static TGlyphCache cache;
+  return cache.Get(tick, RGB(40, 200, 40), RGB(0, 110, 0));
 }
 
 std::unique_ptr<TBitmap> CreateCrossGlyph() {
   static const TShapeStrokes cross = {{8, 10, 21, 23}, {21, 10, 8, 23}};
-  return CreateGlyph(cross, RGB(240, 50, 40), RGB(160, 0, 0));
+  static TGlyphCache cache;
+  return cache.Get(cross, RGB(240, 50, 40), RGB(160, 0, 0));
 }
 
 } // namespace LumoGlyphs

@@ -102,7 +102,9 @@ void TLumoStatus::SetGaugeVisible(bool value) {
 
 void TLumoStatus::SetProgress(int value) {
   FProgress = value;
-  if (FStatusForm) FStatusForm->Gauge1->SetProgress(FProgress);
+  // The gauge ignores the value it already has: asking first spares a call on most steps of a job.
+  if (FStatusForm && FStatusForm->Gauge1->Progress() != FProgress)
+    FStatusForm->Gauge1->SetProgress(FProgress);
 }
 
 void TLumoStatus::SetStatusMessage(const String& value) {

@@ -409,4 +409,14 @@ TEST(StatusGlyphs, AreTwoImagesOnATransparentKey) {
   }
 }
 
+TEST(StatusGlyphs, BlendIntoTheButtonFaceOfTheMoment) {
+  TBytes usual = LumoGlyphs::CreateTickGlyph()->SaveToBytes();
+  EXPECT_EQ(LumoGlyphs::CreateTickGlyph()->SaveToBytes(), usual);
+  SetSystemColor(15, RGB(200, 180, 120)); // the button face
+  TBytes tinted = LumoGlyphs::CreateTickGlyph()->SaveToBytes();
+  ResetSystemColors();
+  EXPECT_NE(tinted, usual);
+  EXPECT_EQ(LumoGlyphs::CreateTickGlyph()->SaveToBytes(), usual);
+}
+
 } // namespace
