@@ -350,6 +350,8 @@ HWND TWinControl::Handle() {
 
 void TWinControl::CreateWnd() {
   if (FParent) FParent->HandleNeeded();
+  // Making the parent's window makes its children's windows, this one's included.
+  if (FHandle) return;
   CreateWindowHandle();
   if (FParent) backend::SetParentWindow(FHandle, FParent->WindowImpl());
   backend::SetWindowGeometry(FHandle, BoundsRect());

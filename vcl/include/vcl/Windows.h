@@ -77,3 +77,4 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
 HRGN GetWindowRgnHandle(HWND window);
 
 #include <vcl/WinDrives.h>
+#include <vcl/WinFonts.h>
