@@ -405,7 +405,7 @@ private:
         Lex.Fail(classTok, "class " + GivenRoot->ClassName());
       Root = GivenRoot;
       StartLoading(Root);
-      if (Root->Name().empty() && !nameTok.Text.empty()) SetName(Root, nameTok);
+      if (Root->Name().empty() && !nameTok.Text.empty()) NameRootUniquely(nameTok);
       return Root;
     }
     const TMetaClass& cls = LookupClass(classTok);
@@ -426,6 +426,16 @@ private:
     BindField(c, nameTok, classTok);
     Guard(classTok, "place", nameTok.Text, [&] { c->SetParentComponent(parent); });
     return c;
+  }
+
+  // A form whose layout is loaded twice at once (two dialogs of one class, both owned by the
+  // application) takes the stored name with the first free suffix: LumoStatusForm_1.
+  void NameRootUniquely(const TToken& nameTok) {
+    TComponent* owner = Root->Owner();
+    String name(nameTok.Text);
+    for (int i = 1; owner && owner->FindComponent(name) && owner->FindComponent(name) != Root; ++i)
+      name = String(nameTok.Text) + "_" + IntToStr(i);
+    Guard(nameTok, "name", name, [&] { Root->SetName(name); });
   }
 
   void StartLoading(TComponent* c) {

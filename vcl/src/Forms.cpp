@@ -129,6 +129,11 @@ TPoint TCustomForm::FrameExtra() const {
   return {2 * m.Border, 2 * m.Border + m.Caption};
 }
 
+TPoint TCustomForm::ClientToScreen(TPoint p) const {
+  TPoint off = FrameOffset();
+  return {Left() + off.X + p.X, Top() + off.Y + p.Y};
+}
+
 int TCustomForm::ClientWidth() const {
   return std::max(0, Width() - FrameExtra().X);
 }
@@ -408,6 +413,8 @@ void TApplication::Run() {
   FMainForm->Show();
   while (!FTerminated && FMainForm && FMainForm->Visible())
     HandleMessage();
+  // The loop is over; modal forms shown afterwards (a closing report, a test) run again.
+  FTerminated = false;
 }
 
 void TApplication::ProcessMessages() {

@@ -253,3 +253,28 @@ TEST_F(Forms, FreeingAFormFreesItsControlsOnce) {
 }
 
 } // namespace
+
+namespace {
+
+class TTwinForm : public TForm {
+  VCL_DECLARE_CLASS(TTwinForm, TForm)
+  explicit TTwinForm(TComponent* owner) : TForm(owner) { InitializeForm(); }
+};
+VCL_IMPLEMENT_CLASS(TTwinForm, TForm) {}
+
+const bool kTwinLayout = RegisterFormResource("TwinForm.form", "object TwinForm: TTwinForm\n"
+                                                               "  Caption = 'Twin'\n"
+                                                               "end\n");
+
+TEST_F(Forms, TwoFormsOfOneDesignedClassCanBeOpenAtOnce) {
+  ASSERT_TRUE(kTwinLayout);
+  auto* first = new TTwinForm(Application);
+  auto* second = new TTwinForm(Application);
+  EXPECT_EQ(first->Name(), "TwinForm");
+  EXPECT_EQ(second->Name(), "TwinForm_1");
+  EXPECT_EQ(second->Caption(), "Twin");
+  delete second;
+  delete first;
+}
+
+} // namespace

@@ -82,7 +82,7 @@ class TControl : public TComponent {
   void SetClientWidth(int v);
   void SetClientHeight(int v);
   virtual void SetClientSize(int width, int height);
-  TPoint ClientToScreen(TPoint p) const;
+  virtual TPoint ClientToScreen(TPoint p) const;
   TPoint ScreenToClient(TPoint p) const;
 
   TAlign Align() const { return FAlign; }

@@ -57,6 +57,7 @@ class TCustomForm : public TCustomControl {
   int ClientHeight() const override;
   void SetClientSize(int width, int height) override;
   TPoint FrameOffset() const; // client origin within the window
+  TPoint ClientToScreen(TPoint p) const override;
   TPoint FrameExtra() const;  // outer size minus client size
 
   TModalResult ModalResult() const { return FModalResult; }
