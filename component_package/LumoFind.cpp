@@ -37,11 +37,13 @@ VCL_IMPLEMENT_COMPONENT(TLumoFind, TComponent) {
   P.Event("AfterPaths", &TLumoFind::AfterPaths);
 }
 
-// One level of the walk: the listing of the directory at that depth and the path of the child being
-// searched below it. Levels are kept between directories, so their buffers are reused.
+// One level of the walk: the directory searched at that depth, its listing and identity, and the path of
+// the child being searched below it. Levels are kept between directories, so their buffers are reused.
 struct TLumoFind::TLevel {
   TDirectoryListing Listing;
-  bool Identified = false; // Listing's device and inode belong to the directory at this depth now
+  const String* Path = nullptr;
+  bool Identified = false; // Device and Inode: asked of the system, only when needed
+  uint64_t Device = 0, Inode = 0;
   String Child;
 };
 
@@ -124,7 +126,7 @@ bool TLumoFind::StartSearch() {
 // Once the search has stopped the remaining entries are not visited at all.
 void TLumoFind::RunList(const TStrings& list, bool traverse) {
   for (int i = 0; i < list.Count() && !Stopped(); ++i) {
-    Step(list.Get(i), traverse, opNotTried);
+    Step(list.Get(i), traverse);
     // As after a subdirectory: an abort noticed in the last directory's message pump is reported too.
     ReportAbortOnce();
   }
@@ -132,7 +134,7 @@ void TLumoFind::RunList(const TStrings& list, bool traverse) {
 
 void TLumoFind::SearchDirectory(const String& directory, bool traverse) {
   if (FDepth == 0) PrepareNames();
-  Step(directory, traverse, opNotTried);
+  Step(directory, traverse);
 }
 
 void TLumoFind::PrepareNames() {
@@ -157,30 +159,37 @@ TLumoFind::TLevel& TLumoFind::Level(size_t depth) {
 
 // The directory step. One listing, read whole and closed before going deeper, answers every name and
 // gives the subdirectories whenever a listing is needed anyway (a walk or a mask); otherwise each name
-// is looked up on its own. `opened`: whether the parent has already opened the directory's listing.
-void TLumoFind::Step(const String& directory, bool traverse, TOpened opened) {
+// is looked up on its own. `walked`: reached by the walk, so a link put in its place since the parent's
+// listing is not followed.
+void TLumoFind::Step(const String& directory, bool traverse, bool walked) {
   TLevel& level = Level(FDepth);
   struct TDepthGuard {
     TLumoFind& Self;
     TLevel& Level;
     ~TDepthGuard() {
       Level.Listing.Close();
-      Level.Identified = false;
+      Level.Path = nullptr;
       --Self.FDepth;
     }
   } guard{*this, level};
-  ++FDepth;
+  size_t depth = FDepth++;
+  level.Path = &directory;
+  level.Identified = false;
+  if (FSelfInodes.size() <= depth) FSelfInodes.resize(depth + 1);
+  FSelfInodes[depth] = kNoSelf;
 
   if (FDialog) FDialog->ShowDirectory(directory);
   OnChangeDirectory(this, directory);
 
   bool useListing = (traverse || FAnyWildcard) && EndsWithDelim(directory);
-  if (useListing && opened == opNotTried) level.Listing.Open(directory);
-  if (!useListing) level.Listing.Close();
-  level.Identified = level.Listing.IsOpen();
-  bool listed = level.Listing.IsOpen() && level.Listing.Read();
-
-  if (NamePass(directory, level, listed)) return;
+  bool listed = useListing && level.Listing.Open(directory, walked) && level.Listing.Read(true);
+  uint64_t self;
+  if (listed && level.Listing.SelfInode(self)) FSelfInodes[depth] = self;
+  // A mount can make a directory its own descendant: met again, it is left at once.
+  if (listed && RevisitsAncestor(level, depth)) return;
+  bool limit = NamePass(directory, level, listed);
+  level.Listing.Close();
+  if (limit) return;
   if (Stopped()) {
     ReportAbortOnce();
     return;
@@ -192,6 +201,32 @@ void TLumoFind::Step(const String& directory, bool traverse, TOpened opened) {
       WalkFindFirst(directory);
   }
   if (!Stopped() && LumoFind::ProcessMessagesHook) LumoFind::ProcessMessagesHook();
+}
+
+// Whether the directory of `level` (still open, at `depth`) is one of the directories above it on the
+// current path. The inode number a listing gives "." settles most cases without asking the system; equal
+// numbers, which other file systems mounted below can produce, and listings without "." are checked
+// against device and inode.
+bool TLumoFind::RevisitsAncestor(TLevel& level, size_t depth) {
+  uint64_t self = FSelfInodes[depth];
+  for (size_t d = 0; d < depth; ++d) {
+    if (FSelfInodes[d] != self && FSelfInodes[d] != kNoSelf && self != kNoSelf) continue;
+    TLevel& above = *FLevels[d];
+    if (Identify(level) && Identify(above) && level.Device == above.Device && level.Inode == above.Inode)
+      return true;
+  }
+  return false;
+}
+
+bool TLumoFind::Identify(TLevel& level) {
+  if (level.Identified) return true;
+  if (level.Listing.IsOpen()) {
+    level.Identified = level.Listing.Identify(level.Device, level.Inode);
+  } else {
+    TDirectoryListing probe;
+    level.Identified = probe.Open(*level.Path) && probe.Identify(level.Device, level.Inode);
+  }
+  return level.Identified;
 }
 
 // The names in FileNames order; true when the match limit was reached and the step must end at once.
@@ -208,14 +243,13 @@ bool TLumoFind::NamePass(const String& directory, TLevel& level, bool listed) {
   return false;
 }
 
-// Every name the listing can answer, in one pass over the entries. A name without wildcards is answered
-// by the listing only where the directory may be searched, as its direct look-up would need.
+// Every name the listing can answer, in one pass over the entries.
 void TLumoFind::MarkListedHits(const TLevel& level) {
   const TDirectoryListing& listing = level.Listing;
   size_t open = 0;
   for (size_t k = 0; k < FMasks.size(); ++k) {
     FHits[k] = 0;
-    if (FListable[k] && (FMasks[k].HasWildcards() || listing.Searchable())) ++open;
+    open += FListable[k] ? 1 : 0;
   }
   bool fold = listing.IgnoresCase();
   for (int i = 0, n = listing.Count(); i < n && open > 0; ++i) {
@@ -229,9 +263,14 @@ void TLumoFind::MarkListedHits(const TLevel& level) {
   }
 }
 
+// A mask is answered by the listing, as FindFirst answers it from the same listing. A name without
+// wildcards that the listing holds is found by FindFirst's direct look-up only where the directory may
+// be searched, which a listing does not show: the permission bits tell, else the look-up itself.
 bool TLumoFind::NameFound(const String& directory, size_t index, const TLevel& level, bool listed) const {
-  if (listed && FListable[index] && (FMasks[index].HasWildcards() || level.Listing.Searchable()))
-    return FHits[index] != 0;
+  if (listed && FListable[index]) {
+    if (!FHits[index] || FMasks[index].HasWildcards()) return FHits[index] != 0;
+    return level.Listing.MaySearch() || level.Listing.LookUp(FFileNames->Lines()[index]);
+  }
   TSearchRec rec;
   bool found = FindFirst(directory + FFileNames->Lines()[index], faAnyFile, rec) == 0;
   FindClose(rec);
@@ -273,32 +312,14 @@ void TLumoFind::WalkFindFirst(const String& directory) {
   FindClose(rec);
 }
 
-// Searches directory + name + PathDelim. It is opened here, before it is entered, so that a directory
-// already on the current path (a bind mount looping back) is recognised and never entered again.
+// Searches directory + name + PathDelim, with the walk going on below it.
 void TLumoFind::Descend(const String& directory, std::string_view name) {
   TLevel& parent = *FLevels[FDepth - 1];
-  TLevel& child = Level(FDepth);
   parent.Child.assign(directory);
   parent.Child.append(name);
   parent.Child.push_back(PathDelim);
-  TOpened opened = opFailed;
-  if (child.Listing.Open(parent.Child, true)) {
-    if (OnCurrentPath(child.Listing.Device(), child.Listing.Inode())) {
-      child.Listing.Close();
-      return;
-    }
-    opened = opOpened;
-  }
-  Step(parent.Child, true, opened);
+  Step(parent.Child, true, true);
   ReportAbortOnce();
-}
-
-bool TLumoFind::OnCurrentPath(uint64_t device, uint64_t inode) const {
-  for (size_t d = 0; d < FDepth; ++d) {
-    const TLevel& l = *FLevels[d];
-    if (l.Identified && l.Listing.Device() == device && l.Listing.Inode() == inode) return true;
-  }
-  return false;
 }
 
 void TLumoFind::ReportAbortOnce() {

@@ -97,11 +97,12 @@ class TLumoFind : public TComponent {
 
 private:
   struct TLevel;
-  enum TOpened { opNotTried, opOpened, opFailed };
   bool Stopped() const { return FAborted || FLimitReached; }
   void PrepareNames();
   TLevel& Level(size_t depth);
-  void Step(const String& directory, bool traverse, TOpened opened);
+  void Step(const String& directory, bool traverse, bool walked = false);
+  bool RevisitsAncestor(TLevel& level, size_t depth);
+  static bool Identify(TLevel& level);
   bool NamePass(const String& directory, TLevel& level, bool listed);
   bool NameFound(const String& directory, size_t index, const TLevel& level, bool listed) const;
   void MarkListedHits(const TLevel& level);
@@ -109,7 +110,6 @@ private:
   void WalkListing(const String& directory, TLevel& level);
   void WalkFindFirst(const String& directory);
   void Descend(const String& directory, std::string_view name);
-  bool OnCurrentPath(uint64_t device, uint64_t inode) const;
   void ReportAbortOnce();
   void RunList(const TStrings& list, bool traverse);
 
@@ -139,6 +139,8 @@ private:
   std::vector<char> FHits;     // per name: found in the current directory's listing
   bool FAnyWildcard = false;
   std::vector<std::unique_ptr<TLevel>> FLevels;
+  static constexpr uint64_t kNoSelf = ~uint64_t{0};
+  std::vector<uint64_t> FSelfInodes; // per level on the current path: the inode its listing gives "."
   size_t FDepth = 0;
 };
 

@@ -469,11 +469,13 @@ TEST(LumoFindWalk, VeryDeepTree) {
   EXPECT_EQ(r.Entered().size(), 1501u);
 }
 
-// A bind mount of a directory inside itself: entered once, not again through the mount. Needs a private
-// mount namespace, so it runs in a child process.
-TEST(LumoFindWalk, BindMountLoopIsEnteredOnce) {
+// A bind mount of a directory inside itself: the directory is searched once. Its second path, the mount
+// point, is announced and left at once: no match, no descent. Needs a private mount namespace, so it runs
+// in a child process.
+TEST(LumoFindWalk, BindMountLoopIsSearchedOnce) {
   TTempTree t;
   t.Dir("a/loop");
+  t.File("w.txt");
   int out[2];
   ASSERT_EQ(::pipe(out), 0);
   pid_t pid = ::fork();
@@ -488,12 +490,14 @@ TEST(LumoFindWalk, BindMountLoopIsEnteredOnce) {
       TLumoFind f(nullptr);
       TRecorder r;
       r.Attach(f);
-      TStringList paths{t.Root};
+      TStringList paths{t.Root}, names{"w.txt"};
       f.SetPaths(&paths);
+      f.SetFileNames(&names);
       f.SetTraversePaths(true);
       f.Execute();
       for (const String& d : r.Entered())
         report += d + "\n";
+      report += "found " + f.FoundList()->Text();
     }
     ssize_t n = ::write(out[1], report.data(), report.size());
     ::_exit(n == static_cast<ssize_t>(report.size()) ? 0 : 1);
@@ -511,7 +515,7 @@ TEST(LumoFindWalk, BindMountLoopIsEnteredOnce) {
   parsed.SetText(report);
   std::vector<String> entered = parsed.ToVector();
   std::sort(entered.begin(), entered.end());
-  EXPECT_EQ(entered, (std::vector<String>{t.Root, t.Root + "a/"}));
+  EXPECT_EQ(entered, (std::vector<String>{t.Root, t.Root + "a/", t.Root + "a/loop/", "found " + t.Root}));
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -8,12 +8,14 @@
 #include <cstddef>
 #include <cstring>
 #include <dirent.h>
+#include <fstream>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -147,35 +149,62 @@ int LStat(const String& path, const String& directory, const String& name, struc
 // attribute says (where the kernel can fold that type at all).
 enum TFolding { fdNever, fdAlways, fdPerDirectory };
 
+// File systems whose directories may each fold case, where the kernel was built to do it.
 bool KernelFolds(const char* typeName) {
   String flag = String("/sys/fs/") + typeName + "/features/casefold";
   return ::access(flag.c_str(), F_OK) == 0;
 }
 
+struct TFileSystem {
+  const char* Name;
+  unsigned long Magic;
+  TFolding Folding;
+};
+
+const TFileSystem kFileSystems[] = {
+    {"vfat", 0x4d44, fdAlways},           {"msdos", 0x4d44, fdAlways},
+    {"exfat", 0x2011BAB0, fdAlways},      {"ntfs", 0x5346544e, fdAlways},
+    {"ntfs3", 0x5346544e, fdAlways},      {"cifs", 0xFF534D42, fdAlways},
+    {"smb3", 0xFF534D42, fdAlways},       {"smbfs", 0x517B, fdAlways},
+    {"smb2", 0xFE534D42, fdAlways},       {"ext4", 0xEF53, fdPerDirectory},
+    {"f2fs", 0xF2F52010, fdPerDirectory}, {"tmpfs", 0x01021994, fdPerDirectory},
+};
+
+TFolding Resolve(const TFileSystem& fs) {
+  if (fs.Folding != fdPerDirectory) return fs.Folding;
+  static const bool ext4 = KernelFolds("ext4"), f2fs = KernelFolds("f2fs"), tmpfs = KernelFolds("tmpfs");
+  bool folds = fs.Magic == 0xEF53 ? ext4 : fs.Magic == 0xF2F52010 ? f2fs : tmpfs;
+  return folds ? fdPerDirectory : fdNever;
+}
+
 TFolding FoldingOf(long fsType) {
-  switch (static_cast<unsigned long>(fsType) & 0xFFFFFFFFul) {
-  case 0x4d44:     // FAT
-  case 0x2011BAB0: // exFAT
-  case 0x5346544e: // NTFS
-  case 0xFF534D42: // CIFS
-  case 0xFE534D42: // SMB2
-  case 0x517B:     // SMB
-    return fdAlways;
-  case 0xEF53: { // ext2/3/4
-    static const bool folds = KernelFolds("ext4");
-    return folds ? fdPerDirectory : fdNever;
+  unsigned long magic = static_cast<unsigned long>(fsType) & 0xFFFFFFFFul;
+  for (const TFileSystem& fs : kFileSystems)
+    if (fs.Magic == magic) return Resolve(fs);
+  return fdNever;
+}
+
+// Whether any mounted file system may fold letter case. Most systems have none, and then no directory
+// needs asking. The mount table is read again at most once a second.
+bool FoldingMounted() {
+  thread_local int64_t readAt = INT64_MIN;
+  thread_local bool mounted = true;
+  struct timespec now;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  if (now.tv_sec == readAt) return mounted;
+  readAt = now.tv_sec;
+  std::ifstream in("/proc/self/mountinfo");
+  if (!in) return mounted = true; // unknown: ask every directory
+  mounted = false;
+  for (std::string line; !mounted && std::getline(in, line);) {
+    size_t dash = line.find(" - ");
+    if (dash == std::string::npos) continue;
+    std::string_view rest = std::string_view(line).substr(dash + 3);
+    std::string_view type = rest.substr(0, rest.find(' '));
+    for (const TFileSystem& fs : kFileSystems)
+      if (type == fs.Name && Resolve(fs) != fdNever) mounted = true;
   }
-  case 0xF2F52010: { // F2FS
-    static const bool folds = KernelFolds("f2fs");
-    return folds ? fdPerDirectory : fdNever;
-  }
-  case 0x01021994: { // tmpfs
-    static const bool folds = KernelFolds("tmpfs");
-    return folds ? fdPerDirectory : fdNever;
-  }
-  default:
-    return fdNever;
-  }
+  return mounted;
 }
 
 bool DirectoryFlagFolds(int fd) {
@@ -430,6 +459,8 @@ bool TDirectoryListing::Open(const String& directory, bool noFollow) {
   Close();
   FEntries.clear();
   FUsed = 0;
+  FHasSelf = false;
+  FIgnoresCase = false;
   FPath.assign(directory);
   int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   if (noFollow) {
@@ -438,33 +469,34 @@ bool TDirectoryListing::Open(const String& directory, bool noFollow) {
       FPath.pop_back();
     flags |= O_NOFOLLOW;
   }
-  if (FPath.empty()) FPath = ".";
+  if (FPath.empty()) FPath.push_back('.');
   FFd = OpenPath(FPath.c_str(), FPath.size(), flags);
   if (FFd < 0) return false;
-  Identify();
+  FIgnoresCase = FoldsCase();
   return true;
 }
 
-void TDirectoryListing::Identify() {
+bool TDirectoryListing::Identify(uint64_t& device, uint64_t& inode) const {
   struct stat st;
-  if (::fstat(FFd, &st) != 0) {
-    FDevice = FInode = 0;
-    FIgnoresCase = false;
-    FSearchable = false;
-    return;
-  }
-  FDevice = st.st_dev;
-  FInode = st.st_ino;
-  FSearchable = Credentials().Allows(st, S_IXUSR, S_IXGRP, S_IXOTH);
+  if (FFd < 0 || ::fstat(FFd, &st) != 0) return false;
+  device = st.st_dev;
+  inode = st.st_ino;
+  return true;
+}
+
+bool TDirectoryListing::FoldsCase() const {
+  if (!FoldingMounted()) return false;
   // The file-system type changes only where the device does.
   thread_local uint64_t cachedDevice = ~uint64_t{0};
   thread_local TFolding cachedFolding = fdNever;
-  if (FDevice != cachedDevice) {
+  struct stat st;
+  if (::fstat(FFd, &st) != 0) return false;
+  if (st.st_dev != cachedDevice) {
     struct statfs fs;
     cachedFolding = ::fstatfs(FFd, &fs) == 0 ? FoldingOf(fs.f_type) : fdNever;
-    cachedDevice = FDevice;
+    cachedDevice = st.st_dev;
   }
-  FIgnoresCase = cachedFolding == fdAlways || (cachedFolding == fdPerDirectory && DirectoryFlagFolds(FFd));
+  return cachedFolding == fdAlways || (cachedFolding == fdPerDirectory && DirectoryFlagFolds(FFd));
 }
 
 void TDirectoryListing::Reserve(size_t bytes) {
@@ -479,6 +511,7 @@ void TDirectoryListing::Reserve(size_t bytes) {
 bool TDirectoryListing::Read(bool keepOpen) {
   FEntries.clear();
   FUsed = 0;
+  FHasSelf = false;
   if (FFd < 0) return false;
   for (;;) {
     Reserve(FUsed + kReadChunk);
@@ -486,6 +519,7 @@ bool TDirectoryListing::Read(bool keepOpen) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       FEntries.clear();
+      FHasSelf = false;
       Close();
       return false;
     }
@@ -495,6 +529,7 @@ bool TDirectoryListing::Read(bool keepOpen) {
       size_t nameAt = pos + offsetof(TDirent64, Name);
       size_t length = ::strnlen(FBuffer.get() + nameAt, d->RecLen - offsetof(TDirent64, Name));
       std::string_view name(FBuffer.get() + nameAt, length);
+      if (name == ".") FHasSelf = true, FSelfInode = d->Ino;
       int attr;
       if (d->Type != DT_UNKNOWN) {
         attr = AttrOfDirentType(d->Type);
@@ -522,6 +557,17 @@ bool TDirectoryListing::Inspect(int i, int& attr, int64_t& size, int64_t& time) 
   size = st.st_size;
   time = st.st_mtim.tv_sec;
   return true;
+}
+
+bool TDirectoryListing::LookUp(const String& name) const {
+  struct stat st;
+  return FFd >= 0 && !name.empty() && ::fstatat(FFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool TDirectoryListing::MaySearch() const {
+  if (Credentials().Uid == 0) return true;
+  struct stat st;
+  return FFd >= 0 && ::fstat(FFd, &st) == 0 && Credentials().Allows(st, S_IXUSR, S_IXGRP, S_IXOTH);
 }
 
 bool TDirectoryListing::Contains(std::string_view name) const {

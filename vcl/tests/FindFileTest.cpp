@@ -227,8 +227,26 @@ TEST(DirectoryListing, ReadsWholeDirectoryAndClosesIt) {
     dirs += (listing.Attr(i) & faDirectory) != 0;
   EXPECT_EQ(dirs, 3); // d, . and ..
   EXPECT_FALSE(listing.IgnoresCase());
-  EXPECT_TRUE(listing.Searchable());
   EXPECT_FALSE(DirectoryIgnoresCase(t.Root));
+}
+
+TEST(DirectoryListing, LooksNamesUpWithoutOpeningThem) {
+  TTempTree t;
+  t.File("plain");
+  ASSERT_EQ(::mkfifo((t.Root + "pipe").c_str(), 0644), 0);
+  ::alarm(20);
+  TDirectoryListing listing;
+  ASSERT_TRUE(listing.Open(t.Root));
+  ASSERT_TRUE(listing.Read(true));
+  EXPECT_TRUE(listing.IsOpen());
+  EXPECT_TRUE(listing.LookUp("plain"));
+  EXPECT_TRUE(listing.LookUp("pipe"));
+  EXPECT_FALSE(listing.LookUp("missing"));
+  EXPECT_FALSE(listing.LookUp(""));
+  EXPECT_TRUE(listing.MaySearch());
+  listing.Close();
+  EXPECT_FALSE(listing.LookUp("plain"));
+  ::alarm(0);
 }
 
 TEST(DirectoryListing, IdentifiesDirectoriesAndRefusesLinksWhenAsked) {
@@ -238,8 +256,14 @@ TEST(DirectoryListing, IdentifiesDirectoriesAndRefusesLinksWhenAsked) {
   TDirectoryListing a, b;
   ASSERT_TRUE(a.Open(sub));
   ASSERT_TRUE(b.Open(t.Root + "link/"));
-  EXPECT_EQ(a.Device(), b.Device());
-  EXPECT_EQ(a.Inode(), b.Inode());
+  uint64_t devA, inoA, devB, inoB, self;
+  ASSERT_TRUE(a.Identify(devA, inoA) && b.Identify(devB, inoB));
+  EXPECT_EQ(devA, devB);
+  EXPECT_EQ(inoA, inoB);
+  ASSERT_TRUE(a.Read());
+  ASSERT_TRUE(a.SelfInode(self)); // what the listing says of "." is the directory itself
+  EXPECT_EQ(self, inoA);
+  EXPECT_FALSE(a.Identify(devA, inoA)); // closed once read
   EXPECT_FALSE(b.Open(t.Root + "link/", true));
   EXPECT_FALSE(b.Open(t.Root + "missing/"));
   EXPECT_EQ(b.Count(), 0);

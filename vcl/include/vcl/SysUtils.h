@@ -173,17 +173,26 @@ public:
   // faDirectory, faSymLink, faSysFile, faHidden as FindFirst reports them (faReadOnly needs more and is
   // left out).
   int Attr(int i) const { return FEntries[i].Attr; }
-  // Whether the open directory holds an entry named exactly `name` (letter case as the directory counts
-  // it).
+  // Whether the listing holds an entry named exactly `name` (letter case as the directory counts it).
   bool Contains(std::string_view name) const;
+  // Looks `name` up in the open directory, as FindFirst looks up a name without wildcards: found when it
+  // is there and the directory may be searched. Never follows or opens it.
+  bool LookUp(const String& name) const;
+  // Whether this process may search the open directory (look names up in it), by its permission bits:
+  // then a name its listing holds is found by a look-up too.
+  bool MaySearch() const;
 
-  // Identity of the opened directory, valid after a successful Open.
-  uint64_t Device() const { return FDevice; }
-  uint64_t Inode() const { return FInode; }
+  // The inode number the listing gives its own "." entry: the directory's identity within its file
+  // system, known without asking for more. False when the listing has no such entry.
+  bool SelfInode(uint64_t& inode) const {
+    inode = FSelfInode;
+    return FHasSelf;
+  }
+  // Device and inode of the open directory (one fstat); false when it is not open.
+  bool Identify(uint64_t& device, uint64_t& inode) const;
   // The directory folds letter case in names (a FAT, NTFS or SMB mount, a case-folding ext4 directory).
+  // Only where such a file system is mounted at all does finding out cost a system call.
   bool IgnoresCase() const { return FIgnoresCase; }
-  // Names in it can be looked up by this process (it may be searched, not only read).
-  bool Searchable() const { return FSearchable; }
 
 private:
   struct TEntry {
@@ -192,11 +201,11 @@ private:
     uint8_t Attr;
   };
   void Reserve(size_t bytes);
-  void Identify();
+  bool FoldsCase() const;
   int FFd = -1;
   String FPath; // the path being opened, kept for its buffer
-  uint64_t FDevice = 0, FInode = 0;
-  bool FIgnoresCase = false, FSearchable = false;
+  bool FIgnoresCase = false, FHasSelf = false;
+  uint64_t FSelfInode = 0;
   std::unique_ptr<char[]> FBuffer;
   size_t FCapacity = 0, FUsed = 0;
   std::vector<TEntry> FEntries;
