@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# lumofind against GNU find, bfs, fd and a minimal getdents64 walk (the practical limit), one thread,
+# warm cache, on a generated tree (100,000 directories, 300,000 files, seeded) and on /usr.
+# Prints the median wall time of every command and its ratio to the limit.
+#
+#   bench/find.sh [BUILD_DIR]      (a Release build; FIND_BENCH_RUNS, FIND_BENCH_ROUNDS tune the runs)
+#
+# The runs are split into rounds, every command once per round in turn, so that a change in the load of
+# the machine touches every command alike; the median is taken over all runs of a command.
+set -euo pipefail
+build=${1:-build-release}
+runs=${FIND_BENCH_RUNS:-4}
+rounds=${FIND_BENCH_ROUNDS:-3}
+lumofind=$build/component_package/lumofind
+limit=$build/bench/find_walklimit
+gentree=$build/bench/find_gentree
+for tool in "$lumofind" "$limit" "$gentree"; do
+  [ -x "$tool" ] || { echo "find.sh: $tool is missing: build lumofind, find_walklimit, find_gentree" >&2; exit 1; }
+done
+for tool in hyperfine bfs fdfind find python3; do
+  command -v "$tool" >/dev/null || { echo "find.sh: $tool is not installed (scripts/bootstrap)" >&2; exit 1; }
+done
+
+tree=$build/find-bench-tree
+params="100000 300000 42"
+if [ "$(cat "$tree.stamp" 2>/dev/null)" != "$params" ]; then
+  echo "find.sh: generating $tree ($params)" >&2
+  rm -rf "$tree" "$tree.stamp"
+  # shellcheck disable=SC2086
+  "$gentree" "$tree" $params
+  echo "$params" >"$tree.stamp"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+measure() { # measure NAME ROOT
+  local name=$1 root=$2
+  local -a labels=(
+    "limit (getdents64 walk)" "limit, fd per level" "lumofind, 1 name" "lumofind, 3 names"
+    "find, 1 name" "find, 3 names" "bfs, 1 name" "bfs, 3 names" "fd, 1 name" "fd, 3 names")
+  local -a commands=(
+    "$limit $root README"
+    "$limit --openat $root README"
+    "$lumofind --path $root --traverse-paths README"
+    "$lumofind --path $root --traverse-paths README Makefile *.h"
+    "find $root -name README"
+    "find $root ( -name README -o -name Makefile -o -name *.h )"
+    "bfs $root -name README"
+    "bfs $root ( -name README -o -name Makefile -o -name *.h )"
+    "fdfind -j1 -uu -g README $root"
+    "fdfind -j1 -uu -g {README,Makefile,*.h} $root")
+  local -a args=()
+  for i in "${!commands[@]}"; do args+=(-n "${labels[$i]}" "${commands[$i]}"); done
+  for r in $(seq "$rounds"); do
+    hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/$name-$r.json" "${args[@]}" >/dev/null
+  done
+  python3 - "$name" "$root" "$work"/"$name"-*.json <<'EOF'
+import json, statistics, sys
+name, root, files = sys.argv[1], sys.argv[2], sys.argv[3:]
+times, cpu, order = {}, {}, []
+for f in files:
+    for r in json.load(open(f))["results"]:
+        cmd = r["command"]
+        if cmd not in times:
+            order.append(cmd)
+        times.setdefault(cmd, []).extend(r["times"])
+        cpu.setdefault(cmd, []).append(r["user"] + r["system"])
+base = statistics.median(times[order[0]])
+base_cpu = statistics.median(cpu[order[0]])
+print(f"\n{name}: {root}")
+print(f"{'command':<26}{'median ms':>10}{'x limit':>9}{'cpu ms':>9}{'x limit':>9}")
+for cmd in order:
+    m, c = statistics.median(times[cmd]), statistics.median(cpu[cmd])
+    print(f"{cmd:<26}{m * 1000:>10.1f}{m / base:>9.2f}{c * 1000:>9.1f}{c / base_cpu:>9.2f}")
+one, three = (statistics.median(times[c]) for c in ("lumofind, 1 name", "lumofind, 3 names"))
+print(f"lumofind 3 names / 1 name: {three / one:.3f}")
+EOF
+}
+
+measure "generated tree" "$tree"
+measure "/usr" /usr
