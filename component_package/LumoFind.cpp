@@ -2,6 +2,9 @@
 
 #include "Lumo.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace LumoFind {
 TProcessMessagesHook ProcessMessagesHook = nullptr;
 
@@ -54,6 +57,15 @@ bool EndsWithDelim(const String& s) {
 bool IsDotOrDotDot(std::string_view name) {
   return name == "." || name == "..";
 }
+// What Trim keeps of `s`, without copying it.
+std::string_view TrimmedView(std::string_view s) {
+  size_t first = 0, last = s.size();
+  while (first < last && static_cast<unsigned char>(s[first]) <= ' ')
+    ++first;
+  while (last > first && static_cast<unsigned char>(s[last - 1]) <= ' ')
+    --last;
+  return s.substr(first, last - first);
+}
 // Copies `source` into `list`; no list at all empties it.
 void AssignList(TStringList& list, const TStrings* source) {
   if (source)
@@ -105,7 +117,7 @@ bool TLumoFind::Execute() {
 
 bool TLumoFind::StartSearch() {
   FFound->Clear();
-  FFoundKeys.clear();
+  FFoundSlots.clear();
   FAborted = FLimitReached = FAbortReported = false;
   PrepareNames();
   OnExecute(this);
@@ -281,11 +293,15 @@ bool TLumoFind::NameFound(const String& directory, size_t index, const TLevel& l
 // where the file system counts it, so that two directories differing only in case stay two matches.
 bool TLumoFind::Register(const String& directory, const TLevel& level, bool listed) {
   bool fold = listed ? level.Listing.IgnoresCase() : DirectoryIgnoresCase(directory);
-  String key = fold ? UpperCase(Trim(directory)) : Trim(directory);
-  if (!FFoundKeys.insert(key).second) return false;
-  FFound->Add(key);
+  std::string_view trimmed = TrimmedView(directory);
+  FKey.assign(trimmed.data(), trimmed.size());
+  if (fold)
+    for (char& c : FKey)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (!AddFound(FKey)) return false;
   int count = FFound->Count();
-  OnFoundMatch(this, count, key);
+  // The handler gets its own copy: what it does may add to the list and reuse FKey.
+  if (OnFoundMatch) OnFoundMatch(this, count, String(FKey));
   if (count != FMaxNumberOfMatches) return false;
   FLimitReached = true;
   return true;
@@ -320,6 +336,28 @@ void TLumoFind::Descend(const String& directory, std::string_view name) {
   parent.Child.push_back(PathDelim);
   Step(parent.Child, true, true);
   ReportAbortOnce();
+}
+
+// Appends `key` to the found list unless it holds it already (compared with letter case counting). A
+// walk can register tens of thousands of directories, so the list is indexed by the keys' hashes rather
+// than searched.
+bool TLumoFind::AddFound(const String& key) {
+  const std::vector<String>& found = FFound->Lines();
+  if ((found.size() + 1) * 2 > FFoundSlots.size()) {
+    FFoundSlots.assign(std::max<size_t>(64, FFoundSlots.size() * 2), 0);
+    for (size_t i = 0; i < found.size(); ++i) {
+      size_t mask = FFoundSlots.size() - 1, at = std::hash<String>()(found[i]) & mask;
+      while (FFoundSlots[at])
+        at = (at + 1) & mask;
+      FFoundSlots[at] = static_cast<uint32_t>(i + 1);
+    }
+  }
+  size_t mask = FFoundSlots.size() - 1, at = std::hash<String>()(key) & mask;
+  for (; FFoundSlots[at]; at = (at + 1) & mask)
+    if (found[FFoundSlots[at] - 1] == key) return false;
+  FFoundSlots[at] = static_cast<uint32_t>(found.size() + 1);
+  FFound->Add(key);
+  return true;
 }
 
 void TLumoFind::ReportAbortOnce() {

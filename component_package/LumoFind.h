@@ -5,7 +5,6 @@
 #include <vcl/Classes.h>
 
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 using TChangeDirectoryEvent = TEvent<TObject*, const String&>;
@@ -111,6 +110,7 @@ private:
   void WalkFindFirst(const String& directory);
   void Descend(const String& directory, std::string_view name);
   void ReportAbortOnce();
+  bool AddFound(const String& key);
   void RunList(const TStrings& list, bool traverse);
 
   int FFilesToMatch = 0;
@@ -133,7 +133,8 @@ private:
   TLumoFindView* FDialog = nullptr;
 
   // Walk state, kept between directories and runs so that a walk allocates next to nothing.
-  std::unordered_set<String> FFoundKeys;
+  std::vector<uint32_t> FFoundSlots; // open-addressing index of the found list: entry + 1, 0 free
+  String FKey;
   std::vector<TFileMask> FMasks;
   std::vector<char> FListable; // per name: answerable from the directory's listing
   std::vector<char> FHits;     // per name: found in the current directory's listing

@@ -223,6 +223,27 @@ TEST_F(LumoFindNames, DirectoryReachedTwiceIsReportedOnce) {
   EXPECT_EQ(r.Count("OnChangeDirectory\t" + T.Root + "both/"), 3);
 }
 
+// Many matches, each directory reached twice: the found list stays free of duplicates as it grows.
+TEST(LumoFindMatch, ManyDirectoriesReachedTwiceAreEachFoundOnce) {
+  TTempTree t;
+  for (int i = 0; i < 300; ++i) {
+    t.Dir("d" + IntToStr(i));
+    t.File("d" + IntToStr(i) + "/x");
+  }
+  TLumoFind f(nullptr);
+  TRecorder r;
+  r.Attach(f);
+  TStringList names{"x"}, paths{t.Root, t.Root, t.Root + "d7"};
+  f.SetFileNames(&names);
+  f.SetPaths(&paths);
+  f.SetTraversePaths(true);
+  EXPECT_TRUE(f.Execute());
+  EXPECT_EQ(f.FoundList()->Count(), 300);
+  EXPECT_EQ(Set(f.FoundList()).size(), 300u);
+  EXPECT_EQ(r.Count("OnFoundMatch"), 300);
+  EXPECT_EQ(r.Count("OnFoundMatch\t300\t"), 1);
+}
+
 TEST(LumoFindMatch, DirectoriesDifferingOnlyInCaseAreBothFound) {
   TTempTree t;
   t.Dir("A");
