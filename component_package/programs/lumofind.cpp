@@ -89,15 +89,16 @@ TOptions Parse(int argc, char** argv) {
   return o;
 }
 
-// Output goes through one large buffer: a walk may report hundreds of thousands of lines.
+// Output goes through one large buffer, unlocked (one thread): a walk may report hundreds of thousands
+// of lines.
 void Line(std::initializer_list<std::string_view> fields) {
   bool first = true;
   for (std::string_view f : fields) {
-    if (!first) std::fputc('\t', stdout);
-    std::fwrite(f.data(), 1, f.size(), stdout);
+    if (!first) fputc_unlocked('\t', stdout);
+    fwrite_unlocked(f.data(), 1, f.size(), stdout);
     first = false;
   }
-  std::fputc('\n', stdout);
+  fputc_unlocked('\n', stdout);
 }
 
 volatile std::sig_atomic_t gInterrupted = 0;
