@@ -9,8 +9,8 @@
 # the machine touches every command alike; the median is taken over all runs of a command.
 set -euo pipefail
 build=${1:-build-release}
-runs=${FIND_BENCH_RUNS:-4}
-rounds=${FIND_BENCH_ROUNDS:-3}
+runs=${FIND_BENCH_RUNS:-3}
+rounds=${FIND_BENCH_ROUNDS:-5}
 lumofind=$build/component_package/lumofind
 limit=$build/bench/find_walklimit
 gentree=$build/bench/find_gentree
@@ -53,7 +53,10 @@ measure() { # measure NAME ROOT
   local -a args=()
   for i in "${!commands[@]}"; do args+=(-n "${labels[$i]}" "${commands[$i]}"); done
   for r in $(seq "$rounds"); do
-    hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$work/$name-$r.json" "${args[@]}" >/dev/null
+    local warmup=0
+    [ "$r" = 1 ] && warmup=1
+    hyperfine -N --style none --warmup "$warmup" --runs "$runs" --export-json "$work/$name-$r.json" "${args[@]}" \
+      >/dev/null 2>"$work/hyperfine.log" || { cat "$work/hyperfine.log" >&2; exit 1; }
   done
   python3 - "$name" "$root" "$work"/"$name"-*.json <<'EOF'
 import json, statistics, sys
