@@ -1,6 +1,9 @@
 #include "LumoFind.h"
 
 #include "Lumo.h"
+#include "LumoGlyphs.h"
+
+#include <vcl/Dialogs.h>
 
 #include <algorithm>
 #include <functional>
@@ -108,11 +111,43 @@ void TLumoFind::Abort() {
 }
 
 bool TLumoFind::Execute() {
-  // The progress dialog needs the forms layer; until it is there a dialog search cannot run.
-  if (FShowDialog)
-    throw EInvalidOperation("TLumoFind: the progress dialog is not available; set ShowDialog to False");
+  if (FShowDialog) return ExecuteInDialog();
   StartSearch();
   return !FAborted;
+}
+
+// The dialog runs the search from its timer, inside its modal display; the dialog's modal result does
+// not count, only the aborted flag.
+bool TLumoFind::ExecuteInDialog() {
+  if (FDialog) throw EInvalidOperation("TLumoFind.Execute: a search is already running");
+  auto* dialog = new TfrmLumoFindDialog(Application);
+  // However the modal display ends, also by an error, the dialog goes before Execute returns.
+  struct TFreeDialog {
+    TfrmLumoFindDialog* Dialog;
+    TLumoFindView*& Reference;
+    ~TFreeDialog() {
+      Reference = nullptr;
+      delete Dialog;
+    }
+  } freeDialog{dialog, FDialog};
+  dialog->SetCaption(FDialogCaption);
+  dialog->spdOk->Hide();
+  dialog->spdAbort->SetVisible(FAbortButton);
+  dialog->spdOk->SetFlat(FFlatButtons);
+  dialog->spdAbort->SetFlat(FFlatButtons);
+  dialog->Finder = this;
+  FDialog = dialog;
+  dialog->lblDescription->SetCaption(FStartDescription);
+  dialog->ShowModal();
+  if (dialog->SearchError()) std::rethrow_exception(dialog->SearchError());
+  return !FAborted;
+}
+
+void TLumoFind::PumpMessages() {
+  if (LumoFind::ProcessMessagesHook)
+    LumoFind::ProcessMessagesHook();
+  else
+    Application->ProcessMessages();
 }
 
 bool TLumoFind::StartSearch() {
@@ -212,7 +247,7 @@ void TLumoFind::Step(const String& directory, bool traverse, bool walked) {
     else if (!useListing)
       WalkFindFirst(directory);
   }
-  if (!Stopped() && LumoFind::ProcessMessagesHook) LumoFind::ProcessMessagesHook();
+  if (!Stopped()) PumpMessages();
 }
 
 // Whether the directory of `level` (still open, at `depth`) is one of the directories above it on the
@@ -364,4 +399,125 @@ void TLumoFind::ReportAbortOnce() {
   if (!FAborted || FAbortReported || !OnAbort) return;
   FAbortReported = true;
   OnAbort(this);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TfrmLumoFindDialog
+
+VCL_IMPLEMENT_CLASS_IMPL(TfrmLumoFindDialog, TForm, &TfrmLumoFindDialog::CreateForReader,
+                         (RegisterClass(TfrmLumoFindDialog::StaticClass()), true)) {
+  P.Field("aniFind", &TfrmLumoFindDialog::aniFind);
+  P.Field("GroupBox2", &TfrmLumoFindDialog::GroupBox2);
+  P.Field("lblDescription", &TfrmLumoFindDialog::lblDescription);
+  P.Field("GroupBox1", &TfrmLumoFindDialog::GroupBox1);
+  P.Field("lblLabel", &TfrmLumoFindDialog::lblLabel);
+  P.Field("lblCurrentDirectory", &TfrmLumoFindDialog::lblCurrentDirectory);
+  P.Field("spdOk", &TfrmLumoFindDialog::spdOk);
+  P.Field("spdAbort", &TfrmLumoFindDialog::spdAbort);
+  P.Field("tmrModal", &TfrmLumoFindDialog::tmrModal);
+  P.Method("FormCreate", &TfrmLumoFindDialog::FormCreate);
+  P.Method("FormActivate", &TfrmLumoFindDialog::FormActivate);
+  P.Method("tmrModalTimer", &TfrmLumoFindDialog::tmrModalTimer);
+  P.Method("spdOkClick", &TfrmLumoFindDialog::spdOkClick);
+  P.Method("spdAbortClick", &TfrmLumoFindDialog::spdAbortClick);
+}
+
+TfrmLumoFindDialog::TfrmLumoFindDialog(TComponent* owner) : TForm(owner) {
+  InitializeForm("LumoFind.form");
+}
+
+TfrmLumoFindDialog::TfrmLumoFindDialog(TComponent* owner, TBare) : TForm(owner) {}
+
+TfrmLumoFindDialog::~TfrmLumoFindDialog() {
+  Destroying();
+}
+
+TComponent* TfrmLumoFindDialog::CreateForReader(TComponent* owner) {
+  return new TfrmLumoFindDialog(owner, TBare{});
+}
+
+void TfrmLumoFindDialog::Loaded() {
+  TForm::Loaded();
+  if (spdOk) {
+    spdOk->SetGlyph(LumoGlyphs::CreateTickGlyph().get());
+    spdOk->SetNumGlyphs(LumoGlyphs::ImageCount);
+  }
+  if (spdAbort) {
+    spdAbort->SetGlyph(LumoGlyphs::CreateCrossGlyph().get());
+    spdAbort->SetNumGlyphs(LumoGlyphs::ImageCount);
+  }
+}
+
+void TfrmLumoFindDialog::FormCreate(TObject*) {
+  Finder = nullptr;
+}
+
+void TfrmLumoFindDialog::FormActivate(TObject*) {
+  // Activation comes again after a message box or another window; the search starts once.
+  if (FSearchStarted) return;
+  FSearchStarted = true;
+  tmrModal->SetEnabled(true);
+}
+
+void TfrmLumoFindDialog::tmrModalTimer(TObject*) {
+  tmrModal->SetEnabled(false);
+  if (!Finder) {
+    // Nobody's search to run: the dialog can only wait to be closed.
+    spdOk->Show();
+    spdAbort->Hide();
+    return;
+  }
+  aniFind->Play(1, aniFind->StopFrame(), 0);
+  bool completed = false;
+  // An error from the caller's handlers would otherwise leave a dialog without a close box open for
+  // good: it ends the modal display and Execute raises it again.
+  try {
+    completed = Finder->StartSearch();
+  } catch (...) {
+    FSearchError = std::current_exception();
+    aniFind->Stop();
+    SetModalResult(mrAbort);
+    return;
+  }
+  // Aborted: the search has ended the modal display already.
+  if (!completed) return;
+  aniFind->Stop();
+  if (Finder->WaitWhenFinished()) {
+    spdOk->Show();
+    spdAbort->Hide();
+    lblLabel->SetCaption("Done.");
+    lblCurrentDirectory->SetCaption("");
+  } else {
+    SetModalResult(mrOk);
+  }
+}
+
+void TfrmLumoFindDialog::spdOkClick(TObject*) {
+  SetModalResult(mrOk);
+}
+
+void TfrmLumoFindDialog::spdAbortClick(TObject*) {
+  if (Finder && Finder->ConfirmAbort() &&
+      MessageDlg("Are you sure you want to abort search?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) ==
+          mrNo)
+    return;
+  if (Finder) Finder->Abort();
+  // The search is still running: the dialog closes once control is back in its modal loop.
+  SetModalResult(mrAbort);
+}
+
+void TfrmLumoFindDialog::ShowStage(const String& text) {
+  lblLabel->SetCaption(text);
+}
+
+void TfrmLumoFindDialog::ShowDirectory(const String& directory) {
+  lblCurrentDirectory->SetCaption(directory);
+}
+
+void TfrmLumoFindDialog::ShowDescription(const String& text) {
+  lblDescription->SetCaption(text);
+}
+
+void TfrmLumoFindDialog::EndSearchModal() {
+  SetModalResult(mrOk);
 }

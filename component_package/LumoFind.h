@@ -1,9 +1,15 @@
 // TLumoFind: finds the directories that hold a given set of files, most likely places first, with events
-// per directory entered and per match, a match limit and abort.
+// per directory entered and per match, a match limit and abort; directly or inside its progress dialog,
+// TfrmLumoFindDialog.
 #pragma once
 
-#include <vcl/Classes.h>
+#include <vcl/Buttons.h>
+#include <vcl/ComCtrls.h>
+#include <vcl/ExtCtrls.h>
+#include <vcl/Forms.h>
+#include <vcl/StdCtrls.h>
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -33,7 +39,8 @@ class TLumoFind : public TComponent {
   ~TLumoFind() override;
 
   // One search, in the progress dialog when ShowDialog is on, else directly; False when it was aborted
-  // (a search that stopped at MaxNumberOfMatches counts as completed).
+  // (a search that stopped at MaxNumberOfMatches counts as completed). An error raised by an event
+  // handler ends the run and leaves Execute, the dialog closed and freed first.
   bool Execute();
   // Asks the running search to stop; it notices at the next directory.
   void Abort();
@@ -95,6 +102,8 @@ class TLumoFind : public TComponent {
   TNotifyEvent AfterPaths;
 
 private:
+  bool ExecuteInDialog();
+  void PumpMessages();
   struct TLevel;
   bool Stopped() const { return FAborted || FLimitReached; }
   void PrepareNames();
@@ -145,10 +154,58 @@ private:
   size_t FDepth = 0;
 };
 
+// The progress dialog. Its layout is the compiled-in LumoFind.form; the button glyphs and the animation
+// are drawn in code.
+class TfrmLumoFindDialog : public TForm, public TLumoFindView {
+  VCL_DECLARE_CLASS(TfrmLumoFindDialog, TForm)
+  explicit TfrmLumoFindDialog(TComponent* owner);
+  ~TfrmLumoFindDialog() override;
+
+  TAnimate* aniFind = nullptr;
+  TGroupBox* GroupBox2 = nullptr;
+  TLabel* lblDescription = nullptr;
+  TGroupBox* GroupBox1 = nullptr;
+  TLabel* lblLabel = nullptr;
+  TLabel* lblCurrentDirectory = nullptr;
+  TSpeedButton* spdOk = nullptr;
+  TSpeedButton* spdAbort = nullptr;
+  TTimer* tmrModal = nullptr;
+  // The finder whose search this dialog runs (not owned).
+  TLumoFind* Finder = nullptr;
+
+  void FormCreate(TObject* sender);
+  void FormActivate(TObject* sender);
+  void tmrModalTimer(TObject* sender);
+  void spdOkClick(TObject* sender);
+  void spdAbortClick(TObject* sender);
+
+  void ShowStage(const String& text) override;
+  void ShowDirectory(const String& directory) override;
+  void ShowDescription(const String& text) override;
+  void EndSearchModal() override;
+
+  // Whether the timer has started the search during this showing.
+  bool SearchStarted() const { return FSearchStarted; }
+  // An error the search raised inside the dialog, for Execute to raise again once the dialog is gone.
+  std::exception_ptr SearchError() const { return FSearchError; }
+
+protected:
+  // The glyphs are put in place once the layout is read, whoever reads it.
+  void Loaded() override;
+
+private:
+  struct TBare {};
+  // A form without its stored layout, for the form reader: a form file describes it completely.
+  TfrmLumoFindDialog(TComponent* owner, TBare);
+  static TComponent* CreateForReader(TComponent* owner);
+  bool FSearchStarted = false;
+  std::exception_ptr FSearchError;
+};
+
 namespace LumoFind {
-// Called once per finished directory so that windows repaint and an Abort click is handled; the
-// application's message pump when one runs, nothing otherwise. It must return at once when nothing is
-// pending.
+// Called once per finished directory so that windows repaint and an Abort click is handled. Unset, the
+// finder pumps the application's messages, which costs next to nothing when none are pending (and
+// nothing at all in a program that has no windows); a program can put its own pump here.
 using TProcessMessagesHook = void (*)();
 extern TProcessMessagesHook ProcessMessagesHook;
 

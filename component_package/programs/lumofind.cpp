@@ -5,12 +5,14 @@
 //            [--dialog [--abort-button] [--confirm-abort] [--wait]] [--] NAME...
 //
 // Prints every matching directory on its own line, ending in "/", in the order found; with --events every
-// event instead, "EventName<TAB>argument...". Exit status: 0 when the search ran to its end (or to
-// --max-matches), 1 when it was aborted (SIGINT, SIGTERM), 2 on bad usage.
+// event instead, "EventName<TAB>argument...". With --dialog the search runs inside the finder's progress
+// dialog, which needs a display. Exit status: 0 when the search ran to its end (or to --max-matches), 1
+// when it was aborted (the dialog's Abort button, SIGINT, SIGTERM), 2 on bad usage.
 #include "LumoFind.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -108,9 +110,11 @@ void OnSignal(int) {
   gInterrupted = 1;
 }
 
-// The message pump of a program without windows: a pending interrupt aborts the search.
-void PollInterrupt() {
+// The finder's message pump: a pending interrupt aborts the search, then the dialog's messages (none
+// without --dialog, and then the call costs nothing).
+void PumpMessages() {
   if (gInterrupted && gFinder) gFinder->Abort();
+  Application->ProcessMessages();
 }
 
 void CatchInterrupts() {
@@ -129,7 +133,11 @@ void CatchInterrupts() {
 void ReportEvents(TLumoFind& finder) {
   auto notify = [](const char* name) { return TNotifyEvent([name](TObject*) { Line({name}); }); };
   finder.OnExecute = notify("OnExecute");
-  finder.OnEnd = notify("OnEnd");
+  TNotifyEvent describe = finder.OnEnd;
+  finder.OnEnd = [describe](TObject* sender) {
+    Line({"OnEnd"});
+    if (describe) describe(sender);
+  };
   finder.OnAbort = notify("OnAbort");
   finder.BeforeMostLikely = notify("BeforeMostLikely");
   finder.AfterMostLikely = notify("AfterMostLikely");
@@ -137,6 +145,32 @@ void ReportEvents(TLumoFind& finder) {
   finder.AfterPaths = notify("AfterPaths");
   finder.OnChangeDirectory = [](TObject*, const String& d) { Line({"OnChangeDirectory", d}); };
   finder.OnFoundMatch = [](TObject*, int n, const String& d) { Line({"OnFoundMatch", IntToStr(n), d}); };
+}
+
+String Joined(const std::vector<String>& names) {
+  String text;
+  for (const String& name : names)
+    text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+void DescribeSearch(TLumoFind& finder, const TOptions& o) {
+  finder.SetDialogCaption("lumofind");
+  finder.SetStartDescription("Looking for " + Joined(o.Names));
+  // Shown once the search has ended: set when it ends, with the count of the run.
+  finder.OnEnd = [&finder](TObject*) {
+    int found = finder.FoundList()->Count();
+    finder.SetEndDescription(IntToStr(found) + (found == 1 ? " directory" : " directories") + " found" +
+                             (finder.Aborted() ? " before the search was aborted." : "."));
+  };
+}
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
 }
 
 // Properties in their declaration order, lists through their setters, as a form would set them: a
@@ -157,6 +191,7 @@ void Configure(TLumoFind& finder, const TOptions& o) {
   finder.SetAbortButton(o.AbortButton);
   finder.SetConfirmAbort(o.ConfirmAbort);
   finder.SetShowDialog(o.Dialog);
+  if (o.Dialog) DescribeSearch(finder, o);
   if (o.Events)
     ReportEvents(finder);
   else
@@ -176,8 +211,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumofind: %s (try --help)\n", e.Message.c_str());
     return 2;
   }
-  if (options.Dialog) {
-    std::fprintf(stderr, "lumofind: --dialog is not available yet\n");
+  if (options.Dialog && !HasDisplay()) {
+    std::fprintf(stderr,
+                 "lumofind: --dialog needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set\n");
     return 2;
   }
   static char buffer[1 << 16];
@@ -186,7 +222,7 @@ int main(int argc, char** argv) {
   TLumoFind finder(nullptr);
   Configure(finder, options);
   gFinder = &finder;
-  LumoFind::ProcessMessagesHook = PollInterrupt;
+  LumoFind::ProcessMessagesHook = PumpMessages;
   CatchInterrupts();
   bool completed = finder.Execute();
   gFinder = nullptr;

@@ -1,12 +1,15 @@
 // TLumoFind and lumofind on directory trees made by each test.
 #include "LumoFind.h"
 
+#include <vcl/Dialogs.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <fcntl.h>
 #include <sched.h>
 #include <set>
@@ -139,12 +142,6 @@ TEST(LumoFindModel, ListSettersNormaliseAndCopy) {
   EXPECT_EQ(f.FilesToMatch(), 1);
   f.SetFilesToMatch(7); // a later assignment is not compared with the list
   EXPECT_EQ(f.FilesToMatch(), 7);
-}
-
-TEST(LumoFindModel, DialogSearchIsRefusedUntilTheDialogExists) {
-  TLumoFind f(nullptr);
-  f.SetShowDialog(true);
-  EXPECT_THROW(f.Execute(), EInvalidOperation);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -571,6 +568,204 @@ TEST(LumoFindView, StartSearchReportsToTheDialog) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// The progress dialog
+
+TEST(LumoFindDialogForm, LoadsTheDesignedLayout) {
+  Application->Initialize();
+  TfrmLumoFindDialog d(nullptr);
+  EXPECT_EQ(d.Caption(), "LumoFind Dialog");
+  EXPECT_EQ(d.BorderStyle(), bsSingle);
+  EXPECT_TRUE(d.BorderIcons().Empty());
+  EXPECT_EQ(d.Position(), poDesigned);
+  EXPECT_EQ(TPoint(d.Left(), d.Top()), TPoint(233, 166));
+  EXPECT_EQ(TPoint(d.ClientWidth(), d.ClientHeight()), TPoint(504, 164));
+  EXPECT_EQ(d.aniFind->BoundsRect(), Bounds(12, 12, 48, 50));
+  EXPECT_EQ(d.aniFind->CommonAVI(), aviFindFile);
+  EXPECT_GE(d.aniFind->FrameCount(), 24);
+  EXPECT_EQ(d.aniFind->StopFrame(), 23);
+  EXPECT_FALSE(d.aniFind->Active());
+  EXPECT_EQ(d.lblDescription->Parent(), d.GroupBox2);
+  EXPECT_EQ(d.lblDescription->BoundsRect(), Bounds(8, 12, 413, 37));
+  EXPECT_TRUE(d.lblDescription->WordWrap());
+  EXPECT_EQ(d.lblDescription->Alignment(), taCenter);
+  EXPECT_EQ(d.lblLabel->Parent(), d.GroupBox1);
+  EXPECT_EQ(d.lblCurrentDirectory->BoundsRect(), Bounds(8, 28, 417, 14));
+  for (TLabel* l : {d.lblDescription, d.lblLabel, d.lblCurrentDirectory}) {
+    EXPECT_EQ(l->Caption(), "");
+    EXPECT_FALSE(l->AutoSize());
+    EXPECT_EQ(l->Font()->Name(), "Arial");
+    EXPECT_TRUE(l->Font()->Style().Contains(fsBold));
+  }
+  EXPECT_EQ(d.spdOk->BoundsRect(), Bounds(223, 120, 89, 41));
+  EXPECT_EQ(d.spdAbort->BoundsRect(), d.spdOk->BoundsRect());
+  EXPECT_EQ(d.spdOk->Caption(), "Ok");
+  EXPECT_EQ(d.spdAbort->Caption(), "Abort");
+  for (TSpeedButton* b : {d.spdOk, d.spdAbort}) {
+    EXPECT_EQ(b->NumGlyphs(), 2);
+    EXPECT_EQ(b->Glyph()->Width(), 2 * 29);
+    EXPECT_EQ(b->Glyph()->Height(), 34);
+  }
+  EXPECT_FALSE(d.tmrModal->Enabled());
+  EXPECT_EQ(d.tmrModal->Interval(), 250);
+}
+
+// A finder over a small tree with the dialog on; a message box hook that answers from a queue.
+class LumoFindDialog : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Application->Initialize();
+    Application->RecordExceptions = true;
+    Application->HandledExceptions.clear();
+    SetMessageDlgHook([this](const TMessageDlgRequest& r) {
+      Boxes.push_back(r);
+      int answer = Answers.empty() ? mrCancel : Answers.front();
+      if (!Answers.empty()) Answers.pop_front();
+      return answer;
+    });
+    for (String d : {"likely", "tree/a", "tree/b"})
+      T.Dir(d);
+    T.File("tree/a/x.txt");
+    TStringList names{"x.txt"}, likely{T.Root + "likely"}, paths{T.Root + "tree"};
+    F.SetFileNames(&names);
+    F.SetMostLikely(&likely);
+    F.SetPaths(&paths);
+    F.SetTraversePaths(true);
+    F.SetShowDialog(true);
+    F.SetDialogCaption("Looking");
+    F.SetStartDescription("Looking for x.txt");
+    F.SetEndDescription("Finished");
+    R.Attach(F);
+    FormsBefore = Application->Forms().size();
+  }
+  void TearDown() override {
+    SetMessageDlgHook(nullptr);
+    EXPECT_EQ(F.Dialog(), nullptr);
+    EXPECT_EQ(Application->Forms().size(), FormsBefore); // the dialog is freed
+    EXPECT_EQ(Application->HandledExceptions, std::vector<String>{});
+    Application->RecordExceptions = false;
+  }
+  TfrmLumoFindDialog* Dialog() const { return dynamic_cast<TfrmLumoFindDialog*>(F.Dialog()); }
+  // Calls `fn` with the dialog on entering the directory whose path ends in `suffix`.
+  void OnEntering(const String& suffix, std::function<void(TfrmLumoFindDialog*)> fn) {
+    F.OnChangeDirectory = [this, suffix, fn](TObject*, const String& d) {
+      R.Events.push_back("OnChangeDirectory\t" + d);
+      if (d.size() >= suffix.size() && d.compare(d.size() - suffix.size(), suffix.size(), suffix) == 0)
+        fn(Dialog());
+    };
+  }
+  TTempTree T;
+  TLumoFind F{nullptr};
+  TRecorder R;
+  std::vector<TMessageDlgRequest> Boxes;
+  std::deque<int> Answers;
+  size_t FormsBefore = 0;
+};
+
+TEST_F(LumoFindDialog, ShowsTheSettingsThenTheStageAndDirectoryLines) {
+  F.SetAbortButton(true);
+  F.SetFlatButtons(false);
+  std::vector<String> seen;
+  F.OnExecute = [&](TObject*) {
+    TfrmLumoFindDialog* d = Dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->Visible());
+    EXPECT_EQ(d->Caption(), "Looking");
+    EXPECT_EQ(d->lblDescription->Caption(), "Looking for x.txt");
+    EXPECT_FALSE(d->spdOk->Visible());
+    EXPECT_TRUE(d->spdAbort->Visible());
+    EXPECT_FALSE(d->spdAbort->Flat());
+    EXPECT_TRUE(d->aniFind->Active());
+    EXPECT_EQ(d->Finder, &F);
+  };
+  F.OnChangeDirectory = [&](TObject*, const String& dir) {
+    seen.push_back(Dialog()->lblLabel->Caption() + " | " + Dialog()->lblCurrentDirectory->Caption() + " | " +
+                   dir);
+  };
+  EXPECT_TRUE(F.Execute());
+  const String likely = "Attempting to look in most likely areas...", searching = "Searching...";
+  std::vector<String> expected{likely + " | " + T.Root + "likely/ | " + T.Root + "likely/"};
+  for (String d : {"tree/", "tree/a/", "tree/b/"})
+    expected.push_back(searching + " | " + T.Root + d + " | " + T.Root + d);
+  std::sort(expected.begin() + 2, expected.end());
+  std::sort(seen.begin() + std::min<size_t>(2, seen.size()), seen.end()); // the listing's order
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(F.FoundList()->ToVector(), std::vector<String>{T.Root + "tree/a/"});
+}
+
+// Completed searches: without WaitWhenFinished the dialog closes by itself; with it, it shows "Done."
+// and waits for Ok.
+TEST_F(LumoFindDialog, WaitWhenFinishedBothWays) {
+  EXPECT_TRUE(F.Execute());
+  EXPECT_EQ(R.Count("OnEnd"), 1);
+
+  F.SetWaitWhenFinished(true);
+  F.SetAbortButton(true);
+  bool checked = false;
+  TTimer clicker(nullptr);
+  clicker.SetInterval(20);
+  clicker.SetOnTimer([&](TObject*) {
+    TfrmLumoFindDialog* d = Dialog();
+    if (!d || !d->spdOk->Visible()) return;
+    checked = true;
+    EXPECT_FALSE(d->spdAbort->Visible());
+    EXPECT_EQ(d->lblLabel->Caption(), "Done.");
+    EXPECT_EQ(d->lblCurrentDirectory->Caption(), "");
+    EXPECT_EQ(d->lblDescription->Caption(), "Finished");
+    EXPECT_FALSE(d->aniFind->Active());
+    d->spdOk->Click();
+  });
+  EXPECT_TRUE(F.Execute());
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(R.Count("OnExecute"), 2); // one search per Execute
+}
+
+TEST_F(LumoFindDialog, AbortWithoutConfirmationEndsTheSearch) {
+  F.SetAbortButton(true);
+  OnEntering("/tree/", [](TfrmLumoFindDialog* d) { d->spdAbort->Click(); });
+  EXPECT_FALSE(F.Execute());
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(R.Count("OnAbort"), 1);
+  EXPECT_EQ(R.Entered().back(), T.Root + "tree/"); // nothing entered after the click
+  EXPECT_EQ(R.Events.back(), "OnEnd");
+}
+
+TEST_F(LumoFindDialog, AbortWithConfirmationAsksFirst) {
+  struct TCase {
+    int Answer;
+    bool Completed;
+  } cases[] = {{mrNo, true}, {mrYes, false}, {mrCancel, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Answer);
+    Boxes.clear();
+    R.Events.clear();
+    Answers = {c.Answer};
+    F.SetAbortButton(true);
+    F.SetConfirmAbort(true);
+    OnEntering("/tree/", [](TfrmLumoFindDialog* d) {
+      d->spdAbort->Click();
+      d->FormActivate(d); // the dialog is active again after the box: no second search
+    });
+    EXPECT_EQ(F.Execute(), c.Completed);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "Are you sure you want to abort search?");
+    EXPECT_EQ(Boxes[0].Type, mtConfirmation);
+    EXPECT_EQ(Boxes[0].Buttons, (TMsgDlgButtons{mbYes, mbNo}));
+    EXPECT_EQ(Boxes[0].HelpContext, 0);
+    EXPECT_EQ(R.Count("OnExecute"), 1);
+    EXPECT_EQ(R.Entered().size(), c.Completed ? 4u : 2u);
+  }
+}
+
+// An error from a handler must not leave a dialog without a close box open: the dialog goes, and
+// Execute raises the error as it does without the dialog.
+TEST_F(LumoFindDialog, AnErrorFromAHandlerClosesTheDialogAndLeavesExecute) {
+  F.OnFoundMatch = [](TObject*, int, const String&) { throw EConvertError("handler failed"); };
+  EXPECT_THROW(F.Execute(), EConvertError);
+  F.SetShowDialog(false);
+  EXPECT_THROW(F.Execute(), EConvertError);
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // lumofind
 
 struct TRun {
@@ -578,8 +773,10 @@ struct TRun {
   String Out, Err;
 };
 
-// Runs lumofind with `args`; `interrupted`: it starts with an interrupt already pending.
-TRun RunLumofind(const std::vector<String>& args, bool interrupted = false) {
+// Runs lumofind with `args`; `interrupted`: it starts with an interrupt already pending; `unset`:
+// environment variables it does not get.
+TRun RunLumofind(const std::vector<String>& args, bool interrupted = false,
+                 const std::vector<String>& unset = {}) {
   char errName[] = "/tmp/lumofind-err-XXXXXX";
   int errFd = ::mkstemp(errName);
   int out[2];
@@ -589,6 +786,8 @@ TRun RunLumofind(const std::vector<String>& args, bool interrupted = false) {
     ::dup2(out[1], 1);
     ::dup2(errFd, 2);
     ::close(out[0]);
+    for (const String& name : unset)
+      ::unsetenv(name.c_str());
     std::vector<char*> argv{const_cast<char*>(LUMOFIND_PATH)};
     for (const String& a : args)
       argv.push_back(const_cast<char*>(a.c_str()));
@@ -678,9 +877,21 @@ TEST_F(Lumofind, BadUsageGivesStatusTwoAndOneLine) {
     EXPECT_EQ(r.Err.rfind("lumofind: ", 0), 0u) << r.Err;
     EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
   }
-  TRun r = RunLumofind({"--dialog", "--path", T.Root, "a.txt"});
+  TRun r = RunLumofind({"--dialog", "--path", T.Root, "a.txt"}, false,
+                       {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(r.Status, 2);
-  EXPECT_EQ(r.Err, "lumofind: --dialog is not available yet\n");
+  EXPECT_EQ(r.Err, "lumofind: --dialog needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+}
+
+// The dialog closes by itself when the search completes; the output is the same as without it.
+TEST_F(Lumofind, DialogRunsTheSameSearch) {
+  std::vector<String> args{"--most-likely", T.Root + "y",       "--path",
+                           T.Root + "x",    "--traverse-paths", "a.txt"};
+  TRun plain = RunLumofind(args);
+  args.insert(args.begin(), {"--dialog", "--abort-button"});
+  TRun shown = RunLumofind(args);
+  EXPECT_EQ(shown.Status, 0) << shown.Err;
+  EXPECT_EQ(shown.Out, plain.Out);
 }
 
 } // namespace

@@ -79,7 +79,7 @@ void Magnifier(TCanvas* c, int cx, int cy) {
   c->LineTo(cx - 2, cy - 4);
 }
 
-constexpr int SearchFrames = 23, SearchWidth = 48, SearchHeight = 50;
+constexpr int SearchFrames = 24, SearchWidth = 48, SearchHeight = 50;
 constexpr int FlightFrames = 20, FlightWidth = 272, FlightHeight = 60;
 
 TFrameDrawer SearchDrawer(void (*object)(TCanvas*, int, int, int, int)) {

@@ -693,8 +693,8 @@ TTimer* AnimationTimer(TAnimate* animate) {
 TEST_F(Controls, AnimationPlaysItsFramesOnTheTimer) {
   auto* animate = Make<TAnimate>();
   animate->SetCommonAVI(aviFindFile);
-  EXPECT_EQ(animate->FrameCount(), 23);
-  EXPECT_EQ(animate->StopFrame(), 23);
+  EXPECT_EQ(animate->FrameCount(), 24);
+  EXPECT_EQ(animate->StopFrame(), 24);
   EXPECT_EQ(animate->Width(), animate->FrameWidth()); // sized to a frame
   std::vector<std::unique_ptr<TBitmap>> frames;
   for (TColor c : {clRed, clLime, clBlue}) {

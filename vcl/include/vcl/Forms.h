@@ -173,7 +173,7 @@ class TApplication : public TComponent {
   TCustomForm* MainForm() const { return FMainForm; }
   // Shows the main form and runs the message loop until it closes or Terminate is called.
   void Run();
-  // Handles every pending message, then returns.
+  // Handles every pending message, then returns; before the first window or timer it returns at once.
   void ProcessMessages();
   // Waits for at least one message and handles what is pending.
   void HandleMessage();

@@ -371,7 +371,9 @@ TRect ScreenRect() {
 }
 
 void ProcessMessages() {
-  vclqt::EnsureApplication();
+  // Before the first window or timer there is nothing that could be pending; a program without
+  // windows (a console tool pumping in a long loop) must not start the windowing system here.
+  if (!QCoreApplication::instance()) return;
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
