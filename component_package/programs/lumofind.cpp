@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -115,6 +116,19 @@ void OnSignal(int) {
 void PumpMessages() {
   if (gInterrupted && gFinder) gFinder->Abort();
   Application->ProcessMessages();
+}
+
+// The search polls for an interrupt in its pump; before it starts and while the dialog waits for Ok
+// nothing does, so a timer closes the dialog then.
+std::unique_ptr<TTimer> WatchInterrupts(TLumoFind& finder) {
+  auto timer = std::make_unique<TTimer>(nullptr);
+  timer->SetInterval(100);
+  timer->SetOnTimer([&finder](TObject*) {
+    if (!gInterrupted) return;
+    finder.Abort();
+    if (finder.Dialog()) finder.Dialog()->EndSearchModal();
+  });
+  return timer;
 }
 
 void CatchInterrupts() {
@@ -224,6 +238,8 @@ int main(int argc, char** argv) {
   gFinder = &finder;
   LumoFind::ProcessMessagesHook = PumpMessages;
   CatchInterrupts();
+  std::unique_ptr<TTimer> watch;
+  if (options.Dialog) watch = WatchInterrupts(finder);
   bool completed = finder.Execute();
   gFinder = nullptr;
   std::fflush(stdout);

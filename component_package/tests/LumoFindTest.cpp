@@ -774,9 +774,9 @@ struct TRun {
 };
 
 // Runs lumofind with `args`; `interrupted`: it starts with an interrupt already pending; `unset`:
-// environment variables it does not get.
+// environment variables it does not get; `terminateAfterMs`: it is sent SIGTERM that long after its start.
 TRun RunLumofind(const std::vector<String>& args, bool interrupted = false,
-                 const std::vector<String>& unset = {}) {
+                 const std::vector<String>& unset = {}, int terminateAfterMs = 0) {
   char errName[] = "/tmp/lumofind-err-XXXXXX";
   int errFd = ::mkstemp(errName);
   int out[2];
@@ -803,6 +803,10 @@ TRun RunLumofind(const std::vector<String>& args, bool interrupted = false,
     ::_exit(127);
   }
   ::close(out[1]);
+  if (terminateAfterMs > 0) {
+    ::usleep(static_cast<useconds_t>(terminateAfterMs) * 1000);
+    ::kill(pid, SIGTERM);
+  }
   TRun run;
   char buf[4096];
   for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
@@ -881,6 +885,15 @@ TEST_F(Lumofind, BadUsageGivesStatusTwoAndOneLine) {
                        {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(r.Status, 2);
   EXPECT_EQ(r.Err, "lumofind: --dialog needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+}
+
+// Waiting for Ok or not yet searching, the dialog still ends on an interrupt.
+TEST_F(Lumofind, InterruptEndsTheDialog) {
+  TRun r = RunLumofind({"--dialog", "--wait", "--path", T.Root, "a.txt"}, false, {}, 1500);
+  EXPECT_EQ(r.Status, 1) << r.Err;
+  r = RunLumofind({"--dialog", "--wait", "--path", T.Root, "a.txt"}, true);
+  EXPECT_EQ(r.Status, 1) << r.Err;
+  EXPECT_EQ(r.Out, "");
 }
 
 // The dialog closes by itself when the search completes; the output is the same as without it.
