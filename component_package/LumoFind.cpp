@@ -290,7 +290,8 @@ bool TLumoFind::NamePass(const String& directory, TLevel& level, bool listed) {
   return false;
 }
 
-// Every name the listing can answer, in one pass over the entries.
+// Every name the listing can answer, in one pass over the entries. The pass ends early once enough
+// names are certainly present for the directory to match: which ones does not change the outcome.
 void TLumoFind::MarkListedHits(const TLevel& level) {
   const TDirectoryListing& listing = level.Listing;
   size_t open = 0;
@@ -298,14 +299,20 @@ void TLumoFind::MarkListedHits(const TLevel& level) {
     FHits[k] = 0;
     open += FListable[k] ? 1 : 0;
   }
+  const int needed = FFilesToMatch == 0 ? 1 : FFilesToMatch;
+  int certain = 0;
+  int maySearch = -1; // asked of the system only when an exact name is found
   bool fold = listing.IgnoresCase();
-  for (int i = 0, n = listing.Count(); i < n && open > 0; ++i) {
+  for (int i = 0, n = listing.Count(); i < n && open > 0 && certain < needed; ++i) {
     if (!FindAttrAdmits(listing.Attr(i), faAnyFile)) continue;
     std::string_view name = listing.Name(i);
     for (size_t k = 0; k < FMasks.size(); ++k) {
       if (FHits[k] || !FListable[k] || !FMasks[k].Matches(name, fold)) continue;
       FHits[k] = 1;
       --open;
+      // An exact name counts only where the directory may be searched (see NameFound).
+      if (!FMasks[k].HasWildcards() && maySearch < 0) maySearch = listing.MaySearch() ? 1 : 0;
+      if (FMasks[k].HasWildcards() || maySearch == 1) ++certain;
     }
   }
 }
