@@ -68,6 +68,13 @@ void BM_JobPlainVersusDialog(benchmark::State& state) {
   state.counters["limit_ms"] = 1.2 * plain.Wall / n + StartDelayMs;
   state.counters["plain_cpu_ms"] = plain.Cpu / n;
   state.counters["dialog_cpu_ms"] = dialog.Cpu / n;
+  // What the dialog costs around any job: building, showing and closing it, beyond the start delay.
+  status.OnStartProcessing = [] {};
+  TRunTime empty;
+  for (int i = 0; i < 5; ++i)
+    empty += Measure([&] { status.Execute(); });
+  state.counters["empty_job_ms"] = empty.Wall / 5;
+  state.counters["empty_job_cpu_ms"] = empty.Cpu / 5;
 }
 BENCHMARK(BM_JobPlainVersusDialog)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
