@@ -428,6 +428,40 @@ TEST_F(Controls, SpeedButtonClicksOnReleaseInsideAndGroupsStayExclusive) {
   EXPECT_FALSE(b->Down());
 }
 
+// The pointer over a window: the graphic control under it is told it came and went, and a pressed
+// button follows the pointer until the release.
+TEST_F(Controls, PointerMovesReachTheControlUnderIt) {
+  auto* a = Make<TSpeedButton>();
+  auto* b = Make<TSpeedButton>();
+  a->SetBounds(10, 10, 40, 30);
+  b->SetBounds(60, 10, 40, 30);
+  a->SetFlat(true);
+  int clicks = 0;
+  a->OnClick = [&](TObject*) { ++clicks; };
+  ShowForm();
+  QWidget* window = Form->Handle()->Widget;
+  QTest::mouseMove(window, QPoint(20, 20));
+  EXPECT_TRUE(a->MouseInControl());
+  QTest::mouseMove(window, QPoint(70, 20));
+  EXPECT_FALSE(a->MouseInControl());
+  EXPECT_TRUE(b->MouseInControl());
+  QTest::mouseMove(window, QPoint(200, 200)); // over the form itself
+  EXPECT_FALSE(b->MouseInControl());
+  QTest::mouseMove(window, QPoint(20, 20));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(window, &leave); // the pointer left the window
+  EXPECT_FALSE(a->MouseInControl());
+
+  QTest::mousePress(window, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(a->State(), bsDown);
+  QTest::mouseMove(window, QPoint(70, 20)); // dragged off: drawn up, and b is not lit meanwhile
+  EXPECT_EQ(a->State(), bsUp);
+  EXPECT_FALSE(b->MouseInControl());
+  QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(70, 20));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(b->MouseInControl()); // where the pointer is now
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // List boxes
 

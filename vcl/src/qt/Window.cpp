@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
@@ -87,7 +88,8 @@ static TControl* ControlAt(TWinControl* parent, QPoint p) {
 
 TVclWidget::TVclWidget(TWinControl* control, QWidget* parent) : QWidget(parent), FControl(control) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setMouseTracking(false);
+  // Moves without a button pressed tell controls that the pointer came or went (flat buttons light up).
+  setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
 }
 
@@ -103,8 +105,31 @@ void TVclWidget::paintEvent(QPaintEvent* e) {
 }
 
 // Mouse input goes to the graphic control under the pointer (it has no window of its own); the
-// control that saw the press sees the release.
+// control that saw the press sees the moves and the release.
 static TControl* gMouseTarget = nullptr;
+
+// The control the pointer is over, and the window it was found in: a control is told MouseEnter when
+// the pointer comes over it and MouseLeave when it goes, and only while it is still in that window.
+static TControl* gHoverTarget = nullptr;
+static QPointer<TVclWidget> gHoverWindow;
+
+static bool IsIn(TWinControl* window, const TControl* c) {
+  return window && (c == window || window->ContainsControl(c));
+}
+
+static void SetHoverTarget(TVclWidget* window, TControl* target) {
+  if (target == gHoverTarget && window == gHoverWindow) return;
+  TControl* old = gHoverTarget;
+  TWinControl* oldWindow = gHoverWindow ? gHoverWindow->Control() : nullptr;
+  gHoverTarget = target;
+  gHoverWindow = window;
+  if (old && IsIn(oldWindow, old)) Guarded([&] { old->MouseLeave(); });
+  if (target) Guarded([&] { target->MouseEnter(); });
+}
+
+static QPoint ClientPointOf(TWinControl* window, TControl* target, QPoint p) {
+  return target == window ? p : p - QPoint(target->Left(), target->Top());
+}
 
 void TVclWidget::mousePressEvent(QMouseEvent* e) {
   if (!FControl) return;
@@ -120,19 +145,38 @@ void TVclWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (!FControl) return;
   TControl* target = gMouseTarget ? gMouseTarget : FControl;
   gMouseTarget = nullptr;
+  QPointer<TVclWidget> self(this);
   // The target may have been freed by what the press did; only deliver to a live child.
-  if (target != FControl && !FControl->ContainsControl(target)) return;
-  QPoint p =
-      e->position().toPoint() - (target == FControl ? QPoint() : QPoint(target->Left(), target->Top()));
-  TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
-  Guarded([&] { target->MouseUp(ButtonOf(e->button()), shift, p.x(), p.y()); });
+  if (IsIn(FControl, target)) {
+    QPoint p = ClientPointOf(FControl, target, e->position().toPoint());
+    TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
+    Guarded([&] { target->MouseUp(ButtonOf(e->button()), shift, p.x(), p.y()); });
+  }
+  // While a button was held the pointer may have moved elsewhere; a click may have closed the window.
+  QPoint pos = e->position().toPoint();
+  if (self && FControl) SetHoverTarget(this, rect().contains(pos) ? ControlAt(FControl, pos) : nullptr);
 }
 
 void TVclWidget::mouseMoveEvent(QMouseEvent* e) {
   if (!FControl) return;
+  QPoint pos = e->position().toPoint();
+  TControl* target = gMouseTarget;
+  if (!target) {
+    target = ControlAt(FControl, pos);
+    QPointer<TVclWidget> self(this);
+    SetHoverTarget(this, target);
+    if (!self) return; // what the handlers did took the window away
+  }
+  // The pressed control may have been freed by what the press did.
+  if (!IsIn(FControl, target)) return;
   TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
-  QPoint p = e->position().toPoint();
-  Guarded([&] { FControl->MouseMove(shift, p.x(), p.y()); });
+  QPoint p = ClientPointOf(FControl, target, pos);
+  Guarded([&] { target->MouseMove(shift, p.x(), p.y()); });
+}
+
+void TVclWidget::leaveEvent(QEvent* e) {
+  if (gHoverWindow == this) SetHoverTarget(nullptr, nullptr);
+  QWidget::leaveEvent(e);
 }
 
 void TVclWidget::mouseDoubleClickEvent(QMouseEvent* e) {
