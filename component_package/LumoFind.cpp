@@ -445,14 +445,7 @@ TComponent* TfrmLumoFindDialog::CreateForReader(TComponent* owner) {
 
 void TfrmLumoFindDialog::Loaded() {
   TForm::Loaded();
-  if (spdOk) {
-    spdOk->SetGlyph(LumoGlyphs::CreateTickGlyph().get());
-    spdOk->SetNumGlyphs(LumoGlyphs::ImageCount);
-  }
-  if (spdAbort) {
-    spdAbort->SetGlyph(LumoGlyphs::CreateCrossGlyph().get());
-    spdAbort->SetNumGlyphs(LumoGlyphs::ImageCount);
-  }
+  LumoGlyphs::SetOkAndAbortGlyphs(spdOk, spdAbort);
 }
 
 void TfrmLumoFindDialog::FormCreate(TObject*) {

@@ -125,4 +125,15 @@ std::unique_ptr<TBitmap> CreateCrossGlyph() {
   return cache.Get(cross, RGB(240, 50, 40), RGB(160, 0, 0));
 }
 
+void SetOkAndAbortGlyphs(TSpeedButton* ok, TSpeedButton* abort) {
+  if (ok) {
+    ok->SetGlyph(CreateTickGlyph().get());
+    ok->SetNumGlyphs(ImageCount);
+  }
+  if (abort) {
+    abort->SetGlyph(CreateCrossGlyph().get());
+    abort->SetNumGlyphs(ImageCount);
+  }
+}
+
 } // namespace LumoGlyphs

@@ -3,6 +3,7 @@
 // and its grey disabled form. The strip's bottom-left pixel holds the transparent key colour.
 #pragma once
 
+#include <vcl/Buttons.h>
 #include <vcl/Graphics.h>
 
 #include <memory>
@@ -18,5 +19,8 @@ constexpr TColor KeyColor = clOlive;
 // The edges and the shadow are blended into the button face colour of the moment.
 std::unique_ptr<TBitmap> CreateTickGlyph();
 std::unique_ptr<TBitmap> CreateCrossGlyph();
+
+// The package's dialogs: the tick on the Ok button, the cross on the Abort button (either may be absent).
+void SetOkAndAbortGlyphs(TSpeedButton* ok, TSpeedButton* abort);
 
 } // namespace LumoGlyphs

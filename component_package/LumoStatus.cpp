@@ -148,14 +148,7 @@ TComponent* TLumoStatusForm::CreateForReader(TComponent* owner) {
 
 void TLumoStatusForm::Loaded() {
   TForm::Loaded();
-  if (spdOk) {
-    spdOk->SetGlyph(LumoGlyphs::CreateTickGlyph().get());
-    spdOk->SetNumGlyphs(LumoGlyphs::ImageCount);
-  }
-  if (spdAbort) {
-    spdAbort->SetGlyph(LumoGlyphs::CreateCrossGlyph().get());
-    spdAbort->SetNumGlyphs(LumoGlyphs::ImageCount);
-  }
+  LumoGlyphs::SetOkAndAbortGlyphs(spdOk, spdAbort);
 }
 
 void TLumoStatusForm::FormCreate(TObject*) {

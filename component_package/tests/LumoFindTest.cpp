@@ -1,7 +1,6 @@
 // TLumoFind and lumofind on directory trees made by each test.
 #include "LumoFind.h"
-
-#include <vcl/Dialogs.h>
+#include "MessageBoxAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -616,12 +615,6 @@ protected:
     Application->Initialize();
     Application->RecordExceptions = true;
     Application->HandledExceptions.clear();
-    SetMessageDlgHook([this](const TMessageDlgRequest& r) {
-      Boxes.push_back(r);
-      int answer = Answers.empty() ? mrCancel : Answers.front();
-      if (!Answers.empty()) Answers.pop_front();
-      return answer;
-    });
     for (String d : {"likely", "tree/a", "tree/b"})
       T.Dir(d);
     T.File("tree/a/x.txt");
@@ -638,7 +631,6 @@ protected:
     FormsBefore = Application->Forms().size();
   }
   void TearDown() override {
-    SetMessageDlgHook(nullptr);
     EXPECT_EQ(F.Dialog(), nullptr);
     EXPECT_EQ(Application->Forms().size(), FormsBefore); // the dialog is freed
     EXPECT_EQ(Application->HandledExceptions, std::vector<String>{});
@@ -656,8 +648,9 @@ protected:
   TTempTree T;
   TLumoFind F{nullptr};
   TRecorder R;
-  std::vector<TMessageDlgRequest> Boxes;
-  std::deque<int> Answers;
+  TMessageBoxAnswers MessageBoxes;
+  std::vector<TMessageDlgRequest>& Boxes = MessageBoxes.Boxes;
+  std::deque<int>& Answers = MessageBoxes.Answers;
   size_t FormsBefore = 0;
 };
 

@@ -2,6 +2,7 @@
 // finishing with and without waiting, aborting with and without confirmation, and failures.
 #include "LumoGlyphs.h"
 #include "LumoStatus.h"
+#include "MessageBoxAnswers.h"
 
 #include <vcl/Dialogs.h>
 
@@ -19,18 +20,10 @@ struct Status : testing::Test {
     Application->Initialize();
     Application->RecordExceptions = true;
     Application->HandledExceptions.clear();
-    SetMessageDlgHook([this](const TMessageDlgRequest& r) {
-      Boxes.push_back(r);
-      if (Answers.empty()) return mrCancel;
-      int answer = Answers.front();
-      Answers.pop_front();
-      return answer;
-    });
     S = std::make_unique<TLumoStatus>(nullptr);
   }
   void TearDown() override {
     S.reset();
-    SetMessageDlgHook(nullptr);
     EXPECT_EQ(Application->HandledExceptions, std::vector<String>{});
     Application->RecordExceptions = false;
   }
@@ -55,8 +48,9 @@ struct Status : testing::Test {
     return marked;
   }
   std::unique_ptr<TLumoStatus> S;
-  std::vector<TMessageDlgRequest> Boxes;
-  std::deque<int> Answers;
+  TMessageBoxAnswers MessageBoxes;
+  std::vector<TMessageDlgRequest>& Boxes = MessageBoxes.Boxes;
+  std::deque<int>& Answers = MessageBoxes.Answers;
   int Runs = 0;
 };
 
