@@ -240,7 +240,11 @@ void FillSolid(QPainter* p, int l, int t, int r, int b, const QColor& c) {
 void TCanvas::FillRect(const TRect& r) {
   QPainter* p = PainterOf(this);
   if (!p || !HasBrush(*FBrush) || r.Right <= r.Left || r.Bottom <= r.Top) return;
-  p->fillRect(ToQRect(r), ToQBrush(*FBrush));
+  // A plain colour takes the painter's solid fill, without making a brush object for every rectangle.
+  if (FBrush->Style() == bsSolid)
+    p->fillRect(ToQRect(r), vclqt::QtColor(FBrush->Color()));
+  else
+    p->fillRect(ToQRect(r), ToQBrush(*FBrush));
   OnChange(this);
 }
 
