@@ -1,6 +1,7 @@
 // The segmented gauge: property table, lit-box arithmetic, the pixel image, repaint behaviour,
 // the size rules and loading from form files.
 #include "LumoGauge.h"
+#include "PumpUntil.h"
 
 #include <vcl/Forms.h>
 
@@ -349,8 +350,7 @@ TEST_F(GaugeOnScreen, DropsOutOfRangeProgressWithoutPainting) {
 TEST_F(GaugeOnScreen, BoxColourInvalidatesOnly) {
   G->SetBoxColor(clRed);
   EXPECT_EQ(G->Paints, 0);
-  Application->ProcessMessages();
-  EXPECT_GE(G->Paints, 1);
+  EXPECT_TRUE(PumpUntil([&] { return G->Paints >= 1; }));
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The marquee: its motion in every direction, painting, the timer behind Start/Stop and ScrollSpeed,
 // and the start position.
 #include "LumoMarquee.h"
+#include "PumpUntil.h"
 
 #include <vcl/Forms.h>
 
@@ -77,16 +78,6 @@ struct Marquee : testing::Test {
     for (int i = 0; i < M->ComponentCount(); ++i)
       if (auto* t = dynamic_cast<TTimer*>(M->Components(i))) return t;
     return nullptr;
-  }
-  // Pumps messages until `done` holds; false after two seconds.
-  bool PumpUntil(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Application->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
   }
   std::unique_ptr<TForm> Form;
   TLumoMarquee* M = nullptr;

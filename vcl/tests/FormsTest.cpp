@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "PumpUntil.h"
+
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -68,10 +71,35 @@ TEST_F(Forms, RefreshPaintsBeforeItReturnsAndInvalidateWaitsForTheLoop) {
   int before = c->Paints;
   c->Refresh();
   EXPECT_EQ(c->Paints, before + 1);
-  c->Invalidate();
-  EXPECT_EQ(c->Paints, before + 1);
-  Application->ProcessMessages();
+  c->Refresh(); // at once, however soon after the last
   EXPECT_EQ(c->Paints, before + 2);
+  c->Invalidate();
+  EXPECT_EQ(c->Paints, before + 2);
+  EXPECT_TRUE(PumpUntil([&] { return c->Paints == before + 3; }));
+}
+
+// A loop that invalidates and pumps thousands of times a second gets one repaint a frame, and the last
+// change is painted all the same.
+TEST_F(Forms, InvalidatedWindowsRepaintOnceAFrame) {
+  auto form = MakeForm();
+  auto* c = new TCounter(form.get());
+  c->SetParent(form.get());
+  c->SetBounds(5, 5, 50, 20);
+  form->Show();
+  form->Update();
+  int before = c->Paints;
+  auto start = std::chrono::steady_clock::now();
+  constexpr int Rounds = 2000;
+  for (int i = 0; i < Rounds; ++i) {
+    c->Invalidate();
+    Application->ProcessMessages();
+  }
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  int paints = c->Paints - before;
+  EXPECT_LE(paints, ms.count() / 16 + 2) << "in " << ms.count() << " ms";
+  c->Fill = clBlue;
+  c->Invalidate();
+  EXPECT_TRUE(PumpUntil([&] { return c->Paints > before + paints; }));
 }
 
 struct TModalCase {

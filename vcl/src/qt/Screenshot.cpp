@@ -3,6 +3,7 @@
 
 #include "qt/GraphicsQt.h"
 #include "qt/QtBackend.h"
+#include "qt/WindowImpl.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -15,8 +16,10 @@ QImage GrabScreen() {
   QScreen* screen = QGuiApplication::primaryScreen();
   // The headless platform has a screen but nothing on it to read.
   if (!screen || QGuiApplication::platformName() == "offscreen") return {};
-  // Requests still queued for the display would otherwise miss the picture.
+  // Requests still queued for the display, and repaints held back for the next frame, would otherwise
+  // miss the picture.
   QCoreApplication::sendPostedEvents();
+  vclqt::PaintHeldBackWindows();
   return screen->grabWindow(0).toImage();
 }
 

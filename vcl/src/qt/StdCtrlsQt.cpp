@@ -249,6 +249,7 @@ void TCustomListBox::PushColors() {
 
 void TCustomListBox::Repaint() {
   if (!HandleAllocated() || !ListWidget(this)->isVisible()) return;
+  vclqt::TPaintNow now;
   // The rows live on the view's viewport, a window of its own.
   ListWidget(this)->repaint();
   ListWidget(this)->viewport()->repaint();

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPainter>
@@ -214,8 +215,38 @@ void TVclWidget::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
 }
 
+// An update request brings a top-level window's picture up to date. Within a frame of the last one it is
+// held back and asked again when the frame is over.
 bool TVclWidget::event(QEvent* e) {
-  return QWidget::event(e);
+  if (e->type() != QEvent::UpdateRequest || !isWindow()) return QWidget::event(e);
+  if (HoldBackPaint()) return true;
+  bool handled = QWidget::event(e);
+  FSincePaint.start();
+  return handled;
+}
+
+bool TVclWidget::HoldBackPaint() {
+  if (TPaintNow::Active() || !FSincePaint.isValid()) return false;
+  qint64 left = FrameMilliseconds - FSincePaint.elapsed();
+  if (left <= 0) return false;
+  if (!FPaintHeldBack) {
+    FPaintHeldBack = true;
+    QTimer::singleShot(static_cast<int>(left), Qt::PreciseTimer, this, [this] {
+      FPaintHeldBack = false;
+      QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    });
+  }
+  return true;
+}
+
+void PaintHeldBackWindows() {
+  TPaintNow now;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* window = dynamic_cast<TVclWidget*>(w);
+    if (!window || !window->PaintHeldBack()) continue;
+    QEvent update(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window, &update);
+  }
 }
 
 } // namespace vclqt
@@ -318,6 +349,7 @@ void InvalidateWindow(TWindowImpl* window, const TRect* r) {
 
 void RepaintWindow(TWindowImpl* window, const TRect* r) {
   if (!window->Widget->isVisible()) return;
+  TPaintNow now;
   if (r)
     window->Widget->repaint(r->Left, r->Top, r->Width(), r->Height());
   else

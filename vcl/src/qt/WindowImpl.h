@@ -6,6 +6,7 @@
 
 #include "qt/GraphicsQt.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 // Every windowed control maps onto one QWidget. Plain windows are a TVclWidget that paints
@@ -22,12 +23,35 @@ struct TWindowImpl {
 
 namespace vclqt {
 
+// Windows invalidated between frames repaint once a frame. A program that pumps messages thousands of
+// times a second (a search showing every directory it enters) would otherwise spend most of its time
+// drawing pictures nobody can see. Repaints asked for at once (Refresh, Update) are never held back.
+constexpr int FrameMilliseconds = 16;
+
+// While one lives, every repaint goes through at once.
+class TPaintNow {
+public:
+  TPaintNow() { ++Depth; }
+  ~TPaintNow() { --Depth; }
+  TPaintNow(const TPaintNow&) = delete;
+  TPaintNow& operator=(const TPaintNow&) = delete;
+  static bool Active() { return Depth > 0; }
+
+private:
+  static inline thread_local int Depth = 0;
+};
+
+// Paints what every window holds back now, as a screen capture needs.
+void PaintHeldBackWindows();
+
 // The QWidget that carries a TWinControl's client area and paints it through the model.
 class TVclWidget : public QWidget {
 public:
   TVclWidget(TWinControl* control, QWidget* parent);
   TWinControl* Control() const { return FControl; }
   void Detach() { FControl = nullptr; }
+  // A window holding back a repaint until its next frame.
+  bool PaintHeldBack() const { return FPaintHeldBack; }
 
 protected:
   void paintEvent(QPaintEvent* e) override;
@@ -42,7 +66,10 @@ protected:
   bool event(QEvent* e) override;
 
 private:
+  bool HoldBackPaint();
   TWinControl* FControl;
+  QElapsedTimer FSincePaint; // since the window last brought its picture up to date
+  bool FPaintHeldBack = false;
 };
 
 // Registers `widget` as the window of `control` (TWinControl::CreateWindowHandle uses it).
