@@ -49,6 +49,15 @@ struct Forms : testing::Test {
     form->SetBounds(10, 10, 200, 150);
     return form;
   }
+  // A counting control on `form`, and the form shown with everything painted.
+  static TCounter* ShowCounter(TForm* form) {
+    auto* c = new TCounter(form);
+    c->SetParent(form);
+    c->SetBounds(5, 5, 50, 20);
+    form->Show();
+    form->Update();
+    return c;
+  }
   // Runs `fn` from a timer once the modal loop is running.
   static TTimer* After(TComponent* owner, int ms, std::function<void()> fn) {
     auto* t = new TTimer(owner);
@@ -63,11 +72,7 @@ struct Forms : testing::Test {
 
 TEST_F(Forms, RefreshPaintsBeforeItReturnsAndInvalidateWaitsForTheLoop) {
   auto form = MakeForm();
-  auto* c = new TCounter(form.get());
-  c->SetParent(form.get());
-  c->SetBounds(5, 5, 50, 20);
-  form->Show();
-  Application->ProcessMessages();
+  TCounter* c = ShowCounter(form.get());
   int before = c->Paints;
   c->Refresh();
   EXPECT_EQ(c->Paints, before + 1);
@@ -82,11 +87,7 @@ TEST_F(Forms, RefreshPaintsBeforeItReturnsAndInvalidateWaitsForTheLoop) {
 // change is painted all the same.
 TEST_F(Forms, InvalidatedWindowsRepaintOnceAFrame) {
   auto form = MakeForm();
-  auto* c = new TCounter(form.get());
-  c->SetParent(form.get());
-  c->SetBounds(5, 5, 50, 20);
-  form->Show();
-  form->Update();
+  TCounter* c = ShowCounter(form.get());
   int before = c->Paints;
   auto start = std::chrono::steady_clock::now();
   constexpr int Rounds = 2000;
