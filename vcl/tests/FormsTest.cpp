@@ -74,6 +74,7 @@ TEST_F(Forms, RefreshPaintsBeforeItReturnsAndInvalidateWaitsForTheLoop) {
   auto form = MakeForm();
   TCounter* c = ShowCounter(form.get());
   int before = c->Paints;
+  EXPECT_GE(before, 1); // Update paints a form shown a moment ago
   c->Refresh();
   EXPECT_EQ(c->Paints, before + 1);
   c->Refresh(); // at once, however soon after the last

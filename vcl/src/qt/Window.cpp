@@ -428,7 +428,7 @@ void ActivateForm(TCustomForm* form) {
 void WaitForExposed(TCustomForm* form) {
   QWidget* w = form->Handle()->Widget;
   QWindow* win = w->windowHandle();
-  if (!win || QGuiApplication::platformName() == "offscreen") return;
+  if (!win) return;
   QElapsedTimer t;
   t.start();
   while (!win->isExposed() && t.elapsed() < 2000) {
