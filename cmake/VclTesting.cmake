@@ -6,7 +6,8 @@ function(vcl_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vcl_test_main)
   add_test(NAME ${name} COMMAND ${name})
-  set(env "QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=96;QT_SCALE_FACTOR=1"
+  # No desktop's palette either: pictures are compared with the classic colour table everywhere.
+  set(env "QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;XDG_CURRENT_DESKTOP=;QT_QPA_PLATFORMTHEME="
           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(T_XVFB)

@@ -3,8 +3,11 @@
 #include <vcl/Windows.h>
 
 #include "qt/CanvasImpl.h"
+#include "qt/GraphicsQt.h"
 
 #include <gtest/gtest.h>
+
+#include <QPalette>
 
 #include <functional>
 #include <string>
@@ -506,6 +509,22 @@ TEST_F(SystemColors, ResolveThroughTheOneTable) {
   ASSERT_EQ(table.size(), static_cast<size_t>(SystemColorCount));
   EXPECT_EQ(table[15], (std::pair<String, TColor>{"clBtnFace", RGB(1, 2, 3)}));
   EXPECT_EQ(table[24].first, "clInfoBk");
+}
+
+// A desktop's palette: its roles become the system colours; colours it has no role for stay.
+TEST_F(SystemColors, FollowADesktopPalette) {
+  QPalette palette;
+  palette.setColor(QPalette::Active, QPalette::Button, QColor(10, 20, 30));
+  palette.setColor(QPalette::Active, QPalette::Base, QColor(40, 50, 60));
+  palette.setColor(QPalette::Active, QPalette::Highlight, QColor(70, 80, 90));
+  palette.setColor(QPalette::Disabled, QPalette::Text, QColor(1, 2, 3));
+  TColor caption = ColorToRGB(clActiveCaption);
+  vclqt::SyncSystemColors(palette);
+  EXPECT_EQ(ColorToRGB(clBtnFace), RGB(10, 20, 30));
+  EXPECT_EQ(ColorToRGB(clWindow), RGB(40, 50, 60));
+  EXPECT_EQ(ColorToRGB(clHighlight), RGB(70, 80, 90));
+  EXPECT_EQ(ColorToRGB(clGrayText), RGB(1, 2, 3));
+  EXPECT_EQ(ColorToRGB(clActiveCaption), caption);
 }
 
 TEST(Colors, PlainColoursPassAndNamesRoundTrip) {

@@ -246,8 +246,6 @@ QFont ToQFont(const TFont& font) {
 }
 
 void SyncSystemColors(const QPalette& palette) {
-  QString platform = QGuiApplication::platformName();
-  if (platform == "offscreen" || platform == "minimal") return;
   auto set = [](TColor sys, const QColor& c) {
     SetSystemColor(static_cast<int>(static_cast<uint32_t>(sys) & 0xFF), RGB(c.red(), c.green(), c.blue()));
   };

@@ -37,8 +37,8 @@ String SubstituteFamily(const String& name);
 // a positive one the cell height (ascent + descent). Makes the application object when needed.
 QFont ToQFont(const TFont& font);
 
-// Lets the system colour table follow a desktop palette. Does nothing on the headless platforms,
-// whose palettes are not the desktop's, so headless pictures stay the same everywhere.
+// Puts a palette's colours into the system colour table (button face, window, text, highlight, the 3D
+// edges ...). The application does it once at start when a desktop chose the palette.
 void SyncSystemColors(const QPalette& palette);
 
 } // namespace vclqt
