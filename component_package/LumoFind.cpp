@@ -204,11 +204,11 @@ TLumoFind::TLevel& TLumoFind::Level(size_t depth) {
   return *FLevels[depth];
 }
 
-// The directory step. One listing, read whole and closed before going deeper, answers every name and
-// gives the subdirectories whenever a listing is needed anyway (a walk or a mask); otherwise each name
-// is looked up on its own. `walked`: reached by the walk, so a link put in its place since the parent's
-// listing is not followed.
-void TLumoFind::Step(const String& directory, bool traverse, bool walked) {
+// The directory step. One listing, read whole, answers every name and gives the subdirectories whenever
+// a listing is needed anyway (a walk or a mask); otherwise each name is looked up on its own.
+// `walkedName`: reached by the walk as this entry of the directory above, so a link put in its place since
+// that listing is not followed.
+void TLumoFind::Step(const String& directory, bool traverse, std::string_view walkedName) {
   TLevel& level = Level(FDepth);
   struct TDepthGuard {
     TLumoFind& Self;
@@ -229,13 +229,13 @@ void TLumoFind::Step(const String& directory, bool traverse, bool walked) {
   OnChangeDirectory(this, directory);
 
   bool useListing = (traverse || FAnyWildcard) && EndsWithDelim(directory);
-  bool listed = useListing && level.Listing.Open(directory, walked) && level.Listing.Read(true);
+  bool listed = useListing && OpenListing(level, depth, directory, walkedName) && level.Listing.Read(true);
   uint64_t self;
   if (listed && level.Listing.SelfInode(self)) FSelfInodes[depth] = self;
   // A mount can make a directory its own descendant: met again, it is left at once.
   if (listed && RevisitsAncestor(level, depth)) return;
   bool limit = NamePass(directory, level, listed);
-  level.Listing.Close();
+  if (!traverse || depth >= kHeldLevels) level.Listing.Close();
   if (limit) return;
   if (Stopped()) {
     ReportAbortOnce();
@@ -248,6 +248,13 @@ void TLumoFind::Step(const String& directory, bool traverse, bool walked) {
       WalkFindFirst(directory);
   }
   if (!Stopped()) PumpMessages();
+}
+
+bool TLumoFind::OpenListing(TLevel& level, size_t depth, const String& directory,
+                            std::string_view walkedName) {
+  if (walkedName.empty()) return level.Listing.Open(directory);
+  const TDirectoryListing& above = FLevels[depth - 1]->Listing;
+  return above.IsOpen() ? level.Listing.OpenIn(above, walkedName) : level.Listing.Open(directory, true);
 }
 
 // Whether the directory of `level` (still open, at `depth`) is one of the directories above it on the
@@ -376,7 +383,7 @@ void TLumoFind::Descend(const String& directory, std::string_view name) {
   parent.Child.assign(directory);
   parent.Child.append(name);
   parent.Child.push_back(PathDelim);
-  Step(parent.Child, true, true);
+  Step(parent.Child, true, name);
   ReportAbortOnce();
 }
 

@@ -108,7 +108,8 @@ private:
   bool Stopped() const { return FAborted || FLimitReached; }
   void PrepareNames();
   TLevel& Level(size_t depth);
-  void Step(const String& directory, bool traverse, bool walked = false);
+  void Step(const String& directory, bool traverse, std::string_view walkedName = {});
+  bool OpenListing(TLevel& level, size_t depth, const String& directory, std::string_view walkedName);
   bool RevisitsAncestor(TLevel& level, size_t depth);
   static bool Identify(TLevel& level);
   bool NamePass(const String& directory, TLevel& level, bool listed);
@@ -150,6 +151,9 @@ private:
   bool FAnyWildcard = false;
   std::vector<std::unique_ptr<TLevel>> FLevels;
   static constexpr uint64_t kNoSelf = ~uint64_t{0};
+  // Levels down to this depth keep their directory open while the walk is below them, so a subdirectory
+  // opens relative to it instead of walking its whole path again; deeper levels hold no descriptor.
+  static constexpr size_t kHeldLevels = 64;
   std::vector<uint64_t> FSelfInodes; // per level on the current path: the inode its listing gives "."
   size_t FDepth = 0;
 };

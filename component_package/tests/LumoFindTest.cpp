@@ -81,6 +81,15 @@ struct TRecorder {
   }
 };
 
+size_t OpenDescriptors() {
+  TSearchRec rec;
+  size_t count = 0;
+  for (int rc = FindFirst("/proc/self/fd/*", faAnyFile, rec); rc == 0; rc = FindNext(rec))
+    ++count;
+  FindClose(rec);
+  return count;
+}
+
 std::set<String> Set(const TStrings* list) {
   std::vector<String> v = list->ToVector();
   return {v.begin(), v.end()};
@@ -477,6 +486,12 @@ TEST(LumoFindWalk, VeryDeepTree) {
   TLumoFind f(nullptr);
   TRecorder r;
   r.Attach(f);
+  // However deep the walk, it holds only a bounded number of descriptors.
+  size_t descriptorsBefore = OpenDescriptors(), mostDescriptors = 0;
+  f.OnChangeDirectory = [&](TObject*, const String& d) {
+    r.Events.push_back("OnChangeDirectory\t" + d);
+    if (r.Events.size() % 100 == 0) mostDescriptors = std::max(mostDescriptors, OpenDescriptors());
+  };
   TStringList names{"here.txt"}, paths{t.Root};
   f.SetFileNames(&names);
   f.SetPaths(&paths);
@@ -484,6 +499,7 @@ TEST(LumoFindWalk, VeryDeepTree) {
   EXPECT_TRUE(f.Execute());
   EXPECT_EQ(f.FoundList()->ToVector(), wanted);
   EXPECT_EQ(r.Entered().size(), 1501u);
+  EXPECT_LE(mostDescriptors, descriptorsBefore + 100);
 }
 
 // A bind mount of a directory inside itself: the directory is searched once. Its second path, the mount

@@ -455,12 +455,26 @@ void TDirectoryListing::Close() {
   FFd = -1;
 }
 
-bool TDirectoryListing::Open(const String& directory, bool noFollow) {
+void TDirectoryListing::Reset() {
   Close();
   FEntries.clear();
   FUsed = 0;
   FHasSelf = false;
   FIgnoresCase = false;
+}
+
+bool TDirectoryListing::OpenIn(const TDirectoryListing& parent, std::string_view name) {
+  Reset();
+  if (parent.FFd < 0 || name.empty() || name.find('\0') != std::string_view::npos) return false;
+  FPath.assign(name);
+  FFd = ::openat(parent.FFd, FPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  if (FFd < 0) return false;
+  FIgnoresCase = FoldsCase();
+  return true;
+}
+
+bool TDirectoryListing::Open(const String& directory, bool noFollow) {
+  Reset();
   FPath.assign(directory);
   int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   if (noFollow) {

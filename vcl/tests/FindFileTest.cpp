@@ -269,6 +269,30 @@ TEST(DirectoryListing, IdentifiesDirectoriesAndRefusesLinksWhenAsked) {
   EXPECT_EQ(b.Count(), 0);
 }
 
+// A subdirectory opened through its open parent: the same directory as by its path; a link, a file or
+// a name that is not there is refused.
+TEST(DirectoryListing, OpensASubdirectoryInItsParent) {
+  TTempTree t;
+  String sub = t.Dir("sub");
+  t.File("sub/inside");
+  t.File("file");
+  ::symlink(sub.c_str(), (t.Root + "link").c_str());
+  TDirectoryListing parent, child, byPath;
+  ASSERT_TRUE(parent.Open(t.Root));
+  ASSERT_TRUE(child.OpenIn(parent, "sub"));
+  ASSERT_TRUE(byPath.Open(sub));
+  uint64_t dev1, ino1, dev2, ino2;
+  ASSERT_TRUE(child.Identify(dev1, ino1) && byPath.Identify(dev2, ino2));
+  EXPECT_EQ(std::make_pair(dev1, ino1), std::make_pair(dev2, ino2));
+  ASSERT_TRUE(child.Read());
+  EXPECT_TRUE(child.Contains("inside"));
+  for (const char* refused : {"link", "file", "missing", ""})
+    EXPECT_FALSE(child.OpenIn(parent, refused)) << refused;
+  EXPECT_EQ(child.Count(), 0);
+  parent.Close();
+  EXPECT_FALSE(child.OpenIn(parent, "sub")); // the parent must be open
+}
+
 // Deeper than PATH_MAX: the look-ups still work, piece by piece.
 TEST(DirectoryListing, PathsLongerThanPathMax) {
   TTempTree t;

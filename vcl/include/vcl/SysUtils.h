@@ -19,10 +19,10 @@ public:
   String Message;
 };
 
-#define VCL_DECLARE_EXCEPTION(Name, Base)                                                                   \
-  class Name : public Base {                                                                                \
-  public:                                                                                                   \
-    using Base::Base;                                                                                       \
+#define VCL_DECLARE_EXCEPTION(Name, Base)                                                                    \
+  class Name : public Base {                                                                                 \
+  public:                                                                                                    \
+    using Base::Base;                                                                                        \
   };
 
 VCL_DECLARE_EXCEPTION(EAbort, Exception)
@@ -158,6 +158,9 @@ public:
   // Opens a directory (paths longer than PATH_MAX too). `noFollow`: a symbolic link as the last part is
   // refused. False when it cannot be opened; the listing is then empty.
   bool Open(const String& directory, bool noFollow = false);
+  // Opens the directory `name` that the open directory `parent` holds, without walking the whole path
+  // again; a symbolic link in its place is refused.
+  bool OpenIn(const TDirectoryListing& parent, std::string_view name);
   bool IsOpen() const { return FFd >= 0; }
   // Reads every entry of the opened directory in the order the file system returns them, then closes it
   // unless `keepOpen`. Entry kinds come from the listing itself; only where it has none is the entry
@@ -200,6 +203,7 @@ private:
     uint16_t Length;
     uint8_t Attr;
   };
+  void Reset();
   void Reserve(size_t bytes);
   bool FoldsCase() const;
   int FFd = -1;
