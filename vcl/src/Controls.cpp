@@ -337,6 +337,16 @@ void TWinControl::RemoveControl(TControl* c) {
   if (c->Align() != alNone) Realign();
 }
 
+bool TControl::DialogChar(int) {
+  return false;
+}
+
+bool TWinControl::DialogChar(int key) {
+  for (TControl* c : FControls)
+    if (c->Visible() && c->Enabled() && c->DialogChar(key)) return true;
+  return false;
+}
+
 bool TWinControl::ContainsControl(const TControl* c) const {
   for (; c; c = c->Parent())
     if (c == this) return true;

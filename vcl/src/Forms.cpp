@@ -338,6 +338,8 @@ void TCustomForm::KeyDown(int& key, TShiftState shift) {
   } else if (key == VK_F4 && shift.Contains(ssAlt)) {
     key = 0;
     CloseRequested();
+  } else if (shift.Contains(ssAlt) && ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) {
+    if (DialogChar(key)) key = 0;
   }
 }
 

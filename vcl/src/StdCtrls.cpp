@@ -312,6 +312,17 @@ void TCustomLabel::SetWordWrap(bool v) {
   AdjustBounds();
 }
 
+bool TCustomLabel::DialogChar(int key) {
+  if (!FShowAccelChar || !FFocusControl || !FFocusControl->CanFocus()) return false;
+  TAccelText accel = StripAccelChars(Caption());
+  if (accel.AccelPos < 0 || accel.AccelLen != 1) return false;
+  char c = accel.Text[static_cast<size_t>(accel.AccelPos)];
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (c != key) return false;
+  FFocusControl->SetFocus();
+  return true;
+}
+
 void TCustomLabel::SetFocusControl(TWinControl* v) {
   if (v == FFocusControl) return;
   if (FFocusControl) FFocusControl->RemoveFreeNotification(this);

@@ -347,6 +347,38 @@ TEST_F(Controls, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
   EXPECT_EQ(Form->ModalResult(), mrCancel);
 }
 
+// Alt with a label's marked letter focuses the label's FocusControl, also from inside a panel.
+TEST_F(Controls, LabelMnemonicFocusesItsControl) {
+  auto* names = Make<TListBox>();
+  auto* panel = Make<TPanel>();
+  panel->SetTop(100);
+  auto* others = Make<TListBox>(panel);
+  auto* label = Make<TLabel>();
+  label->SetCaption("&Names");
+  label->SetFocusControl(names);
+  auto* inPanel = Make<TLabel>(panel);
+  inPanel->SetCaption("O&thers");
+  inPanel->SetFocusControl(others);
+  auto* plain = Make<TLabel>();
+  plain->SetCaption("&Plain");
+  plain->SetShowAccelChar(false);
+  plain->SetFocusControl(names);
+  ShowForm();
+  QWidget* window = Form->Handle()->Widget;
+  QTest::keyClick(window, Qt::Key_T, Qt::AltModifier);
+  EXPECT_TRUE(others->Focused());
+  QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
+  EXPECT_TRUE(names->Focused());
+  QTest::keyClick(window, Qt::Key_T, Qt::AltModifier);
+  QTest::keyClick(window, Qt::Key_P, Qt::AltModifier); // its marker shows as text: no mnemonic
+  EXPECT_TRUE(others->Focused());
+  QTest::keyClick(window, Qt::Key_N); // without Alt: nothing
+  EXPECT_TRUE(others->Focused());
+  names->SetEnabled(false); // a control that cannot take the focus is passed over
+  QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
+  EXPECT_TRUE(others->Focused());
+}
+
 TEST(ButtonLayout, GlyphAndCaptionCentredTogetherOrFromTheMargin) {
   TPoint glyph;
   TRect text;

@@ -138,6 +138,9 @@ class TControl : public TComponent {
   // Buttons answer: Enter presses the form's default button, Escape its cancel button.
   virtual bool IsDefaultButton() const { return false; }
   virtual bool IsCancelButton() const { return false; }
+  // Alt with a letter or digit (`key`, upper case) offered to the form's controls in turn: true when
+  // this one took it as its mnemonic. A windowed control offers it to its children.
+  virtual bool DialogChar(int key);
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -229,6 +232,7 @@ class TWinControl : public TControl {
   void InsertControl(TControl* c);
   void RemoveControl(TControl* c);
   bool ContainsControl(const TControl* c) const;
+  bool DialogChar(int key) override;
 
   HWND Handle(); // creates the window when it has none
   bool HandleAllocated() const { return FHandle != nullptr; }

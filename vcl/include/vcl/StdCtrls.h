@@ -81,6 +81,8 @@ class TCustomLabel : public TGraphicControl {
   TWinControl* FocusControl() const { return FFocusControl; }
   void SetFocusControl(TWinControl* v);
 
+  // Its mnemonic gives the focus to FocusControl.
+  bool DialogChar(int key) override;
   // The caption as shown, mnemonic markers resolved.
   String DisplayText() const;
   // The lines the caption is shown in at the current size and settings.
