@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -82,6 +83,22 @@ TEST_F(Forms, RefreshPaintsBeforeItReturnsAndInvalidateWaitsForTheLoop) {
   c->Invalidate();
   EXPECT_EQ(c->Paints, before + 2);
   EXPECT_TRUE(PumpUntil([&] { return c->Paints == before + 3; }));
+}
+
+// "Show the new text, pump once, then work for long": the one pump paints it, also right after a storm
+// of pumps that held paints back.
+TEST_F(Forms, OnePumpAfterAPausePaintsWhatIsPending) {
+  auto form = MakeForm();
+  TCounter* c = ShowCounter(form.get());
+  for (int i = 0; i < 200; ++i) { // a storm: paints held back
+    c->Invalidate();
+    Application->ProcessMessages();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2)); // some work without pumping
+  int before = c->Paints;
+  c->Invalidate();
+  Application->ProcessMessages();
+  EXPECT_EQ(c->Paints, before + 1);
 }
 
 // A loop that invalidates and pumps thousands of times a second gets one repaint a frame, and the last

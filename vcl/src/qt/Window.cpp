@@ -226,7 +226,7 @@ bool TVclWidget::event(QEvent* e) {
 }
 
 bool TVclWidget::HoldBackPaint() {
-  if (TPaintNow::Active() || !FSincePaint.isValid()) return false;
+  if (TPaintNow::Active() || !InPumpStorm() || !FSincePaint.isValid()) return false;
   qint64 left = FrameMilliseconds - FSincePaint.elapsed();
   if (left <= 0) return false;
   if (!FPaintHeldBack) {
@@ -237,6 +237,24 @@ bool TVclWidget::HoldBackPaint() {
     });
   }
   return true;
+}
+
+namespace {
+bool gInPumpStorm = false;
+} // namespace
+
+bool InPumpStorm() {
+  return gInPumpStorm;
+}
+
+TPumpStorm::TPumpStorm() : FOuter(gInPumpStorm) {
+  static QElapsedTimer sinceLastPump;
+  gInPumpStorm = sinceLastPump.isValid() && sinceLastPump.nsecsElapsed() < StormMicroseconds * 1000LL;
+  sinceLastPump.start();
+}
+
+TPumpStorm::~TPumpStorm() {
+  gInPumpStorm = FOuter;
 }
 
 void PaintHeldBackWindows() {
@@ -450,7 +468,10 @@ void ProcessMessages() {
   // Before the first window or timer there is nothing that could be pending; a program without
   // windows (a console tool pumping in a long loop) must not start the windowing system here.
   if (!QCoreApplication::instance()) return;
+  vclqt::TPumpStorm storm;
   QCoreApplication::sendPostedEvents();
+  // After a pause nothing waits for the next frame.
+  if (!vclqt::InPumpStorm()) vclqt::PaintHeldBackWindows();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -23,10 +23,28 @@ struct TWindowImpl {
 
 namespace vclqt {
 
-// Windows invalidated between frames repaint once a frame. A program that pumps messages thousands of
-// times a second (a search showing every directory it enters) would otherwise spend most of its time
-// drawing pictures nobody can see. Repaints asked for at once (Refresh, Update) are never held back.
+// A program that pumps messages thousands of times a second (a search showing every directory it
+// enters) would spend most of its time drawing pictures nobody can see. While the pumps come that fast,
+// an invalidated window repaints once a frame. A pump after a pause paints everything pending, so that
+// "show the new text, pump once, then work for long" shows the text; and repaints asked for at once
+// (Refresh, Update) are never held back.
 constexpr int FrameMilliseconds = 16;
+// Pumps closer together than this are a storm.
+constexpr int StormMicroseconds = 200;
+
+// Whether the pump running now came within StormMicroseconds of the one before.
+bool InPumpStorm();
+// Marks one pump (ProcessMessages) for as long as it runs.
+class TPumpStorm {
+public:
+  TPumpStorm();
+  ~TPumpStorm();
+  TPumpStorm(const TPumpStorm&) = delete;
+  TPumpStorm& operator=(const TPumpStorm&) = delete;
+
+private:
+  bool FOuter;
+};
 
 // While one lives, every repaint goes through at once.
 class TPaintNow {
