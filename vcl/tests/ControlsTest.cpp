@@ -6,11 +6,7 @@
 #include <vcl/Forms.h>
 #include <vcl/StdCtrls.h>
 
-#include "qt/WindowImpl.h"
-
-#include <QListWidget>
-#include <QPushButton>
-#include <QTest>
+#include "NativeInput.h"
 
 #include <gtest/gtest.h>
 
@@ -317,7 +313,7 @@ TEST_F(Controls, ClickingAButtonGivesTheFormItsModalResult) {
   int clicks = 0;
   button->OnClick = [&](TObject*) { ++clicks; };
   ShowForm();
-  QTest::mouseClick(button->Handle()->Widget, Qt::LeftButton);
+  nativeinput::Click(button);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(Form->ModalResult(), mrAbort);
   // A button without a modal result leaves the form's alone.
@@ -336,14 +332,14 @@ TEST_F(Controls, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
   auto* panel = Make<TPanel>();
   panel->SetTop(100);
   ShowForm();
-  QTest::keyClick(panel->Handle()->Widget, Qt::Key_Return);
+  nativeinput::Key(panel, VK_RETURN);
   EXPECT_EQ(Form->ModalResult(), mrOk);
   Form->SetModalResult(mrNone);
-  QTest::keyClick(panel->Handle()->Widget, Qt::Key_Escape);
+  nativeinput::Key(panel, VK_ESCAPE);
   EXPECT_EQ(Form->ModalResult(), mrCancel);
   // Enter on a focused button presses that button.
   Form->SetModalResult(mrNone);
-  QTest::keyClick(cancel->Handle()->Widget, Qt::Key_Return);
+  nativeinput::Key(cancel, VK_RETURN);
   EXPECT_EQ(Form->ModalResult(), mrCancel);
 }
 
@@ -364,18 +360,18 @@ TEST_F(Controls, LabelMnemonicFocusesItsControl) {
   plain->SetShowAccelChar(false);
   plain->SetFocusControl(names);
   ShowForm();
-  QWidget* window = Form->Handle()->Widget;
-  QTest::keyClick(window, Qt::Key_T, Qt::AltModifier);
+  TForm* window = Form.get();
+  nativeinput::Key(window, 'T', {ssAlt});
   EXPECT_TRUE(others->Focused());
-  QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
+  nativeinput::Key(window, 'N', {ssAlt});
   EXPECT_TRUE(names->Focused());
-  QTest::keyClick(window, Qt::Key_T, Qt::AltModifier);
-  QTest::keyClick(window, Qt::Key_P, Qt::AltModifier); // its marker shows as text: no mnemonic
+  nativeinput::Key(window, 'T', {ssAlt});
+  nativeinput::Key(window, 'P', {ssAlt}); // its marker shows as text: no mnemonic
   EXPECT_TRUE(others->Focused());
-  QTest::keyClick(window, Qt::Key_N); // without Alt: nothing
+  nativeinput::Key(window, 'N'); // without Alt: nothing
   EXPECT_TRUE(others->Focused());
   names->SetEnabled(false); // a control that cannot take the focus is passed over
-  QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
+  nativeinput::Key(window, 'N', {ssAlt});
   EXPECT_TRUE(others->Focused());
 }
 
@@ -471,25 +467,25 @@ TEST_F(Controls, PointerMovesReachTheControlUnderIt) {
   int clicks = 0;
   a->OnClick = [&](TObject*) { ++clicks; };
   ShowForm();
-  QWidget* window = Form->Handle()->Widget;
-  QTest::mouseMove(window, QPoint(20, 20));
+  TForm* window = Form.get();
+  using nativeinput::Mouse, nativeinput::TMouseAction;
+  Mouse(window, TMouseAction::Move, 20, 20);
   EXPECT_TRUE(a->MouseInControl());
-  QTest::mouseMove(window, QPoint(70, 20));
+  Mouse(window, TMouseAction::Move, 70, 20);
   EXPECT_FALSE(a->MouseInControl());
   EXPECT_TRUE(b->MouseInControl());
-  QTest::mouseMove(window, QPoint(200, 200)); // over the form itself
+  Mouse(window, TMouseAction::Move, 200, 200); // over the form itself
   EXPECT_FALSE(b->MouseInControl());
-  QTest::mouseMove(window, QPoint(20, 20));
-  QEvent leave(QEvent::Leave);
-  QCoreApplication::sendEvent(window, &leave); // the pointer left the window
+  Mouse(window, TMouseAction::Move, 20, 20);
+  nativeinput::PointerLeaves(window);
   EXPECT_FALSE(a->MouseInControl());
 
-  QTest::mousePress(window, Qt::LeftButton, {}, QPoint(20, 20));
+  Mouse(window, TMouseAction::Press, 20, 20);
   EXPECT_EQ(a->State(), bsDown);
-  QTest::mouseMove(window, QPoint(70, 20)); // dragged off: drawn up, and b is not lit meanwhile
+  Mouse(window, TMouseAction::Move, 70, 20); // dragged off: drawn up, and b is not lit meanwhile
   EXPECT_EQ(a->State(), bsUp);
   EXPECT_FALSE(b->MouseInControl());
-  QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(70, 20));
+  Mouse(window, TMouseAction::Release, 70, 20);
   EXPECT_EQ(clicks, 0);
   EXPECT_TRUE(b->MouseInControl()); // where the pointer is now
 }
@@ -518,10 +514,6 @@ protected:
     height = 12 + (index % 3) * 4;
   }
 };
-
-QListWidget* ListWidgetOf(TCustomListBox* listBox) {
-  return static_cast<QListWidget*>(listBox->Handle()->Widget);
-}
 
 TEST_F(Controls, OwnerDrawListBoxDrawsOnlyTheRowsShown) {
   auto* list = Make<TProbeListBox>();
@@ -614,23 +606,23 @@ TEST_F(Controls, ListBoxItemIndexFollowsInsertsDeletesAndTheUser) {
   list->SetItemIndex(3);
   // Lines and selection made before the window exists reach it when it is made.
   ShowForm();
-  QListWidget* widget = ListWidgetOf(list);
-  ASSERT_EQ(widget->count(), 4);
-  EXPECT_EQ(widget->item(0)->text().toStdString(), "x");
-  EXPECT_EQ(widget->currentRow(), 3);
+  using namespace nativeinput;
+  ASSERT_EQ(NativeRowCount(list), 4);
+  EXPECT_EQ(NativeRowText(list, 0), "x");
+  EXPECT_EQ(NativeCurrentRow(list), 3);
   list->Items()->Delete(3);
   EXPECT_EQ(list->ItemIndex(), -1);
-  EXPECT_EQ(widget->count(), 3);
+  EXPECT_EQ(NativeRowCount(list), 3);
   // The user's choice is the list box's, and clicks; the program's choice does not click.
   int clicks = 0;
   list->OnClick = [&](TObject*) { ++clicks; };
   list->SetItemIndex(0);
   EXPECT_EQ(clicks, 0);
-  widget->setCurrentRow(2);
+  ChooseNativeRow(list, 2);
   EXPECT_EQ(list->ItemIndex(), 2);
   EXPECT_EQ(clicks, 1);
   list->Items()->Clear();
-  EXPECT_EQ(widget->count(), 0);
+  EXPECT_EQ(NativeRowCount(list), 0);
   EXPECT_EQ(list->ItemIndex(), -1);
 }
 
