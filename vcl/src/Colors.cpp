@@ -2,6 +2,8 @@
 // palette in through SetSystemColor when it wants the table to follow it.
 #include <vcl/Graphics.h>
 
+#include "DesktopPalette.h"
+
 #include <array>
 
 namespace {
@@ -114,6 +116,21 @@ void SetSystemColor(int index, TColor rgb) {
     throw EInvalidOperation("System colour index " + IntToStr(index) + " is out of range 0.." +
                             IntToStr(SystemColorCount - 1));
   SystemColors()[index] = rgb & 0x00FFFFFF;
+}
+
+void FollowDesktopPalette(const TDesktopPalette& p) {
+  const std::pair<TColor, TColor> roles[] = {
+      {clWindow, p.Base},           {clWindowText, p.Text},
+      {clBtnFace, p.Button},        {clBtnText, p.ButtonText},
+      {clMenu, p.Window},           {clMenuText, p.WindowText},
+      {clHighlight, p.Highlight},   {clHighlightText, p.HighlightedText},
+      {clBtnShadow, p.Dark},        {clBtnHighlight, p.Light},
+      {cl3DDkShadow, p.Shadow},     {cl3DLight, p.Midlight},
+      {clGrayText, p.DisabledText}, {clInfoBk, p.ToolTipBase},
+      {clInfoText, p.ToolTipText},
+  };
+  for (const auto& [system, rgb] : roles)
+    SetSystemColor(static_cast<int>(static_cast<uint32_t>(system) & 0xFF), rgb);
 }
 
 void ResetSystemColors() {

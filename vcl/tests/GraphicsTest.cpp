@@ -2,12 +2,10 @@
 #include <vcl/Graphics.h>
 #include <vcl/Windows.h>
 
+#include "DesktopPalette.h"
 #include "qt/CanvasImpl.h"
-#include "qt/GraphicsQt.h"
 
 #include <gtest/gtest.h>
-
-#include <QPalette>
 
 #include <functional>
 #include <string>
@@ -513,13 +511,13 @@ TEST_F(SystemColors, ResolveThroughTheOneTable) {
 
 // A desktop's palette: its roles become the system colours; colours it has no role for stay.
 TEST_F(SystemColors, FollowADesktopPalette) {
-  QPalette palette;
-  palette.setColor(QPalette::Active, QPalette::Button, QColor(10, 20, 30));
-  palette.setColor(QPalette::Active, QPalette::Base, QColor(40, 50, 60));
-  palette.setColor(QPalette::Active, QPalette::Highlight, QColor(70, 80, 90));
-  palette.setColor(QPalette::Disabled, QPalette::Text, QColor(1, 2, 3));
+  TDesktopPalette palette{};
+  palette.Button = RGB(10, 20, 30);
+  palette.Base = RGB(40, 50, 60);
+  palette.Highlight = RGB(70, 80, 90);
+  palette.DisabledText = RGB(1, 2, 3);
   TColor caption = ColorToRGB(clActiveCaption);
-  vclqt::SyncSystemColors(palette);
+  FollowDesktopPalette(palette);
   EXPECT_EQ(ColorToRGB(clBtnFace), RGB(10, 20, 30));
   EXPECT_EQ(ColorToRGB(clWindow), RGB(40, 50, 60));
   EXPECT_EQ(ColorToRGB(clHighlight), RGB(70, 80, 90));

@@ -245,25 +245,27 @@ QFont ToQFont(const TFont& font) {
   return f;
 }
 
-void SyncSystemColors(const QPalette& palette) {
-  auto set = [](TColor sys, const QColor& c) {
-    SetSystemColor(static_cast<int>(static_cast<uint32_t>(sys) & 0xFF), RGB(c.red(), c.green(), c.blue()));
+TDesktopPalette DesktopPaletteOf(const QPalette& palette) {
+  auto rgb = [&](QPalette::ColorGroup group, QPalette::ColorRole role) {
+    QColor c = palette.color(group, role);
+    return RGB(c.red(), c.green(), c.blue());
   };
-  set(clWindow, palette.color(QPalette::Active, QPalette::Base));
-  set(clWindowText, palette.color(QPalette::Active, QPalette::Text));
-  set(clBtnFace, palette.color(QPalette::Active, QPalette::Button));
-  set(clBtnText, palette.color(QPalette::Active, QPalette::ButtonText));
-  set(clMenu, palette.color(QPalette::Active, QPalette::Window));
-  set(clMenuText, palette.color(QPalette::Active, QPalette::WindowText));
-  set(clHighlight, palette.color(QPalette::Active, QPalette::Highlight));
-  set(clHighlightText, palette.color(QPalette::Active, QPalette::HighlightedText));
-  set(clBtnShadow, palette.color(QPalette::Active, QPalette::Dark));
-  set(clBtnHighlight, palette.color(QPalette::Active, QPalette::Light));
-  set(cl3DDkShadow, palette.color(QPalette::Active, QPalette::Shadow));
-  set(cl3DLight, palette.color(QPalette::Active, QPalette::Midlight));
-  set(clGrayText, palette.color(QPalette::Disabled, QPalette::Text));
-  set(clInfoBk, palette.color(QPalette::Active, QPalette::ToolTipBase));
-  set(clInfoText, palette.color(QPalette::Active, QPalette::ToolTipText));
+  const auto active = QPalette::Active;
+  return {rgb(active, QPalette::Base),
+          rgb(active, QPalette::Text),
+          rgb(active, QPalette::Button),
+          rgb(active, QPalette::ButtonText),
+          rgb(active, QPalette::Window),
+          rgb(active, QPalette::WindowText),
+          rgb(active, QPalette::Highlight),
+          rgb(active, QPalette::HighlightedText),
+          rgb(active, QPalette::Dark),
+          rgb(active, QPalette::Light),
+          rgb(active, QPalette::Shadow),
+          rgb(active, QPalette::Midlight),
+          rgb(QPalette::Disabled, QPalette::Text),
+          rgb(active, QPalette::ToolTipBase),
+          rgb(active, QPalette::ToolTipText)};
 }
 
 } // namespace vclqt

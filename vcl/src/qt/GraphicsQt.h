@@ -2,11 +2,14 @@
 // paints or sets up a widget from the model's objects.
 #pragma once
 
+#include "DesktopPalette.h"
+
 #include <vcl/Graphics.h>
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPalette>
 #include <QString>
 
 #include <memory>
@@ -37,9 +40,8 @@ String SubstituteFamily(const String& name);
 // a positive one the cell height (ascent + descent). Makes the application object when needed.
 QFont ToQFont(const TFont& font);
 
-// Puts a palette's colours into the system colour table (button face, window, text, highlight, the 3D
-// edges ...). The application does it once at start when a desktop chose the palette.
-void SyncSystemColors(const QPalette& palette);
+// A Qt palette role by role, for FollowDesktopPalette.
+TDesktopPalette DesktopPaletteOf(const QPalette& palette);
 
 } // namespace vclqt
 

@@ -24,7 +24,7 @@ QApplication* Started(QApplication* app) {
   static bool followed = false;
   if (!followed) {
     followed = true;
-    if (DesktopChoseColours()) SyncSystemColors(app->palette());
+    if (DesktopChoseColours()) FollowDesktopPalette(DesktopPaletteOf(app->palette()));
   }
   return app;
 }
