@@ -308,7 +308,7 @@ void TLumoFind::MarkListedHits(const TLevel& level) {
   }
   const int needed = FFilesToMatch == 0 ? 1 : FFilesToMatch;
   int certain = 0;
-  int maySearch = -1; // asked of the system only when an exact name is found
+  FMaySearch = -1;
   bool fold = listing.IgnoresCase();
   for (int i = 0, n = listing.Count(); i < n && open > 0 && certain < needed; ++i) {
     if (!FindAttrAdmits(listing.Attr(i), faAnyFile)) continue;
@@ -318,10 +318,16 @@ void TLumoFind::MarkListedHits(const TLevel& level) {
       FHits[k] = 1;
       --open;
       // An exact name counts only where the directory may be searched (see NameFound).
-      if (!FMasks[k].HasWildcards() && maySearch < 0) maySearch = listing.MaySearch() ? 1 : 0;
-      if (FMasks[k].HasWildcards() || maySearch == 1) ++certain;
+      if (FMasks[k].HasWildcards() || MaySearch(level)) ++certain;
     }
   }
+}
+
+// Whether the listed directory may be searched: asked of the system once per directory, and only when
+// an exact name is found in its listing.
+bool TLumoFind::MaySearch(const TLevel& level) const {
+  if (FMaySearch < 0) FMaySearch = level.Listing.MaySearch() ? 1 : 0;
+  return FMaySearch == 1;
 }
 
 // A mask is answered by the listing, as FindFirst answers it from the same listing. A name without
@@ -330,7 +336,7 @@ void TLumoFind::MarkListedHits(const TLevel& level) {
 bool TLumoFind::NameFound(const String& directory, size_t index, const TLevel& level, bool listed) const {
   if (listed && FListable[index]) {
     if (!FHits[index] || FMasks[index].HasWildcards()) return FHits[index] != 0;
-    return level.Listing.MaySearch() || level.Listing.LookUp(FFileNames->Lines()[index]);
+    return MaySearch(level) || level.Listing.LookUp(FFileNames->Lines()[index]);
   }
   TSearchRec rec;
   bool found = FindFirst(directory + FFileNames->Lines()[index], faAnyFile, rec) == 0;

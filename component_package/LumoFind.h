@@ -115,6 +115,7 @@ private:
   bool NamePass(const String& directory, TLevel& level, bool listed);
   bool NameFound(const String& directory, size_t index, const TLevel& level, bool listed) const;
   void MarkListedHits(const TLevel& level);
+  bool MaySearch(const TLevel& level) const;
   bool Register(const String& directory, const TLevel& level, bool listed);
   void WalkListing(const String& directory, TLevel& level);
   void WalkFindFirst(const String& directory);
@@ -148,6 +149,7 @@ private:
   std::vector<TFileMask> FMasks;
   std::vector<char> FListable; // per name: answerable from the directory's listing
   std::vector<char> FHits;     // per name: found in the current directory's listing
+  mutable int FMaySearch = -1; // the current directory may be searched: 1, 0, or -1 not asked yet
   bool FAnyWildcard = false;
   std::vector<std::unique_ptr<TLevel>> FLevels;
   static constexpr uint64_t kNoSelf = ~uint64_t{0};

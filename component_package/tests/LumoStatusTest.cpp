@@ -3,6 +3,7 @@
 #include "LumoGlyphs.h"
 #include "LumoStatus.h"
 #include "MessageBoxAnswers.h"
+#include "PumpUntil.h"
 
 #include <vcl/Dialogs.h>
 
@@ -34,11 +35,6 @@ struct Status : testing::Test {
       job(S->StatusForm());
     };
     return S->Execute();
-  }
-  // Pumps messages until `done` or a generous number of rounds, as a job does between steps.
-  static void PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000 && !done(); ++i)
-      Application->ProcessMessages();
   }
   std::vector<int> MarkedStages(TLumoStatusForm* f) const {
     std::vector<int> marked;

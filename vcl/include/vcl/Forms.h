@@ -58,7 +58,7 @@ class TCustomForm : public TCustomControl {
   void SetClientSize(int width, int height) override;
   TPoint FrameOffset() const; // client origin within the window
   TPoint ClientToScreen(TPoint p) const override;
-  TPoint FrameExtra() const;  // outer size minus client size
+  TPoint FrameExtra() const; // outer size minus client size
 
   TModalResult ModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult v) { FModalResult = v; }

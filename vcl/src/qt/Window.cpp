@@ -136,8 +136,7 @@ void TVclWidget::mousePressEvent(QMouseEvent* e) {
   if (!FControl) return;
   TControl* target = ControlAt(FControl, e->position().toPoint());
   gMouseTarget = target;
-  QPoint p =
-      e->position().toPoint() - (target == FControl ? QPoint() : QPoint(target->Left(), target->Top()));
+  QPoint p = ClientPointOf(FControl, target, e->position().toPoint());
   TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
   Guarded([&] { target->MouseDown(ButtonOf(e->button()), shift, p.x(), p.y()); });
 }
