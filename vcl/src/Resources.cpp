@@ -1,3 +1,4 @@
+#include <vcl/Graphics.h>
 #include <vcl/Packages.h>
 #include <vcl/Resources.h>
 
@@ -218,4 +219,29 @@ const TResource* FindResource(HMODULE module, std::string_view name, int type, s
 std::vector<TResource> EnumResources(HMODULE module) {
   auto it = Modules().find(module);
   return it == Modules().end() ? std::vector<TResource>{} : it->second.Resources;
+}
+
+std::unique_ptr<TBitmap> LoadBitmap(HMODULE module, std::string_view name) {
+  const TResource* r = FindResource(module, name, RT_BITMAP);
+  if (!r) return nullptr;
+  // A bitmap resource is a bitmap file without its 14-byte file header: the pixels start after the
+  // 40-byte header and the palette (16 entries at 4 bits per pixel, 2 at 1, 256 at 8, none above).
+  std::string_view dib = r->Data;
+  if (dib.size() < 40) throw EResourceError("Bitmap resource " + r->Name + " is too short");
+  int bits = static_cast<unsigned char>(dib[14]) | static_cast<unsigned char>(dib[15]) << 8;
+  uint32_t colours = ReadU32(dib, 32);
+  if (colours == 0 && bits <= 8) colours = 1u << bits;
+  uint32_t pixelsAt = 14 + ReadU32(dib, 0) + 4 * colours;
+  TBytes file{'B', 'M'};
+  for (uint32_t v : {static_cast<uint32_t>(14 + dib.size()), 0u, pixelsAt})
+    for (int i = 0; i < 4; ++i)
+      file.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  file.insert(file.end(), dib.begin(), dib.end());
+  auto bitmap = std::make_unique<TBitmap>();
+  try {
+    bitmap->LoadFromBytes(file);
+  } catch (const Exception& e) {
+    throw EResourceError("Bitmap resource " + r->Name + " cannot be read: " + e.Message);
+  }
+  return bitmap;
 }

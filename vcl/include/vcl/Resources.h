@@ -12,6 +12,7 @@
 #include <vcl/SysUtils.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 // A module: the address its program or library is loaded at, or a resource library opened as data.
 using HMODULE = const void*;
 using HINSTANCE = HMODULE;
+class TBitmap;
 
 constexpr int RT_BITMAP = 2;
 constexpr int RT_RCDATA = 10;
@@ -75,3 +77,6 @@ const TResource* FindResource(HMODULE module, std::string_view name, int type,
                               std::optional<int> language = std::nullopt);
 // Every resource of `module`, in table order (empty for an unknown module).
 std::vector<TResource> EnumResources(HMODULE module);
+// A bitmap resource (RT_BITMAP) of `module` as a TBitmap; nullptr when there is none. Raises
+// EResourceError when the resource is no bitmap that can be read.
+std::unique_ptr<TBitmap> LoadBitmap(HMODULE module, std::string_view name);
