@@ -56,6 +56,18 @@ TEST(LumoVol1Linked, ClassesCreatedInsideTheLibraryCastAndCompareInTheProgram) {
   }
 }
 
+TEST(LumoVol1Linked, EnumerationNamesAreOneTableInLibraryAndProgram) {
+  // The program reads the names first, so a copy of the table hidden in the library would stay empty.
+  EXPECT_EQ(EnumInfo<LumoGauge::TBevelStyle>().Names.size(), 3u);
+  const TPropInfo* bevel = TLumoGauge::StaticClass().FindProperty("BevelStyle");
+  ASSERT_NE(bevel, nullptr);
+  EXPECT_EQ(bevel->Enum, &EnumInfo<LumoGauge::TBevelStyle>());
+  EXPECT_EQ(bevel->Enum->NameOf(2), "bsRaised");
+  const TPropInfo* direction = TLumoMarquee::StaticClass().FindProperty("ScrollDirection");
+  ASSERT_NE(direction, nullptr);
+  EXPECT_EQ(direction->Enum, &EnumInfo<TScrollDirection>());
+}
+
 TEST(LumoVol1Linked, ExceptionsCrossTheLibraryBothWays) {
   // The program's own exception, raised in an event the library calls, reaches the program through
   // the library's frames.
