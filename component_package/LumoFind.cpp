@@ -60,6 +60,9 @@ struct TLumoFind::TLevel {
   // The subdirectories still to search: from the listing, or (below an entry that names no directory)
   // as FindFirst lists them.
   bool Walking = false, ByFindFirst = false;
+  // Its descriptor was given up while it still had subdirectories to search: it is opened again on the
+  // way back, and so is every directory between it and the walk, to reach it through their "..".
+  bool Pending = false;
   int Next = 0;
   std::vector<String> Found;
 };
@@ -254,6 +257,7 @@ void TLumoFind::Walk(String& path, bool traverse) {
         Self.FLevels[Self.FDepth - 1]->Listing.Close();
       Self.FPathInodes.clear();
       Self.FPathWithoutSelf = 0;
+      Self.FClosedPending = 0;
     }
   } unwind{*this};
   Enter(path, traverse, {});
@@ -281,7 +285,7 @@ void TLumoFind::Walk(String& path, bool traverse) {
 void TLumoFind::Enter(const String& path, bool traverse, std::string_view walkedName) {
   TLevel& level = Level(FDepth);
   const size_t depth = FDepth++;
-  level.Identified = level.Lost = level.OnPath = level.Walking = level.ByFindFirst = false;
+  level.Identified = level.Lost = level.OnPath = level.Walking = level.ByFindFirst = level.Pending = false;
   level.EndedEarly = true;
   level.PathLength = path.size();
   if (FSelfInodes.size() <= depth) FSelfInodes.resize(depth + 1);
@@ -354,6 +358,10 @@ void TLumoFind::Leave(String& path) {
   TLevel& level = *FLevels[depth];
   if (!level.EndedEarly && !Stopped()) PumpMessages();
   LeavePath(level, depth);
+  if (level.Pending) { // left early, by a stop, while given up
+    level.Pending = false;
+    --FClosedPending;
+  }
   if (depth > 0) TakeBackParent(depth, level);
   level.Listing.Close();
   level.Walking = false;
@@ -399,21 +407,40 @@ bool TLumoFind::OpenLevel(TLevel& level, size_t depth, const String& path, std::
 }
 
 // Only the nearest levels keep their descriptors: once the walk is kHeldLevels below a level, that
-// level's descriptor is closed, its identity kept to check it when it is opened again on the way back.
+// level's descriptor is closed. Its identity is kept to check it when it is opened again on the way back,
+// which happens only where it is needed: for a level with subdirectories still to search, and for the
+// levels between it and the walk. A chain of directories is thus opened once per level.
 void TLumoFind::GiveUpFarLevel(size_t depth) {
   if (depth < kHeldLevels) return;
   TLevel& far = *FLevels[depth - kHeldLevels];
   if (!far.Listing.IsOpen()) return;
-  Identify(far);
+  far.Pending = far.Walking && HasMoreChildren(far);
+  if (far.Pending || FClosedPending > 0) Identify(far);
+  if (far.Pending) ++FClosedPending;
   far.Listing.Close();
 }
 
 // On the way back up: the parent's descriptor, given up while the walk was deep, is opened again through
-// "..", and only if it still leads to the same directory.
+// "..", where it is needed and only if it still leads to the same directory.
 void TLumoFind::TakeBackParent(size_t depth, const TLevel& level) {
   TLevel& parent = *FLevels[depth - 1];
-  if (parent.Listing.IsOpen() || parent.Lost) return;
+  if (parent.Listing.IsOpen() || parent.Lost || FClosedPending == 0) return;
   parent.Lost = !parent.Identified || !parent.Listing.ReopenAbove(level.Listing, parent.Device, parent.Inode);
+  if (parent.Pending) {
+    parent.Pending = false;
+    --FClosedPending;
+  }
+}
+
+bool TLumoFind::HasMoreChildren(const TLevel& level) const {
+  if (level.ByFindFirst) return level.Next < static_cast<int>(level.Found.size());
+  const TDirectoryListing& listing = level.Listing;
+  for (int i = level.Next; i < listing.Count(); ++i) {
+    int attr = listing.Attr(i);
+    if (FindAttrAdmits(attr, faDirectory) && (attr & faDirectory) && !IsDotOrDotDot(listing.Name(i)))
+      return true;
+  }
+  return false;
 }
 
 // Whether the directory of `level` (at `depth`) is one of the directories above it on the current path.
@@ -425,6 +452,9 @@ bool TLumoFind::RevisitsAncestor(TLevel& level, size_t depth) {
   uint64_t self = FSelfInodes[depth];
   auto same = [&](size_t d) {
     TLevel& above = *FLevels[d];
+    // An ancestor given up without being identified is known by its inode number alone: taken to be the
+    // same directory, so that a loop is left rather than followed.
+    if (!above.Identified && !above.Listing.IsOpen()) return self != kNoSelf && FSelfInodes[d] == self;
     return Identify(level) && Identify(above) && level.Device == above.Device && level.Inode == above.Inode;
   };
   if (self == kNoSelf || FPathWithoutSelf > 0) {
@@ -515,9 +545,12 @@ bool TLumoFind::FindIn(const TDirectoryListing& directory, const TFileMask& mask
   if (slash == String::npos) return !mask.HasWildcards() && directory.LookUp(text);
   String base = text.substr(slash + 1);
   if (base.empty()) return false;
+  // Joined to the directory, a leading separator only doubles the one the directory ends in.
+  size_t from = text.find_first_not_of(PathDelim);
+  String part = from < slash ? text.substr(from, slash - from) : String(".");
   TDirectoryListing inner;
   // "/." lets a link as the last part of the name's directory be followed, as a path would.
-  if (!inner.OpenIn(directory, text.substr(0, slash) + "/.")) return false;
+  if (!inner.OpenIn(directory, part + "/.")) return false;
   TFileMask baseMask(base);
   if (!baseMask.HasWildcards()) return inner.LookUp(base);
   if (!inner.Read()) return false;

@@ -127,6 +127,7 @@ private:
   bool OpenLevel(TLevel& level, size_t depth, const String& path, std::string_view walkedName);
   void GiveUpFarLevel(size_t depth);
   void TakeBackParent(size_t depth, const TLevel& level);
+  bool HasMoreChildren(const TLevel& level) const;
   bool RevisitsAncestor(TLevel& level, size_t depth);
   static bool Identify(TLevel& level);
   bool NamePass(const String& directory, TLevel& level, bool listed);
@@ -175,7 +176,9 @@ private:
   static constexpr size_t kHeldLevels = 64;
   std::vector<uint64_t> FSelfInodes; // per level on the current path: the inode its listing gives "."
   std::unordered_multimap<uint64_t, size_t> FPathInodes; // the known ones of those: inode to depth
-  size_t FPathWithoutSelf = 0;                           // directories on the path whose "." is unknown
+  size_t FPathWithoutSelf = 0;
+  size_t FClosedPending = 0; // levels given up with subdirectories still to search // directories on the path
+                             // whose "." is unknown
   size_t FDepth = 0;
 };
 

@@ -189,6 +189,8 @@ TEST_F(LumoFindNames, NamesAndMasksCountInFileNamesOrder) {
       {{"?.txt", "c*"}, 2, {"none", "all"}},
       {{"A.TXT"}, 0, {}}, // letter case counts on this file system
       {{"../onlya/a.txt"}, 0, {"both", "onlyb", "onlya", "none", "all"}}, // joined as given
+      {{"/a.txt"}, 0, {"both", "onlya", "all"}},                          // "dir//a.txt"
+      {{"../none/c*"}, 0, {"both", "onlyb", "onlya", "none", "all"}},
       {{}, 0, {}},
   };
   const std::vector<String> order{"both", "onlyb", "onlya", "none", "all"};
