@@ -116,8 +116,8 @@ python3 - "$work/chain.json" "$peak" <<'EOF'
 import json, statistics, sys
 results = json.load(open(sys.argv[1]))["results"]
 print("\n10,000 levels: a chain of directories (goal: lumofind under 200 ms)")
-print(f"{'command':<26}{'median ms':>10}")
+print(f"{'command':<26}{'median ms':>10}{'cpu ms':>9}")
 for r in results:
-    print(f"{r['command']:<26}{statistics.median(r['times']) * 1000:>10.1f}")
+    print(f"{r['command']:<26}{statistics.median(r['times']) * 1000:>10.1f}{(r['user'] + r['system']) * 1000:>9.1f}")
 print(f"lumofind peak memory: {int(sys.argv[2]) / 1024:.1f} MB")
 EOF

@@ -632,6 +632,9 @@ bool TDirectoryListing::Read(bool keepOpen) {
     if (n == 0) break;
     Reserve(FUsed + static_cast<size_t>(n));
     std::memcpy(FBuffer.get() + FUsed, scratch.get(), static_cast<size_t>(n));
+    // One allocation for the entries of a small directory: a record takes at least 24 bytes.
+    size_t atMost = FEntries.size() + static_cast<size_t>(n) / 24 + 1;
+    if (FEntries.capacity() < atMost) FEntries.reserve(std::max(atMost, 2 * FEntries.capacity()));
     for (size_t pos = FUsed, end = FUsed + static_cast<size_t>(n); pos < end;) {
       const auto* d = reinterpret_cast<const TDirent64*>(FBuffer.get() + pos);
       size_t nameAt = pos + offsetof(TDirent64, Name);
