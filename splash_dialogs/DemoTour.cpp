@@ -12,9 +12,10 @@ constexpr int ShotCount = 2 + ButtonCount;
 // The rectangle a form's window covers on the screen: its client area where the window system
 // draws the frame, the whole window where the form has none.
 String ScreenRect(TCustomForm* form) {
-  TPoint origin = form->FrameOffset();
-  return IntToStr(form->Left() + origin.X) + " " + IntToStr(form->Top() + origin.Y) + " " +
-         IntToStr(form->ClientWidth()) + " " + IntToStr(form->ClientHeight());
+  TRect r = form->Shaped() ? form->BoundsRect()
+                           : Bounds(form->Left() + form->FrameOffset().X, form->Top() + form->FrameOffset().Y,
+                                    form->ClientWidth(), form->ClientHeight());
+  return IntToStr(r.Left) + " " + IntToStr(r.Top) + " " + IntToStr(r.Width()) + " " + IntToStr(r.Height());
 }
 
 std::unique_ptr<TTimer> MakeTimer(int interval, TNotifyEvent onTimer) {
