@@ -820,9 +820,9 @@ TEST_F(Controls, StatusBarShowsItsPanelsOrItsSimpleText) {
 // ---------------------------------------------------------------------------------------------------------
 // Form files and whole-window painting
 
+// From the source tree's own path: __FILE__ may be relative to the build folder (ccache's base directory).
 String SampleForm() {
-  return (std::filesystem::path(__FILE__).parent_path() / "../../tools/samples/controls.form")
-      .lexically_normal();
+  return (std::filesystem::path(VCL_SOURCE_DIR) / "tools/samples/controls.form").lexically_normal();
 }
 
 TEST_F(Controls, SampleFormReadsAndWritesBackUnchanged) {
