@@ -657,14 +657,11 @@ void TfrmLumoFindDialog::FormCreate(TObject*) {
 }
 
 void TfrmLumoFindDialog::FormActivate(TObject*) {
-  // Activation comes again after a message box or another window; the search starts once.
-  if (FSearchStarted) return;
-  FSearchStarted = true;
-  tmrModal->SetEnabled(true);
+  FStart.Activated(tmrModal);
 }
 
 void TfrmLumoFindDialog::tmrModalTimer(TObject*) {
-  tmrModal->SetEnabled(false);
+  if (!FStart.Ticked(this, tmrModal)) return;
   if (!Finder) {
     // Nobody's search to run: the dialog can only wait to be closed.
     spdOk->Show();
@@ -701,9 +698,10 @@ void TfrmLumoFindDialog::spdOkClick(TObject*) {
 }
 
 void TfrmLumoFindDialog::spdAbortClick(TObject*) {
-  if (Finder && Finder->ConfirmAbort() &&
-      MessageDlg("Are you sure you want to abort search?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) ==
-          mrNo)
+  if (Finder && Finder->ConfirmAbort() && FStart.Ask(tmrModal, [] {
+        return MessageDlg("Are you sure you want to abort search?", mtConfirmation,
+                          TMsgDlgButtons{mbYes, mbNo}, 0);
+      }) == mrNo)
     return;
   if (Finder) Finder->Abort();
   // The search is still running: the dialog closes once control is back in its modal loop.

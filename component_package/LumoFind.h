@@ -3,6 +3,8 @@
 // TfrmLumoFindDialog.
 #pragma once
 
+#include "LumoJobStart.h"
+
 #include <vcl/Buttons.h>
 #include <vcl/ComCtrls.h>
 #include <vcl/ExtCtrls.h>
@@ -217,7 +219,7 @@ class TfrmLumoFindDialog : public TForm, public TLumoFindView {
   void EndSearchModal() override;
 
   // Whether the timer has started the search during this showing.
-  bool SearchStarted() const { return FSearchStarted; }
+  bool SearchStarted() const { return FStart.Armed(); }
   // An error the search raised inside the dialog, for Execute to raise again once the dialog is gone.
   std::exception_ptr SearchError() const { return FSearchError; }
 
@@ -230,7 +232,7 @@ private:
   // A form without its stored layout, for the form reader: a form file describes it completely.
   TfrmLumoFindDialog(TComponent* owner, TBare);
   static TComponent* CreateForReader(TComponent* owner);
-  bool FSearchStarted = false;
+  TLumoJobStart FStart;
   std::exception_ptr FSearchError;
 };
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "LumoGauge.h"
+#include "LumoJobStart.h"
 #include "LumoLabelList.h"
 
 #include <vcl/Buttons.h>
@@ -131,7 +132,7 @@ private:
   TLumoStatusForm(TComponent* owner, TBare);
   static TComponent* CreateForReader(TComponent* owner);
   void RunJob();
-  bool FJobStarted = false;
+  TLumoJobStart FStart;
 };
 
 namespace LumoStatus {

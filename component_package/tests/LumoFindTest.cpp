@@ -1042,6 +1042,40 @@ TEST_F(LumoFindDialog, AbortWithConfirmationAsksFirst) {
   }
 }
 
+// Abort clicked before the dialog's timer has started the search, with ConfirmAbort on: a tick while the
+// question is up does not start it; No starts it on the next tick, an answer that aborts never does. The
+// test plays the timer's ticks itself.
+TEST_F(LumoFindDialog, TheSearchNeverStartsUnderTheAbortQuestion) {
+  struct TCase {
+    int Answer;
+    int Searches;
+    TModalResult Result;
+  } cases[] = {{mrNo, 1, mrOk}, {mrYes, 0, mrAbort}, {mrCancel, 0, mrAbort}};
+  F.SetAbortButton(true);
+  F.SetConfirmAbort(true);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Answer);
+    R.Events.clear();
+    TfrmLumoFindDialog d(nullptr);
+    d.Finder = &F;
+    d.FormActivate(&d);
+    ASSERT_TRUE(d.tmrModal->Enabled());
+    int searchesUnderQuestion = -1;
+    SetMessageDlgHook([&](const TMessageDlgRequest&) {
+      d.tmrModalTimer(d.tmrModal);
+      searchesUnderQuestion = R.Count("OnExecute");
+      return c.Answer;
+    });
+    d.spdAbortClick(&d);
+    SetMessageDlgHook(nullptr);
+    EXPECT_EQ(searchesUnderQuestion, 0);
+    EXPECT_TRUE(d.tmrModal->Enabled()) << "the start waits for the next tick";
+    d.tmrModalTimer(d.tmrModal);
+    EXPECT_EQ(R.Count("OnExecute"), c.Searches);
+    EXPECT_EQ(d.ModalResult(), c.Result);
+  }
+}
+
 // An error from a handler must not leave a dialog without a close box open: the dialog goes, and
 // Execute raises the error as it does without the dialog.
 TEST_F(LumoFindDialog, AnErrorFromAHandlerClosesTheDialogAndLeavesExecute) {
