@@ -554,11 +554,12 @@ TEST_F(Controls, AnAutomaticDragRaisesTheEventsWhereThePointerGoes) {
   Mouse(window, TMouseAction::Release, 120, 30);
   EXPECT_EQ(clicks, 1) << "a drop is no click";
   EXPECT_FALSE(label->Dragging());
-  EXPECT_EQ(log.Lines, (std::vector<String>{
-                           "Refuser over enter from Source at 10,10",
-                           "Refuser over leave from Source at -90,10", "Taker over enter from Source at 10,10",
-                           "Taker over move from Source at 20,20", "Taker over leave from Source at 20,20",
-                           "Taker drop Source at 20,20", "Source end on Taker at 20,20"}));
+  EXPECT_EQ(log.Lines, (std::vector<String>{"Refuser over enter from Source at 10,10",
+                                            "Refuser over leave from Source at -90,10",
+                                            "Taker over enter from Source at 10,10",
+                                            "Taker over move from Source at 20,20",
+                                            "Taker over leave from Source at 20,20",
+                                            "Taker drop Source at 20,20", "Source end on Taker at 20,20"}));
 
   // Dropped where nothing takes it: the drag ends on no control.
   log.Lines.clear();
