@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -53,7 +54,7 @@ VCL_IMPLEMENT_CLASS(TGraphicsObject, TPersistent) {}
 VCL_IMPLEMENT_CLASS(TFont, TGraphicsObject) {
   P.Integer("Charset", &TFont::Charset, &TFont::SetCharset).Default(DefaultCharset);
   P.Color("Color", &TFont::Color, &TFont::SetColor).Default(DefaultColor);
-  P.Integer("Height", &TFont::Height, &TFont::SetHeight);
+  P.Integer("Height", &TFont::Height, &TFont::SetHeight).Range(-MaxFontHeight, MaxFontHeight);
   P.Str("Name", &TFont::Name, &TFont::SetName);
   P.Set("Style", &TFont::Style, &TFont::SetStyle).Default(static_cast<int64_t>(DefaultStyle.ToBits()));
 }
@@ -81,6 +82,7 @@ void TFont::SetName(const String& v) {
 }
 
 void TFont::SetHeight(int v) {
+  v = std::clamp(v, -MaxFontHeight, MaxFontHeight);
   if (v == FHeight) return;
   FHeight = v;
   Changed();
@@ -91,7 +93,8 @@ int TFont::Size() const {
 }
 
 void TFont::SetSize(int points) {
-  SetHeight(-MulDiv(points, ScreenPixelsPerInch, 72));
+  int64_t pixels = (int64_t{points} * ScreenPixelsPerInch * 2 + (points < 0 ? -72 : 72)) / (72 * 2);
+  SetHeight(static_cast<int>(std::clamp<int64_t>(-pixels, -MaxFontHeight, MaxFontHeight)));
 }
 
 void TFont::SetStyle(TFontStyles v) {
@@ -127,7 +130,7 @@ bool TFont::Equals(const TFont& other) const {
 VCL_IMPLEMENT_CLASS(TPen, TGraphicsObject) {
   P.Color("Color", &TPen::Color, &TPen::SetColor).Default(DefaultColor);
   P.Enum("Style", &TPen::Style, &TPen::SetStyle).Default(DefaultStyle);
-  P.Integer("Width", &TPen::Width, &TPen::SetWidth).Default(DefaultWidth);
+  P.Integer("Width", &TPen::Width, &TPen::SetWidth).Default(DefaultWidth).Range(0, MaxCoord);
 }
 
 void TPen::Assign(const TPersistent* source) {
@@ -149,7 +152,7 @@ void TPen::SetColor(TColor v) {
 }
 
 void TPen::SetWidth(int v) {
-  if (v < 1) v = 1; // the thinnest pen is one pixel
+  v = std::clamp(v, 1, MaxCoord); // the thinnest pen is one pixel
   if (v == FWidth) return;
   FWidth = v;
   Changed();
