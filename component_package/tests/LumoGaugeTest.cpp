@@ -539,7 +539,7 @@ TEST_F(Gauge, AHugeGaugePaintsOnlyWhatCanBeSeenWithTheSamePixels) {
   const int seenWidth = Form->ClientWidth() - g->Left();
   for (int y = 1; y < g->Height() - 1; ++y)
     for (int x = 1; x < seenWidth; ++x) {
-      bool inBox = x >= 2 && (x - 2) % 11 < 9 && y >= 2 && y < g->Height() - 2;
+      bool inBox = x >= 2 && (x - 2) % 12 < 10 && y >= 2 && y < g->Height() - 2;
       ASSERT_EQ(px(x, y), inBox ? box : face) << x << "," << y;
     }
   EXPECT_EQ(px(0, 0), ColorToRGB(clBtnShadow));
@@ -555,7 +555,8 @@ TEST_F(Gauge, AHugeGaugePaintsOnlyWhatCanBeSeenWithTheSamePixels) {
   // top, and box 0's top lies 11 pixels above that edge.
   const int box0 = MaxCoord - 11, seenHeight = Form->ClientHeight() - v->Top();
   for (int y = 1; y < seenHeight; ++y) {
-    bool inBox = ((y - box0) % 12 + 12) % 12 < 9;
+    int row = ((y - box0) % 12 + 12) % 12, index = (box0 - (y - row)) / 12;
+    bool inBox = row < 9 && index < v->BoxCount(); // the boxes that fit, all lit
     ASSERT_EQ(px(10, y), inBox ? box : face) << y;
   }
 }

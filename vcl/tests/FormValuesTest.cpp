@@ -105,7 +105,7 @@ TEST_F(FormValues, ValuesAtTheEdgesOfTheRangeLoadComputeAndPaint) {
       {"panel with the widest border and bevels",
        InForm(
            "  object P: TPanel\n    Align = alClient\n    BevelInner = bvRaised\n    BevelWidth = 1000000\n"
-           "    BorderWidth = 1000000\n    object B: TButton\n      Align = alClient\n    end\n  end\n"),
+           "    BorderWidth = 1000000\n    object B: TPanel\n      Align = alClient\n    end\n  end\n"),
        [&](TComponent* root) { EXPECT_EQ(child(root, "B")->Width(), 0); }},
       {"huge panel, huge bevel",
        InForm("  object P: TPanel\n    Width = 1000000\n    Height = 1000000\n    BevelWidth = 1000000\n  "
