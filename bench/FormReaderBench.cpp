@@ -1,7 +1,10 @@
 // Form-file reading and writing on a generated form of 10,000 components: property assignments per
-// second through the reader, and the memory a loaded form takes next to the size of its file.
+// second through the reader, and the memory a loaded form takes next to the size of its file. And
+// a form of real buttons, 10,000 to 40,000 of them: loading and freeing grow linearly.
 #include <vcl/Classes.h>
+#include <vcl/Forms.h>
 #include <vcl/Graphics.h>
+#include <vcl/StdCtrls.h>
 
 #include <benchmark/benchmark.h>
 
@@ -234,6 +237,36 @@ void WriteForm(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g.Text.size()));
 }
 BENCHMARK(WriteForm)->Unit(benchmark::kMillisecond);
+
+// A form with `count` buttons, each with a name, bounds and a caption, as a designer stores them.
+String ManyButtons(int count) {
+  String text = "object ManyForm: TForm\n  Width = 800\n  Height = 600\n";
+  for (int i = 1; i <= count; ++i) {
+    String n = IntToStr(i);
+    text += "  object Button" + n + ": TButton\n    Left = " + IntToStr(i % 700) +
+            "\n    Top = " + IntToStr(i % 550) + "\n    Width = 75\n    Height = 25\n    Caption = 'Button " +
+            n + "'\n    TabOrder = " + n + "\n  end\n";
+  }
+  return text + "end\n";
+}
+
+// Load and free together: both used to search the parent's children for each control.
+void LoadManyControls(benchmark::State& state) {
+  Application->Initialize();
+  const String text = ManyButtons(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::unique_ptr<TComponent> root(ReadComponentFromText(text, "many.form", nullptr));
+    benchmark::DoNotOptimize(root.get());
+  }
+  state.counters["controls/s"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(LoadManyControls)
+    ->ArgName("controls")
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

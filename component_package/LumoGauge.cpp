@@ -2,6 +2,7 @@
 
 #include "Lumo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -16,7 +17,9 @@ VCL_IMPLEMENT_COMPONENT(TLumoGauge, TGraphicControl) {
       .Default(static_cast<int64_t>(DefaultBarOrientation));
   P.Color("BoxColor", &TLumoGauge::BoxColor, &TLumoGauge::SetBoxColor).Default(DefaultBoxColor);
   P.Integer("BoxCount", &TLumoGauge::BoxCount, &TLumoGauge::SetBoxCount).Default(DefaultBoxCount);
-  P.Integer("BoxWidth", &TLumoGauge::BoxWidth, &TLumoGauge::SetBoxWidth).Default(DefaultBoxWidth);
+  P.Integer("BoxWidth", &TLumoGauge::BoxWidth, &TLumoGauge::SetBoxWidth)
+      .Default(DefaultBoxWidth)
+      .Range(0, MaxCoord);
   P.Add(ControlProperty("Color")).Default(DefaultColor);
   P.Add(ControlProperty("Enabled"));
   P.Integer("MinValue", &TLumoGauge::MinValue, &TLumoGauge::SetMinValue).Default(DefaultMinValue);
@@ -120,12 +123,13 @@ void TLumoGauge::SetBoxCount(int value) {
 
 void TLumoGauge::SetBoxWidth(int value) {
   if (value == FBoxWidth) return;
-  FBoxWidth = value < 3 ? 3 : value;
+  FBoxWidth = std::clamp(value, 3, MaxCoord);
   SnapLongSide();
 }
 
+// Any box count is kept; the length it asks for saturates at the largest size a control has.
 void TLumoGauge::SnapLongSide() {
-  int length = FBoxWidth * FBoxCount + BevelAllowance(FBevelStyle);
+  int length = ClampSize(int64_t{FBoxWidth} * FBoxCount + BevelAllowance(FBevelStyle));
   if (Horizontal())
     SetBounds(Left(), Top(), length, Height());
   else
@@ -171,13 +175,19 @@ int TLumoGauge::LitBoxes() const {
 // Painting: the whole image is built off-screen and copied in one operation, so the screen never
 // shows a half-drawn gauge.
 
+// Only the part of the gauge that can be seen is built, and only the boxes in it are filled: a
+// stored box count may make the gauge far longer than any screen.
 void TLumoGauge::Paint() {
   const int width = Width(), height = Height();
-  if (width <= 0 || height <= 0) return;
-  auto image = std::make_unique<TBitmap>(width, height);
-  TCanvas* canvas = image->Canvas();
   const TRect client = Rect(0, 0, width, height);
+  TRect seen;
+  if (!IntersectRect(seen, client, Canvas()->ClipRect())) return;
+  auto image = std::make_unique<TBitmap>(seen.Width(), seen.Height());
+  TCanvas* canvas = image->Canvas();
+  // The image's pixel (0, 0) is the gauge's pixel `seen.TopLeft`.
+  const int ox = -seen.Left, oy = -seen.Top;
   TRect frame = client;
+  OffsetRect(frame, ox, oy);
   if (FBevelStyle == TBevelStyle::bsLowered)
     Frame3D(canvas, frame, clBtnShadow, clBtnHighlight, 1);
   else if (FBevelStyle == TBevelStyle::bsRaised)
@@ -189,23 +199,28 @@ void TLumoGauge::Paint() {
 
   canvas->Brush()->SetColor(Enabled() ? FBoxColor : clInactiveCaption);
   const int allowance = BevelAllowance(FBevelStyle);
-  TRect box;
-  int dx = 0, dy = 0;
+  const int lit = LitBoxes();
   if (Horizontal()) {
-    box = Bounds(frame.Left + 1, frame.Top + 1, FBoxWidth - 2, height - allowance - 1);
-    dx = FBoxWidth;
+    // Box i spans [x0 + i * BoxWidth, x0 + i * BoxWidth + BoxWidth - 2).
+    const int64_t x0 = frame.Left + 1;
+    const int64_t first = std::max<int64_t>(0, (-x0) / FBoxWidth - 1);
+    const int64_t last = std::min<int64_t>(lit, (seen.Width() - x0) / FBoxWidth + 1);
+    for (int64_t i = first; i < last; ++i)
+      canvas->FillRect(
+          Bounds(static_cast<int>(x0 + i * FBoxWidth), frame.Top + 1, FBoxWidth - 2, height - allowance - 1));
   } else {
     // At the smallest box width a box would be 0 pixels tall: it is kept one pixel tall, its lower
-    // edge where every box's lower edge is, so a thin gauge still shows its progress.
+    // edge where every box's lower edge is, so a thin gauge still shows its progress. Box i starts
+    // at y0 - i * BoxWidth, growing upwards.
     int boxHeight = FBoxWidth - 3 < 1 ? 1 : FBoxWidth - 3;
-    box = Bounds(frame.Left + 1, frame.Bottom - 1 - boxHeight, width - allowance - 1, boxHeight);
-    dy = -FBoxWidth;
+    const int64_t y0 = frame.Bottom - 1 - boxHeight;
+    const int64_t first = std::max<int64_t>(0, (y0 - seen.Height()) / FBoxWidth - 1);
+    const int64_t last = std::min<int64_t>(lit, (y0 + boxHeight) / FBoxWidth + 2);
+    for (int64_t i = first; i < last; ++i)
+      canvas->FillRect(
+          Bounds(frame.Left + 1, static_cast<int>(y0 - i * FBoxWidth), width - allowance - 1, boxHeight));
   }
-  for (int i = LitBoxes(); i > 0; --i) {
-    canvas->FillRect(box);
-    OffsetRect(box, dx, dy);
-  }
-  Canvas()->CopyRect(client, canvas, client);
+  Canvas()->CopyRect(seen, canvas, Rect(0, 0, seen.Width(), seen.Height()));
 }
 
 namespace LumoGauge {

@@ -5,7 +5,9 @@
 #include <vcl/Windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -30,10 +32,19 @@ std::unique_ptr<TComponent> LoadForm(const String& path) {
   return std::unique_ptr<TComponent>(ReadComponentFromFile(path, nullptr));
 }
 
+// Standard output is checked after its last flush: a full disk or a closed pipe is an error, not
+// a text that silently went missing.
+int FinishOutput() {
+  std::cout.flush();
+  if (std::cout.good()) return 0;
+  std::cerr << "formview: cannot write to standard output: " << std::strerror(errno) << "\n";
+  return 1;
+}
+
 int WriteText(const TArgs& args) {
   auto root = LoadForm(args.File);
   std::cout << WriteComponentToText(root.get());
-  return std::cout.good() ? 0 : 1;
+  return FinishOutput();
 }
 
 // The frame a window manager would draw around a form: the outer edge, the caption bar with the
@@ -88,6 +99,10 @@ void CutToShape(TCustomForm* form, TBitmap& bitmap) {
       if (!PtInRegion(region, x, y)) bitmap.Canvas()->SetPixel(x, y, clWhite);
 }
 
+// The largest picture --png makes, per side: a tiny file may ask for any size, and the bitmap is
+// allocated whole (4 bytes a pixel, 1 GB at this size).
+constexpr int MaxImageSide = 16384;
+
 // Renders the root headless at its stored size: a form as its whole window, frame included;
 // any other windowed control as itself.
 int WritePng(const TArgs& args) {
@@ -95,6 +110,11 @@ int WritePng(const TArgs& args) {
   auto* control = dynamic_cast<TWinControl*>(root.get());
   if (!control) {
     std::cerr << args.File << ": the root " << root->ClassName() << " is not a windowed control\n";
+    return 1;
+  }
+  if (control->Width() > MaxImageSide || control->Height() > MaxImageSide) {
+    std::cerr << args.File << ": the image would be " << control->Width() << " x " << control->Height()
+              << " pixels; formview renders at most " << MaxImageSide << " x " << MaxImageSide << "\n";
     return 1;
   }
   TBitmap bitmap(std::max(1, control->Width()), std::max(1, control->Height()));
@@ -120,7 +140,7 @@ int ListColors(const TArgs&) {
     std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(value));
     std::cout << name << " " << hex << "\n";
   }
-  return std::cout.good() ? 0 : 1;
+  return FinishOutput();
 }
 
 const TMode Modes[] = {

@@ -499,3 +499,64 @@ TEST_F(Gauge, WritesWhatDiffersAndAlwaysProgress) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Box counts far past any screen
+
+// The natural length saturates at the largest size a control has; the count itself is kept.
+TEST_F(Gauge, HugeStoredBoxCountsSaturateTheLength) {
+  struct TCase {
+    const char* Body;
+    int BoxCount, Width, Height;
+  };
+  const TCase cases[] = {
+      {"    BoxCount = 2147483647\n    Progress = 0\n", INT_MAX, MaxCoord, 0},
+      {"    BoxCount = 1073741849\n    Progress = 0\n", 1073741849, MaxCoord, 0},
+      {"    BoxCount = 100000\n    BoxWidth = 100000\n    Progress = 0\n", 100000, MaxCoord, 0},
+      {"    Height = 30\n    BarOrientation = boVertical\n    BoxCount = 2147483647\n    Progress = 0\n",
+       INT_MAX, 0, MaxCoord},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Body);
+    auto form = Load(k.Body);
+    TLumoGauge* g = GaugeOf(form);
+    EXPECT_EQ(g->BoxCount(), k.BoxCount);
+    if (k.Width) EXPECT_EQ(g->Width(), k.Width);
+    if (k.Height) EXPECT_EQ(g->Height(), k.Height);
+  }
+  EXPECT_THROW(Load("    BoxWidth = 1000001\n    Progress = 0\n"), EFormFileError);
+}
+
+// A gauge a million pixels long paints at once: only the part its parent shows is built and only
+// the boxes in it are filled, each pixel as a gauge that fits would paint it.
+TEST_F(Gauge, AHugeGaugePaintsOnlyWhatCanBeSeenWithTheSamePixels) {
+  const TColor box = ColorToRGB(clHighlight), face = ColorToRGB(clBtnFace);
+  auto* g = Make(10, 20, 100, 24);
+  g->SetBoxCount(1073741849);
+  ASSERT_EQ(g->Width(), MaxCoord);
+  g->SetProgress(50); // half the boxes: every box that can be seen is lit
+  auto px = Render(g);
+  const int seenWidth = Form->ClientWidth() - g->Left();
+  for (int y = 1; y < g->Height() - 1; ++y)
+    for (int x = 1; x < seenWidth; ++x) {
+      bool inBox = x >= 2 && (x - 2) % 12 < 10 && y >= 2 && y < g->Height() - 2;
+      ASSERT_EQ(px(x, y), inBox ? box : face) << x << "," << y;
+    }
+  EXPECT_EQ(px(0, 0), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(px(5, g->Height() - 1), ColorToRGB(clBtnHighlight));
+
+  auto* v = Make(300, 5, 24, 100);
+  v->SetBarOrientation(TBarOrientation::boVertical);
+  v->SetBoxCount(INT_MAX);
+  ASSERT_EQ(v->Height(), MaxCoord);
+  v->SetProgress(100);
+  px = Render(v);
+  // Boxes grow upwards from the far bottom edge, 12 pixels apart: a box's rows are the 9 from its
+  // top, and box 0's top lies 11 pixels above that edge.
+  const int box0 = MaxCoord - 11, seenHeight = Form->ClientHeight() - v->Top();
+  for (int y = 1; y < seenHeight; ++y) {
+    int row = ((y - box0) % 12 + 12) % 12, index = (box0 - (y - row)) / 12;
+    bool inBox = row < 9 && index < v->BoxCount(); // the boxes that fit, all lit
+    ASSERT_EQ(px(10, y), inBox ? box : face) << y;
+  }
+}

@@ -148,54 +148,57 @@ void TButtonGlyph::Draw(TCanvas* canvas, const TRect& client, TPoint offset, con
   DrawCaptionText(canvas, textRect, caption, false, taCenter, tlCenter, true);
 }
 
+// Computed in 64 bits: margins, spacing and sizes each lie in the model's range (text may measure
+// more), and the positions saturate to it.
 void CalcButtonLayout(const TRect& client, TPoint glyphSize, TPoint textSize, TButtonLayout layout,
                       int margin, int spacing, TPoint& glyphPos, TRect& textRect) {
-  TPoint clientSize{client.Width(), client.Height()};
-  TPoint textPos;
+  const int64_t clientX = client.Width(), clientY = client.Height();
+  const int64_t glyphX = glyphSize.X, glyphY = glyphSize.Y, textX = textSize.X, textY = textSize.Y;
+  int64_t gx = 0, gy = 0, tx = 0, ty = 0, m = margin, sp = spacing;
   bool horizontal = layout == blGlyphLeft || layout == blGlyphRight;
   // Side by side: both centred vertically; one above the other: both centred horizontally.
   if (horizontal) {
-    glyphPos.Y = (clientSize.Y - glyphSize.Y + 1) / 2;
-    textPos.Y = (clientSize.Y - textSize.Y + 1) / 2;
+    gy = (clientY - glyphY + 1) / 2;
+    ty = (clientY - textY + 1) / 2;
   } else {
-    glyphPos.X = (clientSize.X - glyphSize.X + 1) / 2;
-    textPos.X = (clientSize.X - textSize.X + 1) / 2;
+    gx = (clientX - glyphX + 1) / 2;
+    tx = (clientX - textX + 1) / 2;
   }
-  if (textSize.X == 0 || glyphSize.X == 0) spacing = 0;
-  int room = horizontal ? clientSize.X : clientSize.Y;
-  int glyphExtent = horizontal ? glyphSize.X : glyphSize.Y;
-  int textExtent = horizontal ? textSize.X : textSize.Y;
-  if (margin == -1) {
-    if (spacing == -1) {
-      margin = (room - glyphExtent - textExtent) / 3;
-      spacing = margin;
+  if (textX == 0 || glyphX == 0) sp = 0;
+  int64_t room = horizontal ? clientX : clientY;
+  int64_t glyphExtent = horizontal ? glyphX : glyphY;
+  int64_t textExtent = horizontal ? textX : textY;
+  if (m == -1) {
+    if (sp == -1) {
+      m = (room - glyphExtent - textExtent) / 3;
+      sp = m;
     } else {
-      margin = (room - glyphExtent - spacing - textExtent + 1) / 2;
+      m = (room - glyphExtent - sp - textExtent + 1) / 2;
     }
-  } else if (spacing == -1) {
-    spacing = (room - margin - glyphExtent - textExtent) / 2;
+  } else if (sp == -1) {
+    sp = (room - m - glyphExtent - textExtent) / 2;
   }
   switch (layout) {
   case blGlyphLeft:
-    glyphPos.X = margin;
-    textPos.X = glyphPos.X + glyphSize.X + spacing;
+    gx = m;
+    tx = gx + glyphX + sp;
     break;
   case blGlyphRight:
-    glyphPos.X = clientSize.X - margin - glyphSize.X;
-    textPos.X = glyphPos.X - spacing - textSize.X;
+    gx = clientX - m - glyphX;
+    tx = gx - sp - textX;
     break;
   case blGlyphTop:
-    glyphPos.Y = margin;
-    textPos.Y = glyphPos.Y + glyphSize.Y + spacing;
+    gy = m;
+    ty = gy + glyphY + sp;
     break;
   case blGlyphBottom:
-    glyphPos.Y = clientSize.Y - margin - glyphSize.Y;
-    textPos.Y = glyphPos.Y - spacing - textSize.Y;
+    gy = clientY - m - glyphY;
+    ty = gy - sp - textY;
     break;
   }
-  glyphPos.X += client.Left;
-  glyphPos.Y += client.Top;
-  textRect = Bounds(client.Left + textPos.X, client.Top + textPos.Y, textSize.X, textSize.Y);
+  glyphPos = {ClampCoord(client.Left + gx), ClampCoord(client.Top + gy)};
+  textRect =
+      Bounds(ClampCoord(client.Left + tx), ClampCoord(client.Top + ty), ClampSize(textX), ClampSize(textY));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -373,14 +376,14 @@ VCL_IMPLEMENT_COMPONENT(TBitBtn, TButton) {
   P.Object("Glyph", &TBitBtn::GlyphData).Stored(isCustom);
   P.Enum("Kind", &TBitBtn::Kind, &TBitBtn::SetKind).Default(DefaultKind);
   P.Enum("Layout", &TBitBtn::Layout, &TBitBtn::SetLayout).Default(DefaultLayout);
-  P.Integer("Margin", &TBitBtn::Margin, &TBitBtn::SetMargin).Default(DefaultMargin);
+  P.Integer("Margin", &TBitBtn::Margin, &TBitBtn::SetMargin).Default(DefaultMargin).Range(-1, MaxCoord);
   P.Integer("ModalResult", &TBitBtn::ModalResult, &TBitBtn::SetModalResult)
       .Default(DefaultModalResult)
       .Stored(isCustom);
   P.Integer("NumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs)
       .Default(DefaultNumGlyphs)
       .Stored(isCustom);
-  P.Integer("Spacing", &TBitBtn::Spacing, &TBitBtn::SetSpacing).Default(DefaultSpacing);
+  P.Integer("Spacing", &TBitBtn::Spacing, &TBitBtn::SetSpacing).Default(DefaultSpacing).Range(-1, MaxCoord);
 }
 
 TBitBtn::TBitBtn(TComponent* owner)
@@ -434,7 +437,7 @@ void TBitBtn::SetLayout(TButtonLayout v) {
 }
 
 void TBitBtn::SetMargin(int v) {
-  FMargin = std::max(-1, v);
+  FMargin = std::clamp(v, -1, MaxCoord);
   Invalidate();
 }
 
@@ -443,7 +446,7 @@ void TBitBtn::SetNumGlyphs(TNumGlyphs v) {
 }
 
 void TBitBtn::SetSpacing(int v) {
-  FSpacing = std::max(-1, v);
+  FSpacing = std::clamp(v, -1, MaxCoord);
   Invalidate();
 }
 
@@ -477,12 +480,16 @@ VCL_IMPLEMENT_COMPONENT(TSpeedButton, TGraphicControl) {
   P.Add(ControlProperty("Font"));
   P.Object("Glyph", &TSpeedButton::GlyphData);
   P.Enum("Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout).Default(DefaultLayout);
-  P.Integer("Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin).Default(DefaultMargin);
+  P.Integer("Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin)
+      .Default(DefaultMargin)
+      .Range(-1, MaxCoord);
   P.Integer("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs).Default(DefaultNumGlyphs);
   P.Add(ControlProperty("ParentFont"));
   P.Add(ControlProperty("ParentShowHint"));
   P.Add(ControlProperty("ShowHint"));
-  P.Integer("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing).Default(DefaultSpacing);
+  P.Integer("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing)
+      .Default(DefaultSpacing)
+      .Range(-1, MaxCoord);
   P.Add(ControlProperty("Visible"));
   P.Add(ControlProperty("OnClick"));
   P.Add(ControlProperty("OnDblClick"));
@@ -526,12 +533,12 @@ void TSpeedButton::SetLayout(TButtonLayout v) {
 }
 
 void TSpeedButton::SetMargin(int v) {
-  FMargin = std::max(-1, v);
+  FMargin = std::clamp(v, -1, MaxCoord);
   Invalidate();
 }
 
 void TSpeedButton::SetSpacing(int v) {
-  FSpacing = std::max(-1, v);
+  FSpacing = std::clamp(v, -1, MaxCoord);
   Invalidate();
 }
 

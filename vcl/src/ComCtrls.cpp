@@ -374,7 +374,7 @@ VCL_IMPLEMENT_CLASS(TStatusPanel, TPersistent) {
   P.Enum("Alignment", &TStatusPanel::Alignment, &TStatusPanel::SetAlignment).Default(taLeftJustify);
   P.Enum("Bevel", &TStatusPanel::Bevel, &TStatusPanel::SetBevel).Default(pbLowered);
   P.Str("Text", &TStatusPanel::Text, &TStatusPanel::SetText);
-  P.Integer("Width", &TStatusPanel::Width, &TStatusPanel::SetWidth);
+  P.Integer("Width", &TStatusPanel::Width, &TStatusPanel::SetWidth).Range(0, MaxCoord);
 }
 
 void TStatusPanel::Assign(const TPersistent* source) {
@@ -398,7 +398,7 @@ void TStatusPanel::SetText(const String& v) {
 }
 
 void TStatusPanel::SetWidth(int v) {
-  FWidth = std::max(0, v);
+  FWidth = ClampSize(v);
   Changed();
 }
 

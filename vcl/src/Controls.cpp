@@ -100,10 +100,10 @@ void ForgetDragOf(TControl* c) {
 } // namespace
 
 VCL_IMPLEMENT_CLASS(TControl, TComponent) {
-  P.Integer("Left", &TControl::Left, &TControl::SetLeft);
-  P.Integer("Top", &TControl::Top, &TControl::SetTop);
-  P.Integer("Width", &TControl::Width, &TControl::SetWidth);
-  P.Integer("Height", &TControl::Height, &TControl::SetHeight);
+  P.Integer("Left", &TControl::Left, &TControl::SetLeft).Range(MinCoord, MaxCoord);
+  P.Integer("Top", &TControl::Top, &TControl::SetTop).Range(MinCoord, MaxCoord);
+  P.Integer("Width", &TControl::Width, &TControl::SetWidth).Range(0, MaxCoord);
+  P.Integer("Height", &TControl::Height, &TControl::SetHeight).Range(0, MaxCoord);
 }
 
 // Properties every control has but each class publishes for itself, in its own place in its
@@ -167,7 +167,11 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetParentComponent(TComponent* parent) {
-  if (auto* w = dynamic_cast<TWinControl*>(parent)) SetParent(w);
+  auto* w = dynamic_cast<TWinControl*>(parent);
+  if (parent && !w)
+    throw EInvalidOperation("a " + ClassName() + " cannot stand inside " + parent->ClassName() +
+                            ", which holds no controls");
+  SetParent(w);
 }
 
 TComponent* TControl::GetParentComponent() const {
@@ -179,10 +183,13 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   SetBoundsDirect(left, top, width, height);
 }
 
+// Bounds stay inside the model's range, so that right and bottom edges and sums of a few of them
+// are plain int arithmetic everywhere else.
 void TControl::SetBoundsDirect(int left, int top, int width, int height) {
+  left = ClampCoord(left), top = ClampCoord(top), width = ClampSize(width), height = ClampSize(height);
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
   Invalidate(); // the old area
-  FLeft = left, FTop = top, FWidth = std::max(0, width), FHeight = std::max(0, height);
+  FLeft = left, FTop = top, FWidth = width, FHeight = height;
   BoundsChanged();
   Invalidate(); // the new area
   RequestAlign();
@@ -201,7 +208,8 @@ void TControl::SetClientHeight(int v) {
   SetClientSize(ClientWidth(), v);
 }
 void TControl::SetClientSize(int width, int height) {
-  SetBounds(FLeft, FTop, width + (FWidth - ClientWidth()), height + (FHeight - ClientHeight()));
+  int64_t frameX = int64_t{FWidth} - ClientWidth(), frameY = int64_t{FHeight} - ClientHeight();
+  SetBounds(FLeft, FTop, ClampSize(width + frameX), ClampSize(height + frameY));
 }
 
 TPoint TControl::ClientToScreen(TPoint p) const {
@@ -471,7 +479,8 @@ void TWinControl::InsertControl(TControl* c) {
   FControls.push_back(c);
   c->FParent = this;
   if (auto* w = dynamic_cast<TWinControl*>(c)) {
-    if (w->FTabOrder < 0) w->FTabOrder = WinControlCount() - 1;
+    ++FWinControlCount;
+    if (w->FTabOrder < 0) w->FTabOrder = FWinControlCount - 1;
     if (HandleAllocated()) w->HandleNeeded();
   }
   if (auto* w = dynamic_cast<TWinControl*>(c); w && w->FParentCtl3D) w->AdoptCtl3D(FCtl3D);
@@ -501,18 +510,17 @@ void TWinControl::AdoptCtl3D(bool v) {
     if (auto* w = dynamic_cast<TWinControl*>(c); w && w->FParentCtl3D) w->AdoptCtl3D(v);
 }
 
-int TWinControl::WinControlCount() const {
-  return static_cast<int>(std::count_if(FControls.begin(), FControls.end(),
-                                        [](TControl* c) { return dynamic_cast<TWinControl*>(c); }));
-}
-
 void TWinControl::RemoveControl(TControl* c) {
-  auto it = std::find(FControls.begin(), FControls.end(), c);
-  if (it == FControls.end()) return;
+  // Children are freed last first, so the search from the back keeps freeing a form linear.
+  auto it = std::find(FControls.rbegin(), FControls.rend(), c);
+  if (it == FControls.rend()) return;
   c->Invalidate();
-  FControls.erase(it);
+  FControls.erase(std::next(it).base());
   c->FParent = nullptr;
-  if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+  if (auto* w = dynamic_cast<TWinControl*>(c)) {
+    --FWinControlCount;
+    w->DestroyHandle();
+  }
   if (c->Align() != alNone) Realign();
 }
 
@@ -646,26 +654,28 @@ void TWinControl::Realign() {
 }
 
 // Top and bottom first, then left and right, then the client: each takes its strip of what is left.
+// The strips are summed in 64 bits and the edges kept in the model's range, however many there are.
 void TWinControl::AlignControls(TRect& rect) {
+  auto edge = [](int64_t v) { return ClampCoord(v); };
   for (TAlign pass : {alTop, alBottom, alLeft, alRight, alClient}) {
     for (TControl* c : FControls) {
       if (c->Align() != pass || !c->Visible()) continue;
       switch (pass) {
       case alTop:
         c->SetBounds(rect.Left, rect.Top, rect.Width(), c->Height());
-        rect.Top += c->Height();
+        rect.Top = edge(int64_t{rect.Top} + c->Height());
         break;
       case alBottom:
-        c->SetBounds(rect.Left, rect.Bottom - c->Height(), rect.Width(), c->Height());
-        rect.Bottom -= c->Height();
+        c->SetBounds(rect.Left, edge(int64_t{rect.Bottom} - c->Height()), rect.Width(), c->Height());
+        rect.Bottom = edge(int64_t{rect.Bottom} - c->Height());
         break;
       case alLeft:
         c->SetBounds(rect.Left, rect.Top, c->Width(), rect.Height());
-        rect.Left += c->Width();
+        rect.Left = edge(int64_t{rect.Left} + c->Width());
         break;
       case alRight:
-        c->SetBounds(rect.Right - c->Width(), rect.Top, c->Width(), rect.Height());
-        rect.Right -= c->Width();
+        c->SetBounds(edge(int64_t{rect.Right} - c->Width()), rect.Top, c->Width(), rect.Height());
+        rect.Right = edge(int64_t{rect.Right} - c->Width());
         break;
       default:
         c->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());

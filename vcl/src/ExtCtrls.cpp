@@ -37,8 +37,12 @@ VCL_IMPLEMENT_COMPONENT(TPanel, TCustomPanel) {
   P.Enum("Alignment", &TPanel::Alignment, &TPanel::SetAlignment).Default(DefaultAlignment);
   P.Enum("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner).Default(DefaultBevelInner);
   P.Enum("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(DefaultBevelOuter);
-  P.Integer("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).Default(DefaultBevelWidth);
-  P.Integer("BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth).Default(DefaultBorderWidth);
+  P.Integer("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth)
+      .Default(DefaultBevelWidth)
+      .Range(0, MaxCoord);
+  P.Integer("BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth)
+      .Default(DefaultBorderWidth)
+      .Range(0, MaxCoord);
   P.Enum("BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle).Default(DefaultBorderStyle);
   P.Add(ControlProperty("Caption"));
   P.Add(ControlProperty("Color")).Default(DefaultColor);
@@ -79,11 +83,11 @@ TCustomPanel::~TCustomPanel() {
 }
 
 int TCustomPanel::EdgeWidth() const {
-  int w = FBorderWidth;
+  int64_t w = FBorderWidth;
   if (FBorderStyle != bsNone) w += 2;
   if (FBevelOuter != bvNone) w += FBevelWidth;
   if (FBevelInner != bvNone) w += FBevelWidth;
-  return w;
+  return ClampSize(w);
 }
 
 void TCustomPanel::Paint() {
@@ -136,13 +140,13 @@ void TCustomPanel::SetBevelOuter(TPanelBevel v) {
 }
 
 void TCustomPanel::SetBevelWidth(int v) {
-  FBevelWidth = std::max(1, v);
+  FBevelWidth = std::clamp(v, 1, MaxCoord);
   Realign();
   Invalidate();
 }
 
 void TCustomPanel::SetBorderWidth(int v) {
-  FBorderWidth = std::max(0, v);
+  FBorderWidth = ClampSize(v);
   Realign();
   Invalidate();
 }

@@ -78,10 +78,35 @@ String Quoted(std::string_view s) {
   return r;
 }
 
-// How a token is named in a message: what the reader saw, shortened.
+// Text from the file as a message shows it: one line that a terminal prints as it is. Control
+// characters, bytes that are no UTF-8 and the backslash itself are written as escapes.
+String Printable(std::string_view s) {
+  String r;
+  r.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    char32_t cp = 0;
+    size_t len = DecodeUtf8(s, i, cp);
+    if (len > 0 && !IsControlChar(cp) && cp != '\\') {
+      r.append(s, i, len);
+      i += len;
+    } else if (cp == '\\') {
+      r += "\\\\", ++i;
+    } else if (len == 0 || cp < 0x80) {
+      r += "\\x" + IntToHex(static_cast<unsigned char>(s[i]), 2), ++i;
+    } else {
+      r += "\\u" + IntToHex(cp, 4), i += len;
+    }
+  }
+  return r;
+}
+
+// Tokens longer than this are shown by their start in messages: a message stays one readable line.
+constexpr size_t MaxTokenShown = 200;
+
+// How a token is named in a message: what the reader saw, whole unless it is very long.
 String Describe(const TToken& t) {
   if (t.Kind == TTokenKind::EndOfFile) return "end of file";
-  String text = t.Text.size() > 40 ? CutUtf8(t.Text, 40) + "..." : String(t.Text);
+  String text = t.Text.size() > MaxTokenShown ? CutUtf8(t.Text, MaxTokenShown) + "..." : String(t.Text);
   return t.Kind == TTokenKind::Symbol ? Quoted(text) : text;
 }
 
@@ -165,7 +190,7 @@ private:
   [[noreturn]] void FailAt(size_t pos, int line, size_t lineStart, std::string_view expected,
                            std::string_view found) const {
     throw EFormFileError(Where(pos, line, lineStart) + "expected " + String(expected) + ", found " +
-                         String(found));
+                         Printable(found));
   }
 
   // One character of the file (its whole UTF-8 sequence) for messages.
@@ -276,6 +301,7 @@ private:
       size_t run = Pos;
       while (Pos < n && Text[Pos] != '\'' && Text[Pos] != '\n' && Text[Pos] != '\r')
         ++Pos;
+      CheckUtf8(run, Pos, t);
       Str.append(Text.data() + run, Pos - run);
       if (Pos >= n || Text[Pos] != '\'')
         FailAt(open, t.Line, t.LineStart, "the closing quote of the string started here",
@@ -290,6 +316,16 @@ private:
     }
   }
 
+  // Strings hold UTF-8; a byte that starts no UTF-8 character is refused where it stands.
+  void CheckUtf8(size_t from, size_t to, const TToken& t) const {
+    char32_t cp;
+    for (size_t i = from; i < to;) {
+      size_t len = DecodeUtf8(Text.substr(0, to), i, cp);
+      if (len == 0) FailAt(i, t.Line, t.LineStart, "text in UTF-8", "the byte " + String(Text.substr(i, 1)));
+      i += len;
+    }
+  }
+
   void ReadCharCode(const TToken& t) {
     const size_t hash = Pos++;
     bool hex = Pos < Text.size() && Text[Pos] == '$';
@@ -299,8 +335,9 @@ private:
     for (int v; Pos < Text.size() &&
                 (v = hex ? HexValue(Text[Pos]) : (IsDigit(Text[Pos]) ? Text[Pos] - '0' : -1)) >= 0;
          ++Pos) {
-      code = code * (hex ? 16 : 10) + static_cast<uint32_t>(v);
-      if (code > 0x10FFFF) break;
+      // Every digit belongs to the code (the message shows it whole); past the largest code point
+      // the value only needs to stay too large.
+      if (code <= 0x10FFFF) code = code * (hex ? 16 : 10) + static_cast<uint32_t>(v);
     }
     if (Pos == first)
       FailAt(hash, t.Line, t.LineStart, "a character code after '#'",
@@ -308,7 +345,10 @@ private:
     if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
       FailAt(hash, t.Line, t.LineStart, "a character code below 256 or a Unicode code point",
              String(Text.substr(hash, Pos - hash)));
-    if (code >= 0x80 && code < 0xA0) code = Cp1252High[code - 0x80];
+    // Four or more hexadecimal digits always name the code point: the writer's form for the C1
+    // controls that #128..#159 cannot name.
+    bool codePoint = hex && Pos - first >= 4;
+    if (code >= 0x80 && code < 0xA0 && !codePoint) code = Cp1252High[code - 0x80];
     AppendUtf8(Str, code);
   }
 
@@ -368,7 +408,8 @@ private:
     } catch (const EFormFileError&) {
       throw;
     } catch (const std::exception& e) {
-      throw EFormFileError(Lex.Where(at) + "cannot " + String(verb) + " " + String(what) + ": " + e.what());
+      throw EFormFileError(Lex.Where(at) + "cannot " + String(verb) + " " + String(what) + ": " +
+                           Printable(e.what()));
     }
   }
 
@@ -389,7 +430,8 @@ private:
     } else {
       nameTok.Text = {}; // `object TClass`: a component without a name
     }
-    TComponent* c = parent ? CreateChild(nameTok, classTok, parent) : StartRoot(nameTok, classTok);
+    TComponent* c =
+        parent ? CreateChild(objectTok, nameTok, classTok, parent) : StartRoot(objectTok, nameTok, classTok);
     ReadBody(c, depth, objectTok, nameTok.Text.empty() ? classTok.Text : nameTok.Text);
   }
 
@@ -400,33 +442,40 @@ private:
     return *cls;
   }
 
-  TComponent* StartRoot(const TToken& nameTok, const TToken& classTok) {
+  TComponent* StartRoot(const TToken& objectTok, const TToken& nameTok, const TToken& classTok) {
     if (GivenRoot) {
       if (!SameText(GivenRoot->ClassName(), classTok.Text))
         Lex.Fail(classTok, "class " + GivenRoot->ClassName());
       Root = GivenRoot;
-      StartLoading(Root);
+      StartLoading(Root, objectTok);
       if (Root->Name().empty() && !nameTok.Text.empty()) NameRootUniquely(nameTok);
       return Root;
     }
     const TMetaClass& cls = LookupClass(classTok);
     Guard(classTok, "create", cls.ClassName(), [&] { Root = cls.Create(Owner); });
     RootCreated = true;
-    StartLoading(Root);
+    StartLoading(Root, objectTok);
     SetName(Root, nameTok);
     return Root;
   }
 
-  TComponent* CreateChild(const TToken& nameTok, const TToken& classTok, TComponent* parent) {
+  TComponent* CreateChild(const TToken& objectTok, const TToken& nameTok, const TToken& classTok,
+                          TComponent* parent) {
     const TMetaClass& cls = LookupClass(classTok);
     TComponent* c = nullptr;
     Guard(classTok, "create", cls.ClassName(), [&] { c = cls.Create(Root); });
     Created.push_back(c);
-    StartLoading(c);
+    StartLoading(c, objectTok);
     SetName(c, nameTok);
     BindField(c, nameTok, classTok);
-    Guard(classTok, "place", nameTok.Text, [&] { c->SetParentComponent(parent); });
+    Place(c, parent, objectTok, nameTok.Text.empty() ? classTok.Text : nameTok.Text);
     return c;
+  }
+
+  // A nested block is placed in the enclosing component; a component that cannot stand there
+  // (a control inside a component that holds no controls) is refused at its `object` line.
+  void Place(TComponent* c, TComponent* parent, const TToken& objectTok, std::string_view name) {
+    Guard(objectTok, "place", name, [&] { c->SetParentComponent(parent); });
   }
 
   // A form whose layout is loaded twice at once (two dialogs of one class, both owned by the
@@ -439,10 +488,10 @@ private:
     Guard(nameTok, "name", name, [&] { Root->SetName(name); });
   }
 
-  void StartLoading(TComponent* c) {
+  void StartLoading(TComponent* c, const TToken& objectTok) {
     c->BeginLoading();
     c->SetComponentState(csLoading, true);
-    Loading.push_back(c);
+    Loading.push_back({c, objectTok});
   }
 
   void SetName(TComponent* c, const TToken& nameTok) {
@@ -520,6 +569,7 @@ private:
     switch (p.Kind) {
     case TPropKind::Integer: {
       int64_t v = ReadInteger(p, false);
+      CheckRange(at, p, v);
       Assign(
           at, p, [&] { p.SetOrd(obj, v); }, p.SetOrd != nullptr);
       break;
@@ -608,6 +658,15 @@ private:
                         IntToStr(hi));
     Advance();
     return static_cast<int32_t>(static_cast<uint32_t>(v));
+  }
+
+  // A property with a declared range takes no stored value outside it: component code computes
+  // with what it is given and must not meet values the model cannot show.
+  void CheckRange(const TToken& at, const TPropInfo& p, int64_t v) {
+    if ((p.MinValue && v < *p.MinValue) || (p.MaxValue && v > *p.MaxValue))
+      Lex.Fail(at, "an integer from " + IntToStr(p.MinValue.value_or(std::numeric_limits<int32_t>::min())) +
+                       " to " + IntToStr(p.MaxValue.value_or(std::numeric_limits<int32_t>::max())) + " for " +
+                       p.Name);
   }
 
   int64_t ReadColor(const TPropInfo& p) {
@@ -706,11 +765,15 @@ private:
     }
   }
 
+  // What Loaded() raises is reported at the component's `object` line: the values it acts on
+  // were all read from that block.
   void FinishLoading() {
-    for (TComponent* c : Loading)
-      c->SetComponentState(csLoading, false);
-    for (TComponent* c : Loading)
-      c->Loaded();
+    for (const TLoading& l : Loading)
+      l.Component->SetComponentState(csLoading, false);
+    for (const TLoading& l : Loading) {
+      TComponent* c = l.Component;
+      Guard(l.ObjectTok, "load", c->Name().empty() ? c->ClassName() : c->Name(), [c] { c->Loaded(); });
+    }
   }
 
   // Frees what the file created: a created root takes its owned components with it; a given root
@@ -734,7 +797,11 @@ private:
   TComponent* Root = nullptr;
   bool RootCreated = false;
   std::vector<TComponent*> Created; // children made from the file, in file order
-  std::vector<TComponent*> Loading; // every component the file describes, parents first
+  struct TLoading {
+    TComponent* Component;
+    TToken ObjectTok; // where its block starts
+  };
+  std::vector<TLoading> Loading; // every component the file describes, parents first
   std::vector<const TPublishedField*> BoundFields;
   struct TReference {
     TObject* Object;

@@ -14,26 +14,42 @@ namespace {
 constexpr int MaxObjectDepth = 32;
 constexpr size_t HexDigitsPerLine = 64;
 
-// Printable characters go inside quotes, control characters as #N; UTF-8 passes through.
+// The C1 codes that #128..#159 still name: the five bytes Windows-1252 leaves undefined. The
+// other C1 codes are written as four hexadecimal digits, which always name the code point.
+bool CharCodeNamesItself(char32_t cp) {
+  return cp < 0x80 || cp == 0x81 || cp == 0x8D || cp == 0x8F || cp == 0x90 || cp == 0x9D;
+}
+
+void AppendCharCode(String& out, char32_t cp) {
+  out += '#';
+  out += CharCodeNamesItself(cp) ? IntToStr(cp) : "$" + IntToHex(cp, 4);
+}
+
+// Printable characters go inside quotes, control characters (C0, DEL, C1) as #N; UTF-8 passes
+// through. A string that is no UTF-8 cannot be written: the reader would refuse it.
 void AppendQuoted(String& out, std::string_view s) {
   if (s.empty()) {
     out += "''";
     return;
   }
   bool quoted = false;
-  for (char ch : s) {
-    unsigned char u = static_cast<unsigned char>(ch);
-    if (u < 32 || u == 127) {
+  for (size_t i = 0; i < s.size();) {
+    char32_t cp = 0;
+    size_t len = DecodeUtf8(s, i, cp);
+    if (len == 0)
+      throw EPropertyError("A form file holds UTF-8 text only; this string has the byte $" +
+                           IntToHex(static_cast<unsigned char>(s[i]), 2) + " at offset " + IntToStr(i));
+    if (IsControlChar(cp)) {
       if (quoted) out += '\'';
       quoted = false;
-      out += '#';
-      out += std::to_string(u);
-      continue;
+      AppendCharCode(out, cp);
+    } else {
+      if (!quoted) out += '\'';
+      quoted = true;
+      out.append(s, i, len);
+      if (cp == '\'') out += '\'';
     }
-    if (!quoted) out += '\'';
-    quoted = true;
-    out += ch;
-    if (ch == '\'') out += '\'';
+    i += len;
   }
   if (quoted) out += '\'';
 }

@@ -17,12 +17,12 @@ VCL_IMPLEMENT_COMPONENT(TForm, TCustomForm) {
   P.Enum("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle).Default(bsSizeable);
   P.Add(ControlProperty("Caption"));
   // Read for hand-written files; Width and Height are what the writer stores.
-  P.Integer("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight).Stored([](TObject*) {
-    return false;
-  });
-  P.Integer("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth).Stored([](TObject*) {
-    return false;
-  });
+  P.Integer("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight)
+      .Stored([](TObject*) { return false; })
+      .Range(0, MaxCoord);
+  P.Integer("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth)
+      .Stored([](TObject*) { return false; })
+      .Range(0, MaxCoord);
   P.Add(ControlProperty("Color")).Default(clBtnFace);
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("ParentFont")).Default(false);
@@ -141,7 +141,7 @@ int TCustomForm::ClientHeight() const {
 
 void TCustomForm::SetClientSize(int width, int height) {
   TPoint extra = FrameExtra();
-  SetBounds(Left(), Top(), width + extra.X, height + extra.Y);
+  SetBounds(Left(), Top(), ClampSize(int64_t{width} + extra.X), ClampSize(int64_t{height} + extra.Y));
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle v) {

@@ -467,7 +467,9 @@ VCL_IMPLEMENT_COMPONENT(TListBox, TCustomListBox) {
   P.Add(ControlProperty("DragMode"));
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("Font"));
-  P.Integer("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight).Default(DefaultItemHeight);
+  P.Integer("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight)
+      .Default(DefaultItemHeight)
+      .Range(0, MaxCoord);
   P.Object("Items", &TListBox::Items);
   P.Add(ControlProperty("ParentColor")).Default(false);
   P.Add(WinControlProperty("ParentCtl3D"));
@@ -613,7 +615,7 @@ void TCustomListBox::SetStyle(TListBoxStyle v) {
 }
 
 void TCustomListBox::SetItemHeight(int v) {
-  if (v < 1) v = 1;
+  v = std::clamp(v, 1, MaxCoord);
   if (v == FItemHeight) return;
   FItemHeight = v;
   InvalidateHeights();

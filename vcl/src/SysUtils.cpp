@@ -5,17 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-String Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+String Trim(std::string_view s) {
+  return TrimRight(TrimLeft(s));
+}
 
 String TrimLeft(std::string_view s) {
   size_t i = 0;
-  while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ')
+    ++i;
   return String(s.substr(i));
 }
 
 String TrimRight(std::string_view s) {
   size_t n = s.size();
-  while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
+  while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ')
+    --n;
   return String(s.substr(0, n));
 }
 
@@ -47,9 +51,13 @@ int CompareText(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool SameText(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareText(a, b) == 0; }
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CompareText(a, b) == 0;
+}
 
-String IntToStr(int64_t value) { return std::to_string(value); }
+String IntToStr(int64_t value) {
+  return std::to_string(value);
+}
 
 int StrToInt(std::string_view s) {
   String t = Trim(s);
@@ -80,8 +88,26 @@ String CutUtf8(std::string_view s, size_t maxBytes) {
   if (s.size() <= maxBytes) return String(s);
   size_t n = maxBytes;
   // Step back over continuation bytes so the cut lands on a character boundary.
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+    --n;
   return String(s.substr(0, n));
+}
+
+size_t DecodeUtf8(std::string_view s, size_t pos, char32_t& cp) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(pos);
+  if (lead < 0x80) return cp = lead, 1;
+  size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (len == 0 || lead > 0xF4 || pos + len > s.size()) return 0;
+  char32_t v = lead & (0x7F >> len);
+  for (size_t i = 1; i < len; ++i) {
+    if ((byte(pos + i) & 0xC0) != 0x80) return 0;
+    v = v << 6 | (byte(pos + i) & 0x3F);
+  }
+  constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (v < smallest[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  cp = v;
+  return len;
 }
 
 String IncludeTrailingPathDelimiter(std::string_view path) {
@@ -103,7 +129,8 @@ String ExtractFilePath(std::string_view path) {
 String ChangeFileExt(std::string_view path, std::string_view ext) {
   size_t slash = path.rfind(PathDelim);
   size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return String(path) + String(ext);
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+    return String(path) + String(ext);
   return String(path.substr(0, dot)) + String(ext);
 }
 
@@ -117,4 +144,6 @@ bool DirectoryExists(const String& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool DeleteFile(const String& path) { return ::unlink(path.c_str()) == 0; }
+bool DeleteFile(const String& path) {
+  return ::unlink(path.c_str()) == 0;
+}

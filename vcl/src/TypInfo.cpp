@@ -52,7 +52,8 @@ void TMetaClass::Resolve() const {
   }
   if (Parent) All = Parent->Properties();
   for (const TPropInfo& p : OwnProperties) {
-    auto it = std::find_if(All.begin(), All.end(), [&](const TPropInfo& q) { return SameText(q.Name, p.Name); });
+    auto it =
+        std::find_if(All.begin(), All.end(), [&](const TPropInfo& q) { return SameText(q.Name, p.Name); });
     if (it != All.end())
       *it = p; // republished: keeps its place, takes the new default and stored rule
     else
@@ -101,12 +102,21 @@ std::map<String, const TMetaClass*, TCaseLess>& ClassTable() {
 }
 } // namespace
 
-void RegisterClass(const TMetaClass& cls) { ClassTable()[cls.ClassName()] = &cls; }
+void RegisterClass(const TMetaClass& cls) {
+  ClassTable()[cls.ClassName()] = &cls;
+}
 
 const TMetaClass* FindClass(std::string_view name) {
   auto& t = ClassTable();
   auto it = t.find(String(name));
   return it == t.end() ? nullptr : it->second;
+}
+
+std::vector<const TMetaClass*> RegisteredClasses() {
+  std::vector<const TMetaClass*> classes;
+  for (const auto& [name, cls] : ClassTable())
+    classes.push_back(cls);
+  return classes;
 }
 
 const TMetaClass& GetClass(std::string_view name) {

@@ -48,7 +48,7 @@ private:
 
 VCL_IMPLEMENT_CLASS(TTestFont, TPersistent) {
   P.Str("Name", &TTestFont::Name, &TTestFont::SetName).DefaultStr("Sans");
-  P.Integer("Size", &TTestFont::Size, &TTestFont::SetSize).Default(DefaultSize);
+  P.Integer("Size", &TTestFont::Size, &TTestFont::SetSize).Default(DefaultSize).Range(1, 1000);
   P.Color("Color", &TTestFont::Color, &TTestFont::SetColor).Default(clWindowText);
 }
 
@@ -184,6 +184,25 @@ VCL_IMPLEMENT_COMPONENT(TTestForm, TTestControl) {
   P.Field("Panel1", &TTestForm::Panel1);
   P.Method("Button1Click", &TTestForm::Button1Click);
   P.Method("FormMeasure", &TTestForm::FormMeasure);
+}
+
+// Fails in Loaded() when told to, as a component does that checks its stored values together.
+class TTestStrict : public TComponent {
+  VCL_DECLARE_CLASS(TTestStrict, TComponent)
+  using TComponent::TComponent;
+  bool Fail() const { return FFail; }
+  void SetFail(bool v) { FFail = v; }
+  void Loaded() override {
+    TComponent::Loaded();
+    if (FFail) throw EInvalidOperation("frame 2147483647 is past the last frame");
+  }
+
+private:
+  bool FFail = false;
+};
+
+VCL_IMPLEMENT_COMPONENT(TTestStrict, TComponent) {
+  P.Boolean("Fail", &TTestStrict::Fail, &TTestStrict::SetFail).Default(false);
 }
 
 // Owns what it read, so a failing expectation leaks nothing.
@@ -373,6 +392,40 @@ TEST(FormStream, StringEscapes) {
   }
 }
 
+// Control characters, C1 included, are written as codes that read back as the same character;
+// #128..#159 name Windows-1252 characters, so most C1 codes need their four-digit form.
+TEST(FormStream, WritesEveryControlCharacterAsACode) {
+  struct TCase {
+    const char* Char;
+    const char* Written;
+  };
+  const TCase cases[] = {
+      {"\x01", "'a'#1'b'"},
+      {"\t", "'a'#9'b'"},
+      {"\x1F", "'a'#31'b'"},
+      {"\x7F", "'a'#127'b'"},
+      {"\xC2\x80", "'a'#$0080'b'"},
+      {"\xC2\x81", "'a'#129'b'"},
+      {"\xC2\x85", "'a'#$0085'b'"},
+      {"\xC2\x9D", "'a'#157'b'"},
+      {"\xC2\x9F", "'a'#$009F'b'"},
+      {"\xC2\xA0", "'a\xC2\xA0"
+                   "b'"}, // no-break space: printable
+  };
+  for (const TCase& k : cases) {
+    TTestControl c(nullptr);
+    c.SetName("C");
+    c.SetCaption("a" + String(k.Char) + "b");
+    String text = WriteComponentToText(&c);
+    EXPECT_NE(text.find("Caption = " + String(k.Written) + "\n"), String::npos) << text;
+    auto back = Read(text);
+    EXPECT_EQ(static_cast<TTestControl*>(back.get())->Caption(), c.Caption()) << k.Written;
+  }
+  TTestControl c(nullptr);
+  c.SetCaption("a\xFF");
+  EXPECT_THROW(WriteComponentToText(&c), EPropertyError) << "bytes that are no UTF-8 cannot be written";
+}
+
 TEST(FormStream, CommentsBlankLinesAndIndentationAreIgnored) {
   auto root = Read("\xEF\xBB\xBF// a layout by hand\n\nobject F: TTestControl\n"
                    "      Left =   $10\n   // Left = 99\n\n\tCaption='x'\r\nend");
@@ -472,6 +525,26 @@ const TErrorCase ErrorCases[] = {
      "t.form:3:14: expected a component name for Target, found 'A'"},
     {"setter raises", "object F: TTestForm\n  object Button1: TTestControl\n    Width = -1\n  end\nend\n",
      "t.form:3:13: cannot set Width: Width cannot be negative"},
+    {"above the declared range", "object F: TTestForm\n  Font.Size = 1001\nend\n",
+     "t.form:2:15: expected an integer from 1 to 1000 for Size, found 1001"},
+    {"below the declared range", "object F: TTestForm\n  Font.Size = -2147483648\nend\n",
+     "t.form:2:15: expected an integer from 1 to 1000 for Size, found -2147483648"},
+    {"Loaded raises",
+     "object F: TTestForm\n  Left = 1\n  object S: TTestStrict\n    Fail = True\n  end\nend\n",
+     "t.form:3:3: cannot load S: frame 2147483647 is past the last frame"},
+    {"Loaded of an unnamed component raises",
+     "object F: TTestForm\n  object TTestStrict\n    Fail = True\n  end\nend\n",
+     "t.form:2:3: cannot load TTestStrict: frame"},
+    {"bytes that are no UTF-8", "object F: TTestForm\n  Caption = 'ab\xFF\xFE'\nend\n",
+     "t.form:2:16: expected text in UTF-8, found the byte \\xFF"},
+    {"overlong UTF-8", "object F: TTestForm\n  Caption = 'x'#65'\xC0\xAF'\nend\n",
+     "t.form:2:20: expected text in UTF-8, found the byte \\xC0"},
+    {"UTF-8 surrogate", "object F: TTestForm\n  Caption = '\xED\xA0\x80'\nend\n",
+     "t.form:2:14: expected text in UTF-8, found the byte \\xED"},
+    {"character code past Unicode, every digit shown", "object F: TTestForm\n  Caption = #1114112\nend\n",
+     "t.form:2:13: expected a character code below 256 or a Unicode code point, found #1114112"},
+    {"a long character code", "object F: TTestForm\n  Caption = #99999999999999999999\nend\n",
+     "t.form:2:13: expected a character code below 256 or a Unicode code point, found #99999999999999999999"},
 };
 
 TEST(FormStream, ErrorsNamePlaceAndExpectation) {
@@ -481,6 +554,41 @@ TEST(FormStream, ErrorsNamePlaceAndExpectation) {
       ADD_FAILURE() << k.Name << ": no error";
     } catch (const EFormFileError& e) {
       EXPECT_EQ(String(e.Message).substr(0, strlen(k.Message)), k.Message) << k.Name;
+    }
+  }
+}
+
+// What the file holds is shown whole in messages, but never as raw control bytes or broken UTF-8
+// that would act on a terminal or cut the message short.
+TEST(FormStream, MessagesShowOffendingTextEscaped) {
+  using namespace std::string_literals;
+  struct TCase {
+    const char* Name;
+    String Text;
+    String Message;
+  };
+  const TCase cases[] = {
+      {"terminal escape", "object F: TTestForm\n  Shape = \x1B[2J\nend\n"s,
+       "t.form:2:11: expected a value of TTestShape for Shape, found '\\x1B'"},
+      {"NUL byte", "object F: TTestForm\n  Shape = \0x\nend\n"s,
+       "t.form:2:11: expected a value of TTestShape for Shape, found '\\x00'"},
+      {"C1 control", "object F: TTestForm\n  Shape = \xC2\x9B\nend\n"s,
+       "t.form:2:11: expected a value of TTestShape for Shape, found '\\u009B'"},
+      {"stray byte", "object F: TTestForm\n  Shape = \xFF\nend\n"s,
+       "t.form:2:11: expected a value of TTestShape for Shape, found '\\xFF'"},
+      {"backslash", "object F: TTestForm\n  Shape = \\\nend\n"s,
+       "t.form:2:11: expected a value of TTestShape for Shape, found '\\\\'"},
+      {"string with controls", "object F: TTestForm\n  Left = 'a'#27'[2J'#10\nend\n"s,
+       "t.form:2:10: expected an integer for Left, found 'a'#27'[2J'#10"},
+      {"long token shown whole", "object F: TTestForm\n  Shape = " + String(150, 'x') + "\nend\n",
+       "t.form:2:11: expected a value of TTestShape for Shape, found " + String(150, 'x')},
+  };
+  for (const TCase& k : cases) {
+    try {
+      Read(k.Text);
+      ADD_FAILURE() << k.Name << ": no error";
+    } catch (const EFormFileError& e) {
+      EXPECT_EQ(String(e.Message), k.Message) << k.Name;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <vcl/SysUtils.h>
 #include <vcl/TypInfo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -208,6 +209,13 @@ inline void OffsetRect(TRect& r, int dx, int dy) {
 }
 inline void InflateRect(TRect& r, int dx, int dy) {
   r.Left -= dx, r.Right += dx, r.Top -= dy, r.Bottom += dy;
+}
+// The common part of `a` and `b` into `dst`; false (and an empty `dst`) when they do not meet.
+inline bool IntersectRect(TRect& dst, const TRect& a, const TRect& b) {
+  dst = {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+  if (dst.Left < dst.Right && dst.Top < dst.Bottom) return true;
+  dst = {};
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -358,9 +358,9 @@ protected:
 private:
   friend struct TWindowImpl;
   friend class TControl;
-  int WinControlCount() const;
   static bool Intersects(const TControl* c, const TRect& area);
   TWindowImpl* FHandle = nullptr;
+  int FWinControlCount = 0; // windowed children, for the tab order of the next one
   int FTabOrder = -1;
   bool FTabStop = false;
   bool FCtl3D = true;

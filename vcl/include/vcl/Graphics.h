@@ -71,6 +71,17 @@ protected:
   void Changed() { OnChange(this); }
 };
 
+// The model's range for coordinates and sizes, in pixels: well beyond any screen, well inside what X11
+// and Qt can address, and small enough that sums and products of a few of them fit in 64 bits with
+// room to spare. A form file's value outside it is refused; geometry computed from values inside it
+// is done in 64 bits and saturated back into it.
+constexpr int MaxCoord = 1000000;
+constexpr int MinCoord = -MaxCoord;
+constexpr int ClampCoord(int64_t v) { return static_cast<int>(v < MinCoord ? MinCoord : v > MaxCoord ? MaxCoord : v); }
+constexpr int ClampSize(int64_t v) { return static_cast<int>(v < 0 ? 0 : v > MaxCoord ? MaxCoord : v); }
+// Font heights (either sign): text many screens high, but whose run of glyphs stays measurable.
+constexpr int MaxFontHeight = 10000;
+
 // Pixels per inch of the model's screen: Size in points <-> Height in pixels.
 constexpr int ScreenPixelsPerInch = 96;
 

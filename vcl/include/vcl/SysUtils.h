@@ -59,6 +59,11 @@ String IntToHex(uint64_t value, int digits);
 
 // Cuts `s` to at most `maxBytes` bytes without splitting a UTF-8 character.
 String CutUtf8(std::string_view s, size_t maxBytes);
+// The code point of the well-formed UTF-8 sequence starting at s[pos] and its length in bytes;
+// 0 for a byte that starts none (overlong forms, surrogates and code points past U+10FFFF included).
+size_t DecodeUtf8(std::string_view s, size_t pos, char32_t& cp);
+// C0 controls, DEL and C1 controls: characters that are no text of their own.
+constexpr bool IsControlChar(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
 constexpr char PathDelim = '/';
 String IncludeTrailingPathDelimiter(std::string_view path);

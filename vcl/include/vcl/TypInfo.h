@@ -146,6 +146,8 @@ struct TPropInfo {
   std::function<void(TObject*, TComponent*)> SetRef;
 
   std::optional<int64_t> OrdDefault; // declared default of an ordinal property
+  std::optional<int64_t> MinValue;   // integers: the range a stored value must lie in
+  std::optional<int64_t> MaxValue;
   std::optional<String> StrDefault;  // declared default of a string property
   std::function<bool(TObject*)> StoredIf;
 
@@ -156,6 +158,7 @@ struct TPropInfo {
   TPropInfo& Default(int64_t v) { return OrdDefault = v, *this; }
   TPropInfo& DefaultStr(String v) { return StrDefault = std::move(v), *this; }
   TPropInfo& NoDefault() { return OrdDefault.reset(), StrDefault.reset(), *this; }
+  TPropInfo& Range(int64_t lo, int64_t hi) { return MinValue = lo, MaxValue = hi, *this; }
   TPropInfo& Stored(std::function<bool(TObject*)> f) { return StoredIf = std::move(f), *this; }
 };
 
@@ -215,6 +218,8 @@ private:
 // Class registry: the reader creates components by class name.
 void RegisterClass(const TMetaClass& cls);
 const TMetaClass* FindClass(std::string_view name);
+// Every registered class, by name.
+std::vector<const TMetaClass*> RegisteredClasses();
 // Raises EClassNotFound.
 const TMetaClass& GetClass(std::string_view name);
 

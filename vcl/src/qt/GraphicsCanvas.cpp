@@ -114,11 +114,23 @@ std::span<const int> PenPattern(TPenStyle style) {
   }
 }
 
+// What a painter can still change, in its logical coordinates: the device, cut by the clip.
+QRect VisibleArea(QPainter* p) {
+  QRect area;
+  if (p->device())
+    area = p->deviceTransform().inverted().mapRect(QRect(0, 0, p->device()->width(), p->device()->height()));
+  if (p->hasClipping()) area &= p->clipBoundingRect().toAlignedRect();
+  return area;
+}
+
 // Gathers the pixels of a line into axis-aligned runs and fills each run, widened for wide pens.
+// Work is bounded by what can be seen: runs outside the visible area are not filled, and once one
+// run's square covers all of it, nothing more the pen does can change a pixel.
 class TLineRuns {
 public:
   TLineRuns(QPainter* p, const QColor& c, int width, TPenStyle style)
-      : P(p), Color(c), Width(width), Pattern(width == 1 ? PenPattern(style) : std::span<const int>{}) {}
+      : P(p), Color(c), Width(width), Pattern(width == 1 ? PenPattern(style) : std::span<const int>{}),
+        Visible(VisibleArea(p)) {}
   ~TLineRuns() { Flush(); }
 
   // The pixels from (x0, y0) towards (x1, y1), the end point left out: one per step along the
@@ -161,14 +173,20 @@ private:
   }
   void Flush() {
     if (!Open) return;
-    int grow = (Width - 1) / 2;
-    P->fillRect(Run.adjusted(-grow, -grow, Width - 1 - grow, Width - 1 - grow), Color);
     Open = false;
+    if (Covered) return;
+    int grow = (Width - 1) / 2;
+    QRect r = Run.adjusted(-grow, -grow, Width - 1 - grow, Width - 1 - grow);
+    if (!r.intersects(Visible)) return;
+    Covered = r.contains(Visible);
+    P->fillRect(Covered ? Visible : r, Color);
   }
   QPainter* P;
   QColor Color;
   int Width;
   std::span<const int> Pattern;
+  QRect Visible;
+  bool Covered = false;
   size_t PatternIndex = 0;
   int PatternCount = 0;
   QRect Run;
@@ -453,18 +471,34 @@ TRect TCanvas::ClipRect() const {
 // ---------------------------------------------------------------------------------------------------------
 // Frame3D
 
+namespace {
+
+// Whether ring `r` of a frame (its one-pixel border) shows anything inside `clip`: it meets the
+// clip, and the clip does not lie wholly inside the ring's hole.
+bool RingVisible(const TRect& r, const TRect& clip) {
+  bool meets = r.Left < clip.Right && clip.Left < r.Right && r.Top < clip.Bottom && clip.Top < r.Bottom;
+  bool insideHole = clip.Left > r.Left && clip.Right < r.Right && clip.Top > r.Top && clip.Bottom < r.Bottom;
+  return meets && !insideHole;
+}
+
+} // namespace
+
+// One ring per unit of width, outermost first; a frame as wide as a hostile file asks for costs
+// only the rings that can be seen, and none once the rectangle has closed.
 void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width) {
-  QPainter* p = PainterOf(canvas);
-  QColor top = vclqt::QtColor(topColor), bottom = vclqt::QtColor(bottomColor);
-  for (int i = 0; i < width; ++i) {
-    if (p) {
-      const TRect& r = rect;
+  if (width <= 0) return;
+  if (QPainter* p = PainterOf(canvas)) {
+    QColor top = vclqt::QtColor(topColor), bottom = vclqt::QtColor(bottomColor);
+    const TRect clip = canvas->ClipRect();
+    TRect r = rect;
+    for (int i = 0; i < width && r.Left < r.Right && r.Top < r.Bottom; ++i, InflateRect(r, -1, -1)) {
+      if (!RingVisible(r, clip)) continue;
       FillSolid(p, r.Left, r.Top, r.Right - 1, r.Top + 1, top);      // top row but its last pixel
       FillSolid(p, r.Left, r.Top, r.Left + 1, r.Bottom - 1, top);    // left column but its last pixel
       FillSolid(p, r.Right - 1, r.Top, r.Right, r.Bottom, bottom);   // whole right column
       FillSolid(p, r.Left, r.Bottom - 1, r.Right, r.Bottom, bottom); // whole bottom row
     }
-    InflateRect(rect, -1, -1);
+    canvas->OnChange(canvas);
   }
-  if (p) canvas->OnChange(canvas);
+  InflateRect(rect, -width, -width);
 }

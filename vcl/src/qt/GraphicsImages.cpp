@@ -83,6 +83,7 @@ void TGraphic::SaveToFile(const String& path) const {
   TBytes data = SaveToBytes();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  out.close(); // a full disk shows only when the last bytes go out
   if (!out) throw EInOutError("Cannot write file \"" + path + "\"");
 }
 

@@ -58,7 +58,7 @@ VCL_IMPLEMENT_CLASS(TGraphicsObject, TPersistent) {}
 VCL_IMPLEMENT_CLASS(TFont, TGraphicsObject) {
   P.Integer("Charset", &TFont::Charset, &TFont::SetCharset).Default(DefaultCharset);
   P.Color("Color", &TFont::Color, &TFont::SetColor).Default(DefaultColor);
-  P.Integer("Height", &TFont::Height, &TFont::SetHeight);
+  P.Integer("Height", &TFont::Height, &TFont::SetHeight).Range(-MaxFontHeight, MaxFontHeight);
   P.Str("Name", &TFont::Name, &TFont::SetName);
   // Read from form files written by people, who think in points; Height alone is written back.
   P.Integer("Size", &TFont::Size, &TFont::SetSize).Stored([](TObject*) { return false; });
@@ -88,6 +88,7 @@ void TFont::SetName(const String& v) {
 }
 
 void TFont::SetHeight(int v) {
+  v = std::clamp(v, -MaxFontHeight, MaxFontHeight);
   if (v == FHeight) return;
   FHeight = v;
   Changed();
@@ -98,7 +99,8 @@ int TFont::Size() const {
 }
 
 void TFont::SetSize(int points) {
-  SetHeight(-MulDiv(points, ScreenPixelsPerInch, 72));
+  int64_t pixels = (int64_t{points} * ScreenPixelsPerInch * 2 + (points < 0 ? -72 : 72)) / (72 * 2);
+  SetHeight(static_cast<int>(std::clamp<int64_t>(-pixels, -MaxFontHeight, MaxFontHeight)));
 }
 
 void TFont::SetStyle(TFontStyles v) {
@@ -134,7 +136,7 @@ bool TFont::Equals(const TFont& other) const {
 VCL_IMPLEMENT_CLASS(TPen, TGraphicsObject) {
   P.Color("Color", &TPen::Color, &TPen::SetColor).Default(DefaultColor);
   P.Enum("Style", &TPen::Style, &TPen::SetStyle).Default(DefaultStyle);
-  P.Integer("Width", &TPen::Width, &TPen::SetWidth).Default(DefaultWidth);
+  P.Integer("Width", &TPen::Width, &TPen::SetWidth).Default(DefaultWidth).Range(0, MaxCoord);
 }
 
 void TPen::Assign(const TPersistent* source) {
@@ -156,7 +158,7 @@ void TPen::SetColor(TColor v) {
 }
 
 void TPen::SetWidth(int v) {
-  if (v < 1) v = 1; // the thinnest pen is one pixel
+  v = std::clamp(v, 1, MaxCoord); // the thinnest pen is one pixel
   if (v == FWidth) return;
   FWidth = v;
   Changed();
