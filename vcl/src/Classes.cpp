@@ -42,11 +42,13 @@ TComponent::TComponent(TComponent* owner) {
 
 TComponent::~TComponent() {
   Destroying();
-  for (TComponent* c : FFreeNotifies) {
-    c->RemoveFreeNotification(this);
+  // Taken out first: a notified component drops its side of the link, which would edit this list.
+  std::vector<TComponent*> notifies;
+  notifies.swap(FFreeNotifies);
+  for (TComponent* c : notifies) {
+    std::erase(c->FFreeNotifies, this);
     c->Notification(this, opRemove);
   }
-  FFreeNotifies.clear();
   DestroyComponents();
   if (FOwner) FOwner->RemoveComponent(this);
 }
@@ -139,9 +141,12 @@ void TComponent::FreeNotification(TComponent* c) {
   }
 }
 
+// The link is mutual, so it is dropped on both sides: a component that stops watching another must
+// not be told of it later, nor tell it when it goes itself.
 void TComponent::RemoveFreeNotification(TComponent* c) {
-  auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), c);
-  if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
+  if (!c) return;
+  std::erase(FFreeNotifies, c);
+  std::erase(c->FFreeNotifies, this);
 }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {

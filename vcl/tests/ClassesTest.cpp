@@ -67,6 +67,25 @@ TEST(Component, FreeNotificationReachesComponentsOfOtherOwners) {
   EXPECT_NE(std::find(gLog.begin(), gLog.end(), "R heard W"), gLog.end());
 }
 
+// A label that changes its focus control, then both go in either order: nobody hears of a
+// component it no longer watches, and nothing touches a freed one (ASan would tell).
+TEST(Component, DroppedFreeNotificationsAreForgottenOnBothSides) {
+  for (bool watcherFirst : {true, false}) {
+    gLog.clear();
+    auto* watcher = new TProbe(nullptr);
+    auto* old = new TProbe(nullptr);
+    watcher->SetName("Watcher");
+    old->SetName("Old");
+    watcher->FreeNotification(old);
+    watcher->RemoveFreeNotification(old);
+    if (watcherFirst) delete watcher;
+    delete old;
+    if (!watcherFirst) delete watcher;
+    for (const String& line : gLog)
+      EXPECT_EQ(line.find("heard"), String::npos) << (watcherFirst ? "watcher first: " : "old first: ") << line;
+  }
+}
+
 TEST(StringList, IndexOfIgnoresCaseOfAsciiLettersOnly) {
   TStringList list{"Alpha", "beta", "\xC3\xA9t\xC3\xA9"};
   EXPECT_EQ(list.IndexOf("ALPHA"), 0);
