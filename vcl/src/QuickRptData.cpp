@@ -1,18 +1,32 @@
-// Temporary until the data-access layer lands.
 #include "QuickRptData.h"
+
+#include <vcl/Db.h>
+
 namespace qrdata {
+
 TComponent* AsComponent(TDataSource* source) {
-  return reinterpret_cast<TComponent*>(source);
+  return source;
 }
-bool Active(TDataSource*) {
-  return false;
+
+bool Active(TDataSource* source) {
+  return source->DataSet() && source->DataSet()->Active();
 }
-void First(TDataSource*) {}
-void Next(TDataSource*) {}
-bool Eof(TDataSource*) {
-  return true;
+
+void First(TDataSource* source) {
+  source->DataSet()->First();
 }
-String FieldText(TDataSource*, const String&) {
-  return {};
+
+void Next(TDataSource* source) {
+  source->DataSet()->Next();
 }
+
+bool Eof(TDataSource* source) {
+  return source->DataSet()->Eof();
+}
+
+String FieldText(TDataSource* source, const String& field) {
+  if (!Active(source)) return {};
+  return source->DataSet()->FieldByName(field)->AsString();
+}
+
 } // namespace qrdata
