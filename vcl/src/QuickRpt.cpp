@@ -35,6 +35,13 @@ constexpr std::array<TPaper, 7> kPapers{{
     {qrpExecutive, 184.15, 266.7},
 }};
 
+// Free notifications go both ways; a reference that is dropped drops both, so neither side keeps
+// a pointer to the other once one of them is freed.
+void Unwatch(TComponent* self, TComponent* other) {
+  other->RemoveFreeNotification(self);
+  self->RemoveFreeNotification(other);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -156,7 +163,7 @@ TQRDBText::~TQRDBText() {
 
 void TQRDBText::SetDataSource(TDataSource* v) {
   if (v == FDataSource) return;
-  if (FDataSource) qrdata::AsComponent(FDataSource)->RemoveFreeNotification(this);
+  if (FDataSource) Unwatch(this, qrdata::AsComponent(FDataSource));
   FDataSource = v;
   if (v) qrdata::AsComponent(v)->FreeNotification(this);
   Invalidate();
@@ -258,7 +265,7 @@ void TQRBand::SetBandType(TQRBandType v) {
 
 void TQRBand::SetLinkBand(TQRBand* v) {
   if (v == FLinkBand) return;
-  if (FLinkBand) FLinkBand->RemoveFreeNotification(this);
+  if (FLinkBand) Unwatch(this, FLinkBand);
   FLinkBand = v;
   if (v) v->FreeNotification(this);
 }
@@ -303,21 +310,21 @@ TQRGroup::~TQRGroup() {
 
 void TQRGroup::SetDataSource(TDataSource* v) {
   if (v == FDataSource) return;
-  if (FDataSource) qrdata::AsComponent(FDataSource)->RemoveFreeNotification(this);
+  if (FDataSource) Unwatch(this, qrdata::AsComponent(FDataSource));
   FDataSource = v;
   if (v) qrdata::AsComponent(v)->FreeNotification(this);
 }
 
 void TQRGroup::SetHeaderBand(TQRBand* v) {
   if (v == FHeaderBand) return;
-  if (FHeaderBand && FHeaderBand != FFooterBand) FHeaderBand->RemoveFreeNotification(this);
+  if (FHeaderBand && FHeaderBand != FFooterBand) Unwatch(this, FHeaderBand);
   FHeaderBand = v;
   if (v) v->FreeNotification(this);
 }
 
 void TQRGroup::SetFooterBand(TQRBand* v) {
   if (v == FFooterBand) return;
-  if (FFooterBand && FFooterBand != FHeaderBand) FFooterBand->RemoveFreeNotification(this);
+  if (FFooterBand && FFooterBand != FHeaderBand) Unwatch(this, FFooterBand);
   FFooterBand = v;
   if (v) v->FreeNotification(this);
 }
@@ -566,7 +573,7 @@ TQuickReport::~TQuickReport() {
 
 void TQuickReport::SetDataSource(TDataSource* v) {
   if (v == FDataSource) return;
-  if (FDataSource) qrdata::AsComponent(FDataSource)->RemoveFreeNotification(this);
+  if (FDataSource) Unwatch(this, qrdata::AsComponent(FDataSource));
   FDataSource = v;
   if (v) qrdata::AsComponent(v)->FreeNotification(this);
 }

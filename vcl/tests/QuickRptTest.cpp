@@ -21,6 +21,8 @@ class TMemoryDataSet : public TDataSet {
 public:
   TMemoryDataSet(TComponent* owner, std::vector<String> columns, std::vector<std::vector<String>> rows)
       : TDataSet(owner), Columns(std::move(columns)), Rows(std::move(rows)) {}
+  // The hooks are gone once this destructor ends: close while they are still here.
+  ~TMemoryDataSet() override { Close(); }
 
 protected:
   void InternalOpen() override {
@@ -167,7 +169,7 @@ TEST(QuickReportPages, EveryPageHasItsHeadingsAndFooterAndTheGroupHeaderIsNotRep
 
 // A first group that leaves room for the next group's header but not for its first detail.
 TEST(QuickReportPages, LinkedGroupHeaderMovesToTheNextPageWithItsFirstDetail) {
-  const int fill = kFirstPageDetails - 1;
+  const int fill = kFirstPageDetails - 2;
   double left = kFooterTop - kFirstBodyTop - kGroupHeight - fill * kDetailHeight;
   ASSERT_GE(left, kGroupHeight);
   ASSERT_LT(left, kGroupHeight + kDetailHeight);
@@ -187,10 +189,11 @@ TEST(QuickReportPages, LinkedGroupHeaderMovesToTheNextPageWithItsFirstDetail) {
     std::vector<String> page1 = f.BandsOf(0);
     EXPECT_EQ(std::vector<String>(page1.end() - 2, page1.end()), c.LastBandsOfPage1);
     EXPECT_EQ(f.Report->Pages()[0].TextsOf("QRDBText1").size(), c.Linked ? 1u : 2u);
-    if (c.Linked)
+    if (c.Linked) {
       EXPECT_EQ(f.BandsOf(1),
                 (std::vector<String>{"qrbPageHeader", "qrbColumnHeader", "qrbTableNameBand", "qrbDetailBand",
                                      "qrbDetailBand", "qrbDetailBand", "qrbPageFooter"}));
+    }
   }
 }
 
@@ -210,8 +213,10 @@ TEST(QuickReportPages, TitleStandsBeforeOrAfterThePageHeaderOnPageOne) {
     f.Report->Prepare();
     std::vector<String> bands = f.BandsOf(0);
     bands.resize(3);
-    EXPECT_EQ(bands, before ? std::vector<String>{"qrbTitle", "qrbPageHeader", "qrbColumnHeader"}
-                            : std::vector<String>{"qrbPageHeader", "qrbTitle", "qrbColumnHeader"});
+    std::vector<String> expected = before
+                                       ? std::vector<String>{"qrbTitle", "qrbPageHeader", "qrbColumnHeader"}
+                                       : std::vector<String>{"qrbPageHeader", "qrbTitle", "qrbColumnHeader"};
+    EXPECT_EQ(bands, expected);
   }
 }
 

@@ -307,8 +307,8 @@ void ExportReportPdf(const TQuickReport& report, const String& path) {
 
 std::unique_ptr<TBitmap> RenderReportPage(const TQuickReport& report, int index, double scale) {
   EnsureApplication();
-  int w = static_cast<int>(std::ceil(report.PageWidth() * scale));
-  int h = static_cast<int>(std::ceil(report.PageHeight() * scale));
+  int w = static_cast<int>(std::ceil(report.PageWidth() * scale - 1e-6));
+  int h = static_cast<int>(std::ceil(report.PageHeight() * scale - 1e-6));
   auto bitmap = std::make_unique<TBitmap>(w, h);
   bitmap->Impl()->Flush();
   QPainter p(&bitmap->Impl()->Image);
