@@ -182,6 +182,8 @@ void TPgCluster::Exec(const std::string& sql, const std::string& db) const {
     PQfinish(conn);
     throw std::runtime_error("cannot connect to the test server: " + message);
   }
+  PQsetNoticeProcessor(
+      conn, [](void*, const char*) {}, nullptr); // "does not exist, skipping" and the like
   PGresult* r = PQexec(conn, sql.c_str());
   ExecStatusType st = PQresultStatus(r);
   std::string message = PQresultErrorMessage(r);
