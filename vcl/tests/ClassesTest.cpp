@@ -22,8 +22,7 @@ TEST(Component, OwnerFreesWhatItOwnsLastCreatedFirst) {
   gLog.clear();
   auto* owner = new TProbe(nullptr);
   owner->SetName("Owner");
-  for (const char* n : {"A", "B", "C"})
-    (new TProbe(owner))->SetName(n);
+  for (const char* n : {"A", "B", "C"}) (new TProbe(owner))->SetName(n);
   ASSERT_EQ(owner->ComponentCount(), 3);
   delete owner;
   // The owner's own destructor body runs first; its parts go after, last created first.
@@ -80,8 +79,7 @@ TEST(StringList, IndexOfIgnoresCaseOfAsciiLettersOnly) {
 TEST(StringList, SortedListKeepsOrderAndIgnoresDuplicates) {
   TStringList list;
   list.SetSorted(true);
-  for (const char* s : {"delta", "Alpha", "charlie", "bravo", "ALPHA"})
-    list.Add(s);
+  for (const char* s : {"delta", "Alpha", "charlie", "bravo", "ALPHA"}) list.Add(s);
   EXPECT_EQ(list.ToVector(), (std::vector<String>{"Alpha", "bravo", "charlie", "delta"}));
   EXPECT_EQ(list.IndexOf("CHARLIE"), 2);
   EXPECT_THROW(list.Insert(0, "zulu"), EStringListError);
