@@ -54,7 +54,7 @@ void DatabaseError(const String& message) {
 // ---------------------------------------------------------------------------------------------------------
 // TField
 
-VCL_IMPLEMENT_CLASS(TField, TComponent) {
+VCL_IMPLEMENT_COMPONENT(TField, TComponent) {
   P.Str("FieldName", &TField::FieldName, &TField::SetFieldName);
   P.Boolean("Required", &TField::Required, &TField::SetRequired).Default(false);
 }
@@ -553,6 +553,15 @@ void TDataSet::Next() {
     FBof = false;
   else
     FEof = true;
+}
+
+void TDataSet::Last() {
+  CheckBrowseMode();
+  FBof = !InternalFirst();
+  if (FBof) ClearFields();
+  while (!FBof && InternalNext()) {
+  }
+  FEof = true;
 }
 
 int TDataSet::RecordCount() const {

@@ -254,6 +254,8 @@ class TDataSet : public TComponent {
   void First();
   // Moves to the next record; at the last one it stays and Eof becomes true.
   void Next();
+  // Moves to the last record (reading through the others); Eof is then true.
+  void Last();
   bool Eof() const { return FEof; }
   bool Bof() const { return FBof; }
   // The number of records, as the data set knows it (-1 when it cannot tell).
