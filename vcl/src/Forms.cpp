@@ -131,6 +131,12 @@ void TCustomForm::DoCreate() {
   }
 }
 
+void TCustomForm::AlignControls(TRect& rect) {
+  rect.Right = std::max(rect.Right, rect.Left + FHorzScrollBar->Range());
+  rect.Bottom = std::max(rect.Bottom, rect.Top + FVertScrollBar->Range());
+  TCustomControl::AlignControls(rect);
+}
+
 TPoint TCustomForm::FrameOffset() const {
   if (FShaped) return {0, 0};
   TFrameMetrics m = FrameMetrics(FBorderStyle);

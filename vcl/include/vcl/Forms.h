@@ -138,6 +138,8 @@ protected:
   void BoundsChanged() override;
   void TextChanged() override;
   void Loaded() override;
+  // Aligned controls fill the scrollable area: the client area, or the scroll ranges where larger.
+  void AlignControls(TRect& rect) override;
   virtual void DoClose(TCloseAction& action);
   virtual bool CloseQuery();
   void PlaceOnScreen();
