@@ -38,14 +38,8 @@ VCL_IMPLEMENT_COMPONENT(TfrmTableStructureReport, TForm) {
 // without its table, so the engine's error reaches the caller instead and nothing of the form stays.
 TfrmTableStructureReport::TfrmTableStructureReport(TComponent* owner) : TForm(owner) {
   InitializeForm();
-  // References are bound here until form files can store them.
-  dsTableStructure->SetDataSet(tblTableStructure);
-  qrTableStructure->SetDataSource(dsTableStructure);
-  QRGroup1->SetDataSource(dsTableStructure);
-  QRGroup1->SetHeaderBand(qrbTableNameBand);
-  qrbTableNameBand->SetLinkBand(qrbDetailBand);
-  for (TQRDBText* t : {QRDBText1, QRDBText2, QRDBText3, QRDBText4})
-    t->SetDataSource(dsTableStructure);
+  // The data source's data set is not a stored setting of the data layer yet.
+  if (!dsTableStructure->DataSet()) dsTableStructure->SetDataSet(tblTableStructure);
   if (FOpenError) std::rethrow_exception(std::exchange(FOpenError, nullptr));
 }
 

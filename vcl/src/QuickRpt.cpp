@@ -1,3 +1,4 @@
+#include <vcl/Db.h>
 #include <vcl/QuickRpt.h>
 
 #include "QuickRptBackend.h"
@@ -151,6 +152,7 @@ String TQRLabel::PrintText(const TQuickReport& /*report*/) const {
 
 VCL_IMPLEMENT_COMPONENT(TQRDBText, TQRPrintable) {
   AddPrintableProperties(P);
+  P.Component("DataSource", &TQRDBText::DataSource, &TQRDBText::SetDataSource);
   P.Str("DataField", &TQRDBText::DataField, &TQRDBText::SetDataField);
 }
 
@@ -239,6 +241,7 @@ VCL_IMPLEMENT_COMPONENT(TQRBand, TCustomControl) {
   P.Add(ControlProperty("Font"));
   P.Boolean("ForceNewPage", &TQRBand::ForceNewPage, &TQRBand::SetForceNewPage).Default(DefaultForceNewPage);
   P.Object("Frame", &TQRBand::Frame);
+  P.Component("LinkBand", &TQRBand::LinkBand, &TQRBand::SetLinkBand);
   P.Add(ControlProperty("ParentColor")).Default(false);
   P.Add(ControlProperty("ParentFont"));
   P.Add(ControlProperty("Visible"));
@@ -295,7 +298,10 @@ void TQRBand::Paint() {
 }
 
 VCL_IMPLEMENT_COMPONENT(TQRGroup, TComponent) {
+  P.Component("DataSource", &TQRGroup::DataSource, &TQRGroup::SetDataSource);
   P.Str("DataField", &TQRGroup::DataField, &TQRGroup::SetDataField);
+  P.Component("FooterBand", &TQRGroup::FooterBand, &TQRGroup::SetFooterBand);
+  P.Component("HeaderBand", &TQRGroup::HeaderBand, &TQRGroup::SetHeaderBand);
   P.Integer("Level", &TQRGroup::Level, &TQRGroup::SetLevel).Default(0);
 }
 
@@ -539,6 +545,7 @@ private:
 // TQuickReport
 
 VCL_IMPLEMENT_COMPONENT(TQuickReport, TComponent) {
+  P.Component("DataSource", &TQuickReport::DataSource, &TQuickReport::SetDataSource);
   P.Integer("ColumnMarginInches", &TQuickReport::ColumnMarginInches, &TQuickReport::SetColumnMarginInches);
   P.Integer("ColumnMarginMM", &TQuickReport::ColumnMarginMM, &TQuickReport::SetColumnMarginMM);
   P.Integer("Columns", &TQuickReport::Columns, &TQuickReport::SetColumns).Default(DefaultColumns);
