@@ -15,6 +15,8 @@
 #include <pwd.h>
 #include <sstream>
 #include <stdexcept>
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -91,9 +93,10 @@ TPgCluster::~TPgCluster() {
   Stop();
 }
 
-// Runs a program with `args` and waits; as root it runs as the cluster's owner. Output goes to `log`.
-static int Run(const std::vector<std::string>& args, bool switchUser, unsigned uid, unsigned gid,
-               const std::string& log) {
+// Starts a program with `args`; as root it runs as the cluster's owner. Output goes to `log`. The
+// program gets SIGTERM should this process die first, so a crashed test leaves no server behind.
+static pid_t Spawn(const std::vector<std::string>& args, bool switchUser, unsigned uid, unsigned gid,
+                   const std::string& log) {
   std::vector<char*> argv;
   for (const std::string& a : args)
     argv.push_back(const_cast<char*>(a.c_str()));
@@ -110,13 +113,26 @@ static int Run(const std::vector<std::string>& args, bool switchUser, unsigned u
     if (switchUser) {
       if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
     }
+    // Set after the change of user, which clears it.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() == 1) _exit(125);
     execv(argv[0], argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+static int Wait(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+static int Run(const std::vector<std::string>& args, bool switchUser, unsigned uid, unsigned gid,
+               const std::string& log) {
+  pid_t pid = Spawn(args, switchUser, uid, gid, log);
+  return pid < 0 ? -1 : Wait(pid);
 }
 
 void TPgCluster::Start() {
@@ -143,25 +159,46 @@ void TPgCluster::Start() {
                FSwitchUser, FUid, FGid, log);
   if (rc != 0) throw std::runtime_error("initdb failed (" + std::to_string(rc) + "):\n" + ReadFile(log));
 
+  // The server runs as our child, not as a daemon, so that it goes with us whatever happens.
   for (int attempt = 0; attempt < 5 && !FRunning; ++attempt) {
     FPort = FreeLoopbackPort();
-    std::string options = "-c port=" + std::to_string(FPort) +
-                          " -c listen_addresses=127.0.0.1 -c unix_socket_directories=" + FFolder +
-                          " -c fsync=off -c full_page_writes=off -c synchronous_commit=off";
-    rc = Run({FBinDir + "/pg_ctl", "start", "-w", "-t", "60", "-D", FDataDir, "-l", FFolder + "/postgres.log",
-              "-o", options},
-             FSwitchUser, FUid, FGid, log);
-    FRunning = rc == 0;
+    FServer = Spawn({FBinDir + "/postgres", "-D", FDataDir, "-p", std::to_string(FPort), "-c",
+                     "listen_addresses=127.0.0.1", "-c", "unix_socket_directories=" + FFolder, "-c",
+                     "fsync=off", "-c", "full_page_writes=off", "-c", "synchronous_commit=off"},
+                    FSwitchUser, FUid, FGid, FFolder + "/postgres.log");
+    if (FServer < 0) break;
+    FRunning = WaitUntilReady();
   }
   if (!FRunning)
     throw std::runtime_error("the test PostgreSQL server did not start:\n" + ReadFile(log) +
                              ReadFile(FFolder + "/postgres.log"));
 }
 
+// Pings the server until it takes connections; false when it ended instead (a port taken meanwhile)
+// or never answered within a minute.
+bool TPgCluster::WaitUntilReady() {
+  std::string conninfo = ConnectionString();
+  for (int i = 0; i < 600; ++i) {
+    int status = 0;
+    if (waitpid(FServer, &status, WNOHANG) == FServer) {
+      FServer = -1;
+      return false;
+    }
+    if (PQping(conninfo.c_str()) == PQPING_OK) return true;
+    usleep(100 * 1000);
+  }
+  kill(FServer, SIGQUIT);
+  Wait(FServer);
+  FServer = -1;
+  return false;
+}
+
 void TPgCluster::Stop() {
-  if (FRunning) {
-    Run({FBinDir + "/pg_ctl", "stop", "-w", "-m", "immediate", "-D", FDataDir}, FSwitchUser, FUid, FGid,
-        FFolder + "/server.log");
+  if (FRunning && FServer > 0) {
+    // Immediate shutdown: the cluster is thrown away, nothing needs to be written.
+    kill(FServer, SIGQUIT);
+    Wait(FServer);
+    FServer = -1;
     FRunning = false;
   }
   if (!FFolder.empty()) {

@@ -42,7 +42,9 @@ public:
 private:
   TPgCluster();
   void Start();
+  bool WaitUntilReady();
   void Stop();
+  int FServer = -1;
   bool FAvailable = false;
   bool FRunning = false;
   std::string FSkipReason, FBinDir, FFolder, FDataDir;

@@ -364,6 +364,7 @@ const std::vector<TAliasInfo>& TAliasCache::Aliases() {
   FPath = path;
   std::copy(stamp, stamp + 3, FStamp);
   FLoaded = true;
+  ++FGeneration;
   return FAliases;
 }
 

@@ -48,6 +48,7 @@ struct TSessionState {
   std::map<String, std::shared_ptr<TConnection>> Connections; // by upper-case database name
   std::map<String, String> OpenNames;                         // upper-case name -> name as opened
   std::map<String, TAliasInfo> Folders;                       // folder paths used as databases
+  int Generation = 0;                                         // of the aliases the connections follow
 };
 } // namespace DbEngine
 
@@ -125,6 +126,12 @@ std::shared_ptr<TConnection> TSession::Connection(const String& databaseName) {
   const TAliasInfo* info = FindDatabase(databaseName);
   if (!info) DatabaseError("Unknown database '" + databaseName + "': neither an alias nor a folder");
   TSessionState& state = (*FState);
+  // The aliases file changed since these connections were made: an alias may lead elsewhere now.
+  if (state.Generation != FAliases->Generation()) {
+    state.Connections.clear();
+    state.OpenNames.clear();
+    state.Generation = FAliases->Generation();
+  }
   String key = UpperCase(databaseName);
   auto it = state.Connections.find(key);
   if (it != state.Connections.end()) return it->second;

@@ -35,8 +35,11 @@ public:
   // The aliases, sorted by name ignoring case. Raises EDatabaseError for a malformed file.
   const std::vector<TAliasInfo>& Aliases();
   const TAliasInfo* Find(const String& name);
+  // Counts the readings of the file: connections made under an older reading are stale.
+  int Generation() const { return FGeneration; }
 
 private:
+  int FGeneration = 0;
   String FPath;
   bool FLoaded = false;
   int64_t FStamp[3] = {0, 0, 0}; // modification time, size, inode of the file read (all -1: none)

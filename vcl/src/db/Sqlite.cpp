@@ -171,7 +171,10 @@ public:
     // Another program writing the same file holds us up briefly instead of failing at once.
     sqlite3_busy_timeout(FDb, 2000);
   }
-  ~TSqliteConnection() override { sqlite3_close_v2(FDb); }
+  ~TSqliteConnection() override {
+    FInsert.reset();
+    sqlite3_close_v2(FDb);
+  }
 
   sqlite3* Db() const { return FDb; }
 
@@ -280,10 +283,24 @@ public:
       values += "?" + IntToStr(static_cast<int64_t>(i + 1));
     }
     sql += ") VALUES (" + values + ")";
-    TStmt s = Prepare(sql);
+    // Appending runs one statement many times over: it is prepared once.
+    if (sql != FInsertSql) {
+      FInsert.reset();
+      FInsert = Prepare(sql);
+      FInsertSql = sql;
+    }
+    sqlite3_stmt* s = FInsert.get();
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
     for (size_t i = 0; i < row.size() && i < table.Columns.size(); ++i)
-      Bind(s.get(), static_cast<int>(i + 1), row[i], table.Columns[i].Type);
-    StepDone(s.get());
+      Bind(s, static_cast<int>(i + 1), row[i], table.Columns[i].Type);
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) {
+      String message = sqlite3_errmsg(FDb);
+      sqlite3_reset(s);
+      throw TEngineFailure(message);
+    }
+    sqlite3_reset(s);
   }
 
   static void Bind(sqlite3_stmt* s, int index, const TFieldValue& v, TFieldType type) {
@@ -310,6 +327,8 @@ public:
 private:
   String FPath;
   sqlite3* FDb = nullptr;
+  String FInsertSql;
+  TStmt FInsert;
 };
 
 class TSqliteCursor : public TCursor {
@@ -372,7 +391,11 @@ std::shared_ptr<TSqliteConnection> OpenSqliteConnection(const String& path, bool
       throw TEngineFailure(path + " is a symbolic link; table files are never opened through one");
   }
   if (mustExist && access(path.c_str(), F_OK) != 0) throw TEngineFailure(path + ": " + std::strerror(errno));
-  return std::make_shared<TSqliteConnection>(path, flags);
+  auto connection = std::make_shared<TSqliteConnection>(path, flags);
+  // Local table files take many single-row appends: in write-ahead mode a commit is one append to
+  // the log, synced at checkpoints rather than at every row. A crash of the program loses nothing.
+  if (noFollow) connection->Exec("PRAGMA synchronous = NORMAL");
+  return connection;
 }
 
 // The files SQLite keeps beside a database while it writes; a stale one would be applied to a new
@@ -505,6 +528,7 @@ void CreateLocalTable(const String& path, const String& table, const std::vector
       for (size_t i = 0; i < columns.size(); ++i)
         sql += (i ? ", " : "") + ColumnDefinition(columns[i]);
       db->Exec(sql + ")");
+      db->Exec("PRAGMA journal_mode = WAL");
     }
     RemoveCompanions(path);
     if (rename(temp.c_str(), path.c_str()) != 0) throw TEngineFailure(path + ": " + std::strerror(errno));
