@@ -321,6 +321,18 @@ TEST(QuickReportSettings, BandsAndTextsReadFromAFormFileAndWriteBackTheSame) {
                      "      Data = qrsDate\n"
                      "    end\n"
                      "  end\n"
+                     "  object qrbHeading: TQRBand\n"
+                     "    Left = 0\n    Top = 28\n    Width = 1200\n    Height = 41\n"
+                     "    BandType = rbGroupHeader\n"
+                     "    LinkBand = qrbDetail\n"
+                     "  end\n"
+                     "  object qrbDetail: TQRBand\n"
+                     "    Left = 0\n    Top = 69\n    Width = 1200\n    Height = 22\n"
+                     "  end\n"
+                     "  object QRGroup1: TQRGroup\n"
+                     "    DataField = 'TABLENAME'\n"
+                     "    HeaderBand = qrbHeading\n"
+                     "  end\n"
                      "end\n";
   std::unique_ptr<TComponent> form(ReadComponentFromText(text, "report.form", nullptr));
   auto* band = dynamic_cast<TQRBand*>(form->FindComponent("qrbTitle"));
@@ -333,8 +345,18 @@ TEST(QuickReportSettings, BandsAndTextsReadFromAFormFileAndWriteBackTheSame) {
   EXPECT_EQ(label->Font()->Style(), TFontStyles{fsBold});
   EXPECT_EQ(dynamic_cast<TQRSysData*>(form->FindComponent("QRSysData1"))->Data(), qrsDate);
   String written = WriteComponentToText(form.get());
+  EXPECT_NE(written.find("LinkBand = qrbDetail"), String::npos) << written;
   std::unique_ptr<TComponent> again(ReadComponentFromText(written, "again.form", nullptr));
   EXPECT_EQ(WriteComponentToText(again.get()), written);
+  // References may name bands further down the file.
+  auto* heading = dynamic_cast<TQRBand*>(form->FindComponent("qrbHeading"));
+  auto* detail = dynamic_cast<TQRBand*>(form->FindComponent("qrbDetail"));
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->LinkBand(), detail);
+  EXPECT_EQ(dynamic_cast<TQRGroup*>(form->FindComponent("QRGroup1"))->HeaderBand(), heading);
+  // A band freed early leaves no reference behind.
+  delete detail;
+  EXPECT_EQ(heading->LinkBand(), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------
