@@ -431,6 +431,13 @@ TEST(QuickReportPreview, NavigatesPagesAndPrintWithoutPrinterLosesNothing) {
     return mrOk;
   });
   SetQRPreviewHook([&](TQRPreviewControl& p) {
+    // The window opens on the whole page: white paper down most of the middle of the view.
+    EXPECT_EQ(p.Zoom(), qrzWholePage);
+    std::unique_ptr<TBitmap> view = p.Grab();
+    int paper = 0;
+    for (int y = 0; y < view->Height(); ++y)
+      paper += view->Canvas()->Pixel(view->Width() / 2, y) == clWhite;
+    EXPECT_GT(paper, view->Height() * 3 / 4) << view->Width() << "x" << view->Height();
     seen.push_back(p.StatusText());
     p.NextPage();
     seen.push_back(p.StatusText());

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -169,6 +170,19 @@ private:
   double Scale = 1;
 };
 
+// Tells its owner when its viewport changes size, so a zoom that fits the page follows the window.
+class TPageScroll : public QScrollArea {
+public:
+  using QScrollArea::QScrollArea;
+  std::function<void()> OnResize;
+
+protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QScrollArea::resizeEvent(e);
+    if (OnResize) OnResize();
+  }
+};
+
 class TPreviewWindow : public QDialog, public TQRPreviewControl {
 public:
   explicit TPreviewWindow(const TQuickReport& report) : Report(report) {
@@ -193,7 +207,8 @@ public:
     AddButton(bar, "Print", [this] { Print(); });
     AddButton(bar, "Save as PDF...", [this] { AskAndSavePdf(); });
     AddButton(bar, "Close", [this] { Close(); });
-    Scroll = new QScrollArea(this);
+    Scroll = new TPageScroll(this);
+    Scroll->OnResize = [this] { ApplyZoom(); };
     Scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Scroll->setBackgroundRole(QPalette::Dark);
     View = new TPageView(report);
@@ -232,12 +247,6 @@ public:
     return bitmap;
   }
   void Close() override { done(QDialog::Accepted); }
-
-protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QDialog::resizeEvent(e);
-    ApplyZoom();
-  }
 
 private:
   template <class F> void AddButton(QHBoxLayout* bar, const char* caption, F action) {
@@ -278,7 +287,7 @@ private:
   }
 
   const TQuickReport& Report;
-  QScrollArea* Scroll;
+  TPageScroll* Scroll;
   TPageView* View;
   QLabel* Status;
   int Index = 0;
