@@ -341,6 +341,7 @@ public:
       if (!IsKeyword("object")) Lex.Fail(Tok, "'object'");
       ReadObject(nullptr, 1);
       if (Tok.Kind != TTokenKind::EndOfFile) Lex.Fail(Tok, "end of file after the last 'end'");
+      ResolveReferences();
       FinishLoading();
     } catch (...) {
       Abandon();
@@ -577,6 +578,12 @@ private:
     case TPropKind::Event:
       ReadEvent(obj, p);
       break;
+    case TPropKind::Component:
+      if (Tok.Kind != TTokenKind::Identifier) WrongValue(p, "a component name");
+      if (!p.SetRef) Lex.Fail(Tok, "a reference that can be set", p.Name + " is read-only");
+      References.push_back({obj, &p, Tok});
+      Advance();
+      break;
     case TPropKind::Object:
       Lex.Fail(pathTok, "a property that holds a value");
     }
@@ -686,6 +693,19 @@ private:
     Advance();
   }
 
+  // References are bound once every component of the file exists, in file order.
+  void ResolveReferences() {
+    for (const TReference& r : References) {
+      TComponent* target = SameText(r.Name.Text, Root->Name()) ? Root : Root->FindComponent(r.Name.Text);
+      if (!target)
+        Lex.Fail(r.Name, "the name of a component of " + Root->ClassName() + " for " + r.Prop->Name);
+      if (!target->InheritsFrom(*r.Prop->RefClass))
+        Lex.Fail(r.Name, "a component of class " + r.Prop->RefClass->ClassName() + " for " + r.Prop->Name,
+                 String(r.Name.Text) + " (a " + target->ClassName() + ")");
+      Guard(r.Name, "set", r.Prop->Name, [&] { r.Prop->SetRef(r.Object, target); });
+    }
+  }
+
   void FinishLoading() {
     for (TComponent* c : Loading)
       c->SetComponentState(csLoading, false);
@@ -716,6 +736,12 @@ private:
   std::vector<TComponent*> Created; // children made from the file, in file order
   std::vector<TComponent*> Loading; // every component the file describes, parents first
   std::vector<const TPublishedField*> BoundFields;
+  struct TReference {
+    TObject* Object;
+    const TPropInfo* Prop;
+    TToken Name;
+  };
+  std::vector<TReference> References;
   String Str;
   TBytes Bytes;
 };

@@ -118,6 +118,7 @@ private:
         continue;
       }
       if (p.Kind == TPropKind::Event && (!p.GetMethodName || p.GetMethodName(obj).empty())) continue;
+      if (p.Kind == TPropKind::Component && !Reachable(p.GetRef(obj))) continue;
       Indent(level);
       Out += prefix;
       Out += p.Name;
@@ -125,6 +126,12 @@ private:
       WriteValue(obj, p, level);
       Out += '\n';
     }
+  }
+
+  // A file can name only the root and the named components it owns; a reference to anything else
+  // (a component of another form) has no spelling in it and is left out.
+  bool Reachable(const TComponent* c) const {
+    return c && !c->Name().empty() && (c == Root || c->Owner() == Root);
   }
 
   void WriteValue(TObject* obj, const TPropInfo& p, int level) {
@@ -158,6 +165,9 @@ private:
       break;
     case TPropKind::Event:
       Out += p.GetMethodName(obj);
+      break;
+    case TPropKind::Component:
+      Out += p.GetRef(obj)->Name();
       break;
     case TPropKind::Object:
       break;

@@ -171,6 +171,7 @@ VCL_IMPLEMENT_COMPONENT(TLabel, TCustomLabel) {
   P.Add(ControlProperty("Caption"));
   P.Add(ControlProperty("Color"));
   P.Add(ControlProperty("Enabled"));
+  P.Component("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
   P.Add(ControlProperty("Font"));
   P.Add(ControlProperty("ParentColor"));
   P.Add(ControlProperty("ParentFont"));

@@ -17,6 +17,7 @@ const String& TEnumInfo::NameOf(int ordinal) const {
 
 bool TPropInfo::IsStored(TObject* obj) const {
   if (StoredIf && !StoredIf(obj)) return false;
+  if (GetRef && !GetRef(obj)) return false; // no reference, nothing to write
   if (OrdDefault && GetOrd && GetOrd(obj) == *OrdDefault) return false;
   if (StrDefault && GetStr && GetStr(obj) == *StrDefault) return false;
   return true;

@@ -821,8 +821,7 @@ TEST_F(Controls, StatusBarShowsItsPanelsOrItsSimpleText) {
 // Form files and whole-window painting
 
 String SampleForm() {
-  return (std::filesystem::path(__FILE__).parent_path() / "../../tools/samples/controls.form")
-      .lexically_normal();
+  return std::filesystem::path(VCL_SAMPLES_DIR) / "controls.form";
 }
 
 TEST_F(Controls, SampleFormReadsAndWritesBackUnchanged) {

@@ -144,6 +144,30 @@ class TTestOther : public TComponent {
 };
 VCL_IMPLEMENT_COMPONENT(TTestOther, TComponent) {}
 
+// Refers to another control, as a label names its focus control; forgets it when it goes away.
+class TTestLink : public TComponent {
+  VCL_DECLARE_CLASS(TTestLink, TComponent)
+  using TComponent::TComponent;
+  TTestControl* Target() const { return FTarget; }
+  void SetTarget(TTestControl* v) {
+    if (FTarget) FTarget->RemoveFreeNotification(this);
+    FTarget = v;
+    if (FTarget) FTarget->FreeNotification(this);
+  }
+
+protected:
+  void Notification(TComponent* c, TOperation op) override {
+    TComponent::Notification(c, op);
+    if (op == opRemove && c == FTarget) FTarget = nullptr;
+  }
+
+private:
+  TTestControl* FTarget = nullptr;
+};
+VCL_IMPLEMENT_COMPONENT(TTestLink, TComponent) {
+  P.Component("Target", &TTestLink::Target, &TTestLink::SetTarget);
+}
+
 // The form the files describe: published fields and methods of two signatures.
 class TTestForm : public TTestControl {
   VCL_DECLARE_CLASS(TTestForm, TTestControl)
@@ -438,6 +462,14 @@ const TErrorCase ErrorCases[] = {
      "object F: TTestForm\n  Items.Strings = ('a')\n  object A: TTestControl\n  end\n"
      "  object B: TTestControl\n    Name = 'x'\n  end\nend\n",
      "t.form:6:5: expected a published property of TTestControl, found Name"},
+    {"reference to nothing", "object F: TTestForm\n  object L: TTestLink\n    Target = Nobody\n  end\nend\n",
+     "t.form:3:14: expected the name of a component of TTestForm for Target, found Nobody"},
+    {"reference of another class",
+     "object F: TTestForm\n  object L: TTestLink\n    Target = O\n  end\n  object O: TTestOther\n  "
+     "end\nend\n",
+     "t.form:3:14: expected a component of class TTestControl for Target, found O (a TTestOther)"},
+    {"reference as a string", "object F: TTestForm\n  object L: TTestLink\n    Target = 'A'\n  end\nend\n",
+     "t.form:3:14: expected a component name for Target, found 'A'"},
     {"setter raises", "object F: TTestForm\n  object Button1: TTestControl\n    Width = -1\n  end\nend\n",
      "t.form:3:13: cannot set Width: Width cannot be negative"},
 };
@@ -514,3 +546,42 @@ TEST(FormStream, IntegersAtTheEdgesOfTheirRange) {
 }
 
 } // namespace
+
+TEST(FormStream, ReferencesNameComponentsAnywhereInTheFormAndWriteBackByName) {
+  // The first link names a component further down, the second the form itself.
+  const char* const text = R"(object Form1: TTestForm
+  Width = 0
+  object Link1: TTestLink
+    Target = Button1
+  end
+  object Link2: TTestLink
+    Target = Form1
+  end
+  object Link3: TTestLink
+  end
+  object Button1: TTestControl
+    Width = 75
+  end
+end
+)";
+  auto form = Read(text);
+  auto* button = Child<TTestControl>(form.get(), "Button1");
+  EXPECT_EQ(Child<TTestLink>(form.get(), "Link1")->Target(), button);
+  EXPECT_EQ(Child<TTestLink>(form.get(), "Link2")->Target(), form.get());
+  EXPECT_EQ(Child<TTestLink>(form.get(), "Link3")->Target(), nullptr);
+  EXPECT_EQ(WriteComponentToText(form.get()), text);
+
+  // Freeing the target clears the reference, and the writer then leaves it out.
+  delete button;
+  EXPECT_EQ(Child<TTestLink>(form.get(), "Link1")->Target(), nullptr);
+  EXPECT_EQ(WriteComponentToText(form.get()).find("Target = Button1"), String::npos);
+}
+
+TEST(FormStream, ReferencesOutsideTheFormAreNotWritten) {
+  TTestControl stranger(nullptr);
+  stranger.SetName("Stranger");
+  auto form = Read("object F: TTestForm\n  Width = 0\n  object L: TTestLink\n  end\nend\n");
+  Child<TTestLink>(form.get(), "L")->SetTarget(&stranger);
+  EXPECT_EQ(WriteComponentToText(form.get()).find("Target"), String::npos);
+  Child<TTestLink>(form.get(), "L")->SetTarget(nullptr);
+}

@@ -107,7 +107,8 @@ using TNotifyEvent = TEvent<TObject*>;
 // ---------------------------------------------------------------------------------------------------------
 // Property descriptions
 
-enum class TPropKind { Integer, Boolean, Enumeration, Set, Color, String, StringList, Object, Binary, Event, Float };
+// Component: a reference to another component of the same form, stored by its name.
+enum class TPropKind { Integer, Boolean, Enumeration, Set, Color, String, StringList, Object, Binary, Event, Float, Component };
 
 using TBytes = std::vector<uint8_t>;
 
@@ -131,6 +132,10 @@ struct TPropInfo {
   // Events: bind a published method (type-erased factory, see TPublishedMethod) or read the bound name.
   std::function<bool(TObject*, TObject* methodOwner, const std::any& factory, const String& name)> SetMethod;
   std::function<String(TObject*)> GetMethodName;
+  // Component references: the class the referenced component must descend from, and its accessors.
+  const TMetaClass* RefClass = nullptr;
+  std::function<TComponent*(TObject*)> GetRef;
+  std::function<void(TObject*, TComponent*)> SetRef;
 
   std::optional<int64_t> OrdDefault; // declared default of an ordinal property
   std::optional<String> StrDefault;  // declared default of a string property
@@ -271,6 +276,18 @@ public:
       return true;
     };
     p.GetMethodName = [field](TObject* o) { return (Self(o)->*field).MethodName(); };
+    return p;
+  }
+  // A reference to another component (`DataSource = dsCustomers`). The reader resolves the name
+  // among the components of the form being loaded once the whole file is read, so a reference may
+  // name a component that stands further down. The setter is expected to ask the referenced
+  // component for a free notification, so that the reference is cleared when it goes away.
+  template <class C, class R, class S, class A>
+  TPropInfo& Component(const char* name, R* (C::*get)() const, void (S::*set)(A*)) {
+    TPropInfo& p = Add(name, TPropKind::Component);
+    p.RefClass = &A::StaticClass();
+    p.GetRef = [get](TObject* o) -> TComponent* { return (Self(o)->*get)(); };
+    p.SetRef = [set](TObject* o, TComponent* c) { (Self(o)->*set)(static_cast<A*>(c)); };
     return p;
   }
   // Anything else, e.g. a base class's property republished with another default.
