@@ -38,8 +38,6 @@ VCL_IMPLEMENT_COMPONENT(TfrmTableStructureReport, TForm) {
 // without its table, so the engine's error reaches the caller instead and nothing of the form stays.
 TfrmTableStructureReport::TfrmTableStructureReport(TComponent* owner) : TForm(owner) {
   InitializeForm();
-  // The data source's data set is not a stored setting of the data layer yet.
-  if (!dsTableStructure->DataSet()) dsTableStructure->SetDataSet(tblTableStructure);
   if (FOpenError) std::rethrow_exception(std::exchange(FOpenError, nullptr));
 }
 

@@ -600,6 +600,7 @@ void TDataSet::InternalPost() {
 // TDataSource
 
 VCL_IMPLEMENT_COMPONENT(TDataSource, TComponent) {
+  P.Component("DataSet", &TDataSource::DataSet, &TDataSource::SetDataSet);
   P.Boolean("Enabled", &TDataSource::Enabled, &TDataSource::SetEnabled).Default(true);
 }
 

@@ -241,6 +241,7 @@ constexpr const char* ModuleText = R"(object Module: TDataModule
     end
   end
   object dsParts: TDataSource
+    DataSet = tblParts
   end
 end
 )";
@@ -253,6 +254,9 @@ TEST(PersistentFields, LoadNestedInTheirDataSetAndAreWrittenBackThere) {
   EXPECT_EQ(tbl->Fields(0)->Name(), "tblPartsNAME");
   EXPECT_EQ(tbl->Fields(0)->Owner(), module.get());
   EXPECT_EQ(tbl->Fields(0)->Size(), 4);
+  auto* ds = dynamic_cast<TDataSource*>(module->FindComponent("dsParts"));
+  ASSERT_NE(ds, nullptr);
+  EXPECT_EQ(ds->DataSet(), tbl);
   EXPECT_EQ(WriteComponentToText(module.get()), ModuleText);
 
   // Only the persistent fields take part: QTY is left out, and cuts follow the stored size.

@@ -125,54 +125,52 @@ public:
   }
 
   TTableInfo Describe(const String& table) override {
-    // A name the search path reaches wins; else "schema.table" split at its first dot.
+    // A name the search path reaches wins; else "schema.table" split at its first dot. One round
+    // trip: the relation, its columns and each column's place in the primary key.
     size_t dot = table.find('.');
-    String schema = dot == String::npos ? String() : table.substr(0, dot);
-    String rel = dot == String::npos ? String() : table.substr(dot + 1);
-    const char* split = dot == String::npos ? nullptr : "";
-    TResult t = Run("SELECT c.oid, n.nspname, c.relname FROM pg_catalog.pg_class c "
+    bool split = dot != String::npos;
+    String schema = split ? table.substr(0, dot) : String();
+    String rel = split ? table.substr(dot + 1) : String();
+    TResult r = Run("WITH rel AS (SELECT c.oid, n.nspname, c.relname FROM pg_catalog.pg_class c "
                     "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                     "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND ((c.relname = $1 AND "
                     "pg_catalog.pg_table_is_visible(c.oid)) OR (n.nspname = $2 AND c.relname = $3)) "
-                    "ORDER BY (c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid)) DESC LIMIT 1",
+                    "ORDER BY (c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid)) DESC LIMIT 1) "
+                    "SELECT rel.nspname, rel.relname, a.attnum, a.attname, COALESCE(bt.typname, ty.typname), "
+                    "CASE WHEN ty.typtype = 'd' THEN ty.typtypmod ELSE a.atttypmod END, a.attnotnull, "
+                    "a.attidentity <> '' OR COALESCE(pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE "
+                    "'nextval(%', false), "
+                    "pg_catalog.format_type(a.atttypid, a.atttypmod), "
+                    "(SELECT k.ord FROM pg_catalog.pg_index i, unnest(i.indkey::int2[]) WITH ORDINALITY AS "
+                    "k(attnum, ord) "
+                    " WHERE i.indrelid = rel.oid AND i.indisprimary AND k.attnum = a.attnum LIMIT 1) "
+                    "FROM rel LEFT JOIN pg_catalog.pg_attribute a "
+                    "  ON a.attrelid = rel.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                    "LEFT JOIN pg_catalog.pg_type ty ON ty.oid = a.atttypid "
+                    "LEFT JOIN pg_catalog.pg_type bt ON ty.typtype = 'd' AND bt.oid = ty.typbasetype "
+                    "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                    "ORDER BY a.attnum",
                     {table.c_str(), split ? schema.c_str() : nullptr, split ? rel.c_str() : nullptr});
-    if (PQntuples(t.get()) == 0) throw TEngineFailure("relation \"" + table + "\" does not exist");
-    String oid = PQgetvalue(t.get(), 0, 0);
+    if (PQntuples(r.get()) == 0) throw TEngineFailure("relation \"" + table + "\" does not exist");
     TTableInfo info;
     info.Name = table;
-    info.Qualified = {PQgetvalue(t.get(), 0, 1), PQgetvalue(t.get(), 0, 2)};
-
-    TResult cols = Run("SELECT a.attnum, a.attname, COALESCE(bt.typname, ty.typname), "
-                       "CASE WHEN ty.typtype = 'd' THEN ty.typtypmod ELSE a.atttypmod END, a.attnotnull, "
-                       "a.attidentity <> '' OR COALESCE(pg_catalog.pg_get_expr(d.adbin, d.adrelid) "
-                       "LIKE 'nextval(%', false), pg_catalog.format_type(a.atttypid, a.atttypmod) "
-                       "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type ty ON ty.oid = a.atttypid "
-                       "LEFT JOIN pg_catalog.pg_type bt ON ty.typtype = 'd' AND bt.oid = ty.typbasetype "
-                       "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
-                       "WHERE a.attrelid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
-                       {oid.c_str()});
-    std::vector<int> attnums;
-    for (int i = 0; i < PQntuples(cols.get()); ++i) {
+    info.Qualified = {PQgetvalue(r.get(), 0, 0), PQgetvalue(r.get(), 0, 1)};
+    std::vector<std::pair<int, int>> keys; // (place in the key, field number)
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+      if (PQgetisnull(r.get(), i, 2)) continue; // a table without columns
       TColumnInfo c;
-      attnums.push_back(std::atoi(PQgetvalue(cols.get(), i, 0)));
-      c.Name = PQgetvalue(cols.get(), i, 1);
-      MapPostgresType(PQgetvalue(cols.get(), i, 2), std::atoi(PQgetvalue(cols.get(), i, 3)), c.Type, c.Size);
-      c.NotNull = PQgetvalue(cols.get(), i, 4)[0] == 't';
-      if (PQgetvalue(cols.get(), i, 5)[0] == 't' && c.Type == ftInteger) c.Type = ftAutoInc;
-      c.DeclaredType = PQgetvalue(cols.get(), i, 6);
+      c.Name = PQgetvalue(r.get(), i, 3);
+      MapPostgresType(PQgetvalue(r.get(), i, 4), std::atoi(PQgetvalue(r.get(), i, 5)), c.Type, c.Size);
+      c.NotNull = PQgetvalue(r.get(), i, 6)[0] == 't';
+      if (PQgetvalue(r.get(), i, 7)[0] == 't' && c.Type == ftInteger) c.Type = ftAutoInc;
+      c.DeclaredType = PQgetvalue(r.get(), i, 8);
       info.Columns.push_back(std::move(c));
+      if (!PQgetisnull(r.get(), i, 9))
+        keys.emplace_back(std::atoi(PQgetvalue(r.get(), i, 9)), static_cast<int>(info.Columns.size()));
     }
-
-    // The primary index's key columns, in key order; an expression in it has attnum 0 and marks nothing.
-    TResult keys = Run("SELECT k.attnum FROM pg_catalog.pg_index i, "
-                       "unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) "
-                       "WHERE i.indrelid = $1::oid AND i.indisprimary ORDER BY k.ord",
-                       {oid.c_str()});
-    for (int i = 0; i < PQntuples(keys.get()); ++i) {
-      int attnum = std::atoi(PQgetvalue(keys.get(), i, 0));
-      auto it = std::find(attnums.begin(), attnums.end(), attnum);
-      if (it != attnums.end()) info.PrimaryKey.push_back(static_cast<int>(it - attnums.begin()) + 1);
-    }
+    std::sort(keys.begin(), keys.end());
+    for (auto& k : keys)
+      info.PrimaryKey.push_back(k.second);
     return info;
   }
 
@@ -223,27 +221,39 @@ public:
     return std::atoll(PQgetvalue(r.get(), 0, 0));
   }
 
-  // Cursors live in a transaction that the first opens and the last closes.
-  String OpenCursor(const String& query) {
-    if (FOpenCursors == 0) Run("BEGIN");
-    String name = "lumo_cursor_" + IntToStr(++FCursorSerial);
+  // Cursors live in a transaction that the first opens and the last closes. Opening one sends the
+  // transaction's start, the cursor and its first fetch together, in one round trip.
+  TResult OpenCursor(const String& query, String& name) {
+    name = "lumo_cursor_" + IntToStr(++FCursorSerial);
+    String sql = FOpenCursors == 0 ? "BEGIN; " : "";
+    sql += "DECLARE " + name + " NO SCROLL CURSOR FOR " + query + "; FETCH FORWARD " + IntToStr(BatchSize) +
+           " FROM " + name;
     try {
-      Run("DECLARE " + name + " NO SCROLL CURSOR FOR " + query);
+      TResult first = RunScript(sql);
+      ++FOpenCursors;
+      return first;
     } catch (...) {
-      if (FOpenCursors == 0) EndTransaction();
+      if (FOpenCursors == 0) TResult(PQexec(FConn, "ROLLBACK"));
       throw;
     }
-    ++FOpenCursors;
-    return name;
   }
 
   void CloseCursor(const String& name) noexcept {
     if (FOpenCursors == 0) return;
-    TResult(PQexec(FConn, ("CLOSE " + name).c_str()));
-    if (--FOpenCursors == 0) EndTransaction();
+    --FOpenCursors;
+    TResult(PQexec(FConn, ("CLOSE " + name + (FOpenCursors == 0 ? "; COMMIT" : "")).c_str()));
   }
 
-  void EndTransaction() noexcept { TResult(PQexec(FConn, "COMMIT")); }
+  // Runs statements of our own making, without parameters; the result of the last.
+  TResult RunScript(const String& sql) {
+    TResult r(PQexec(FConn, sql.c_str()));
+    ExecStatusType st = PQresultStatus(r.get());
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+      throw TEngineFailure(Trimmed(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(FConn)));
+    return r;
+  }
+
+  static constexpr int BatchSize = 200;
 
 private:
   PGconn* FConn = nullptr;
@@ -255,14 +265,15 @@ class TPgCursor : public TCursor {
 public:
   TPgCursor(std::shared_ptr<TPgConnection> connection, const String& query, std::vector<TFieldType> types)
       : FConnection(std::move(connection)), FTypes(std::move(types)) {
-    FName = FConnection->OpenCursor(query);
+    FBatch = FConnection->OpenCursor(query, FName);
+    FDone = PQntuples(FBatch.get()) < BatchSize;
   }
   ~TPgCursor() override { FConnection->CloseCursor(FName); }
 
   bool Fetch(std::vector<TFieldValue>& row) override {
-    if (!FBatch || FRow >= PQntuples(FBatch.get())) {
+    if (FRow >= PQntuples(FBatch.get())) {
       if (FDone) return false;
-      FBatch = FConnection->Run("FETCH FORWARD " + IntToStr(BatchSize) + " FROM " + FName);
+      FBatch = FConnection->RunScript("FETCH FORWARD " + IntToStr(BatchSize) + " FROM " + FName);
       FRow = 0;
       if (PQntuples(FBatch.get()) < BatchSize) FDone = true;
       if (PQntuples(FBatch.get()) == 0) return false;
@@ -276,7 +287,7 @@ public:
   }
 
 private:
-  static constexpr int BatchSize = 200;
+  static constexpr int BatchSize = TPgConnection::BatchSize;
 
   TFieldValue Value(int col) const {
     if (PQgetisnull(FBatch.get(), FRow, col)) return std::monostate{};

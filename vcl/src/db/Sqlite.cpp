@@ -586,7 +586,8 @@ void RebuildWithPrimaryKey(TSqliteConnection& db, const String& table, const Str
   String keyCols;
   for (const String& f : fields)
     keyCols += (keyCols.empty() ? "" : ", ") + QuoteIdentifier(f);
-  sql += "CONSTRAINT " + QuoteIdentifier(name) + " PRIMARY KEY (" + keyCols + "))";
+  // Without a rowid the key is the table's only b-tree: an append writes half as many pages.
+  sql += "CONSTRAINT " + QuoteIdentifier(name) + " PRIMARY KEY (" + keyCols + ")) WITHOUT ROWID";
   db.Exec("BEGIN IMMEDIATE");
   try {
     db.Exec(sql);
