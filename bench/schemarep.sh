@@ -43,7 +43,8 @@ sqlite3 "$work/bench.db" <"$work/schema.sql"
 
 mkdir "$work/pg" "$work/sock"
 chmod 700 "$work/pg"
-[ "$(id -u)" = 0 ] && chown postgres "$work/pg" "$work/sock"
+touch "$work/pg.log"
+[ "$(id -u)" = 0 ] && chown postgres "$work/pg" "$work/sock" "$work/pg.log"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 "${as_pg[@]}" "$pgbin/initdb" -D "$work/pg" -U postgres -A trust >/dev/null
 "${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w \
