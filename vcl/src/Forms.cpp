@@ -9,11 +9,22 @@
 // ---------------------------------------------------------------------------------------------------------
 // TCustomForm
 
+VCL_IMPLEMENT_CLASS(TControlScrollBar, TPersistent) {
+  P.Integer("Range", &TControlScrollBar::Range, &TControlScrollBar::SetRange).Default(0);
+}
+
+void TControlScrollBar::Assign(const TPersistent* source) {
+  auto* s = dynamic_cast<const TControlScrollBar*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FRange = s->FRange;
+}
+
 VCL_IMPLEMENT_CLASS(TCustomForm, TCustomControl) {}
 
 VCL_IMPLEMENT_COMPONENT(TForm, TCustomForm) {
   P.Set("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons)
       .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize}.ToBits());
+  P.Boolean("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll).Default(true);
   P.Enum("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle).Default(bsSizeable);
   P.Add(ControlProperty("Caption"));
   // Read for hand-written files; Width and Height are what the writer stores.
@@ -28,11 +39,14 @@ VCL_IMPLEMENT_COMPONENT(TForm, TCustomForm) {
   P.Add(ControlProperty("ParentFont")).Default(false);
   P.Add(ControlProperty("Font"));
   P.Enum("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal);
+  P.Object("HorzScrollBar", &TForm::HorzScrollBar);
   P.Boolean("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false);
   P.Integer("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch);
   P.Enum("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned);
+  P.Boolean("Scaled", &TForm::Scaled, &TForm::SetScaled).Default(true);
   P.Add(ControlProperty("ShowHint"));
   P.Integer("TextHeight", &TForm::TextHeight, &TForm::SetTextHeight);
+  P.Object("VertScrollBar", &TForm::VertScrollBar);
   P.Add(ControlProperty("Visible")).Default(false);
   P.Event("OnActivate", &TForm::OnActivate);
   P.Add(ControlProperty("OnClick"));
@@ -115,6 +129,12 @@ void TCustomForm::DoCreate() {
   } catch (const std::exception& e) {
     if (Application) Application->HandleException(e);
   }
+}
+
+void TCustomForm::AlignControls(TRect& rect) {
+  rect.Right = std::max(rect.Right, rect.Left + FHorzScrollBar->Range());
+  rect.Bottom = std::max(rect.Bottom, rect.Top + FVertScrollBar->Range());
+  TCustomControl::AlignControls(rect);
 }
 
 TPoint TCustomForm::FrameOffset() const {

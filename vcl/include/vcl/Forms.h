@@ -30,6 +30,18 @@ VCL_ENUM_NAMES(TFormStyle, "fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop")
 using TCloseEvent = TEvent<TObject*, TCloseAction&>;
 using TCloseQueryEvent = TEvent<TObject*, bool&>;
 
+// A form's scrolling settings, kept with the form. Range is the extent of the scrollable area in
+// pixels (0: the client size).
+class TControlScrollBar : public TPersistent {
+  VCL_DECLARE_CLASS(TControlScrollBar, TPersistent)
+  void Assign(const TPersistent* source) override;
+  int Range() const { return FRange; }
+  void SetRange(int v) { FRange = v < 0 ? 0 : v; }
+
+private:
+  int FRange = 0;
+};
+
 class TCustomForm : public TCustomControl {
   VCL_DECLARE_CLASS(TCustomForm, TCustomControl)
   // A plain form with no stored layout.
@@ -50,6 +62,14 @@ class TCustomForm : public TCustomControl {
   void SetTextHeight(int v) { FTextHeight = v; }
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool v) { FKeyPreview = v; }
+  // Stored settings of a designed form: whether it scrolls to show controls beyond its client
+  // area, whether it scales to the screen's pixels per inch, and its scroll ranges.
+  bool AutoScroll() const { return FAutoScroll; }
+  void SetAutoScroll(bool v) { FAutoScroll = v; }
+  bool Scaled() const { return FScaled; }
+  void SetScaled(bool v) { FScaled = v; }
+  TControlScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
+  TControlScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
 
   // Width and Height are the outer size, frame and caption bar included; the client area is what
   // is left inside the frame this border style has. A shaped window has no frame drawn, but its client
@@ -119,6 +139,8 @@ protected:
   void BoundsChanged() override;
   void TextChanged() override;
   void Loaded() override;
+  // Aligned controls fill the scrollable area: the client area, or the scroll ranges where larger.
+  void AlignControls(TRect& rect) override;
   virtual void DoClose(TCloseAction& action);
   virtual bool CloseQuery();
   void PlaceOnScreen();
@@ -131,6 +153,10 @@ private:
   int FPixelsPerInch = 96;
   int FTextHeight = 13;
   bool FKeyPreview = false;
+  bool FAutoScroll = true;
+  bool FScaled = true;
+  std::unique_ptr<TControlScrollBar> FHorzScrollBar = std::make_unique<TControlScrollBar>();
+  std::unique_ptr<TControlScrollBar> FVertScrollBar = std::make_unique<TControlScrollBar>();
   TModalResult FModalResult = mrNone;
   bool FModal = false;
   bool FShaped = false;

@@ -1,0 +1,259 @@
+// schemarep-report: the structure report from the command line.
+//
+//   schemarep-report --alias NAME [--table T]... (--pdf OUT.pdf | --preview)
+//   schemarep-report --list-aliases
+//   schemarep-report --list-tables --alias NAME
+//
+// Collects the structures of the named tables (all of the alias's tables when none is named) into a
+// structure table in a fresh private temporary folder, exactly as the expert's Print does, lays out the
+// structure report and writes it as PDF or shows it in the preview window. --list-aliases prints
+// NAME<TAB>DRIVER lines, --list-tables the alias's table names. Exit status: 0 on success, 1 on an engine
+// error (one line naming the alias or table, with the engine's words), 2 on bad usage. The temporary
+// folder is gone afterwards, whatever happened.
+#include "StructureTable.h"
+#include "frmTableStructureReport.h"
+
+#include <vcl/Forms.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: schemarep-report --alias NAME [--table T]... (--pdf OUT.pdf | --preview)\n"
+    "       schemarep-report --list-aliases\n"
+    "       schemarep-report --list-tables --alias NAME\n";
+
+enum class TMode { None, Report, ListAliases, ListTables };
+
+struct TOptions {
+  TMode Mode = TMode::None;
+  String Alias, Pdf;
+  bool Preview = false;
+  std::vector<String> Tables;
+};
+
+struct TUsageError {
+  String Message;
+};
+struct THelp {};
+
+TOptions Parse(int argc, char** argv) {
+  TOptions o;
+  bool listAliases = false, listTables = false, hasAlias = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&]() -> String {
+      if (i + 1 >= argc) throw TUsageError{String(a) + " needs a value"};
+      String v = argv[++i];
+      if (v.empty()) throw TUsageError{String(a) + " needs a value that is not empty"};
+      return v;
+    };
+    if (a == "--help" || a == "-h") throw THelp{};
+    if (a == "--alias") {
+      if (hasAlias) throw TUsageError{"--alias may be given once"};
+      o.Alias = value(), hasAlias = true;
+    } else if (a == "--table")
+      o.Tables.push_back(value());
+    else if (a == "--pdf") {
+      if (!o.Pdf.empty()) throw TUsageError{"--pdf may be given once"};
+      o.Pdf = value();
+    } else if (a == "--preview")
+      o.Preview = true;
+    else if (a == "--list-aliases")
+      listAliases = true;
+    else if (a == "--list-tables")
+      listTables = true;
+    else
+      throw TUsageError{"unknown argument '" + String(a) + "'"};
+  }
+  if (listAliases + listTables > 1) throw TUsageError{"--list-aliases and --list-tables exclude each other"};
+  if (listAliases) {
+    if (hasAlias || !o.Tables.empty() || !o.Pdf.empty() || o.Preview)
+      throw TUsageError{"--list-aliases takes no other argument"};
+    o.Mode = TMode::ListAliases;
+  } else if (listTables) {
+    if (!hasAlias) throw TUsageError{"--list-tables needs --alias NAME"};
+    if (!o.Tables.empty() || !o.Pdf.empty() || o.Preview)
+      throw TUsageError{"--list-tables takes only --alias"};
+    o.Mode = TMode::ListTables;
+  } else {
+    if (!hasAlias) throw TUsageError{"--alias NAME is missing"};
+    if (o.Pdf.empty() == !o.Preview) throw TUsageError{"give exactly one of --pdf OUT.pdf and --preview"};
+    o.Mode = TMode::Report;
+  }
+  return o;
+}
+
+String OneLine(String s) {
+  std::replace(s.begin(), s.end(), '\n', ' ');
+  std::replace(s.begin(), s.end(), '\r', ' ');
+  return s;
+}
+
+// The tables as the expert's list shows them: each once, sorted by name ignoring case.
+std::vector<String> ListOrder(std::vector<String> names) {
+  auto lower = [](String s) {
+    for (char& c : s)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::stable_sort(names.begin(), names.end(), [&](const String& a, const String& b) {
+    String la = lower(a), lb = lower(b);
+    return la != lb ? la < lb : a < b;
+  });
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+std::vector<String> TableNames(const String& alias) {
+  TStringList list;
+  Session->GetTableNames(alias, "*.*", false, false, &list);
+  return list.ToVector();
+}
+
+// The private temporary folder the structure table lives in while the report runs. The folder and
+// everything in it go when the run ends; a signal that ends the program removes the table's files
+// first, with calls that are safe inside a signal handler.
+class TScratchFolder {
+public:
+  TScratchFolder() {
+    std::error_code ec;
+    String base = std::filesystem::temp_directory_path(ec).string();
+    if (ec || base.empty()) base = "/tmp";
+    String pattern = base + "/schemarep-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+      throw EInOutError("Cannot create a temporary folder in " + base + ": " + strerror(errno));
+    Path = pattern;
+    char* cwd = getcwd(nullptr, 0);
+    Previous = cwd ? cwd : "/";
+    free(cwd);
+    PrepareSignalCleanup();
+    if (chdir(Path.c_str()) != 0) {
+      std::filesystem::remove_all(Path, ec);
+      throw EInOutError("Cannot enter the temporary folder " + Path + ": " + strerror(errno));
+    }
+  }
+  ~TScratchFolder() {
+    StructureTable::DeleteFiles();
+    if (chdir(Previous.c_str()) != 0) {
+      // The folder is removed by its full path all the same.
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(Path, ec);
+    SignalFolder[0] = '\0';
+  }
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
+
+private:
+  static inline char SignalFolder[4096] = {};
+  static inline char SignalFiles[8][4200] = {};
+
+  void PrepareSignalCleanup() {
+    static const char* kSuffixes[] = {"DB", "DB-journal", "DB-wal", "DB-shm", "PX", "db", "db-journal", "px"};
+    if (Path.size() + 32 >= sizeof SignalFolder) return;
+    std::snprintf(SignalFolder, sizeof SignalFolder, "%s", Path.c_str());
+    for (size_t i = 0; i < std::size(kSuffixes); ++i)
+      std::snprintf(SignalFiles[i], sizeof SignalFiles[i], "%s/tablstruct.%s", Path.c_str(), kSuffixes[i]);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+      std::signal(sig, OnSignal);
+  }
+  static void OnSignal(int sig) {
+    if (SignalFolder[0]) {
+      for (const char* file : SignalFiles)
+        unlink(file);
+      rmdir(SignalFolder);
+    }
+    _exit(128 + sig);
+  }
+
+  String Path, Previous;
+};
+
+int Report(const TOptions& o) {
+  // Outside paths keep their meaning after the run moves into its temporary folder.
+  String pdf = o.Pdf.empty() ? String() : std::filesystem::absolute(o.Pdf).string();
+  if (const char* aliases = std::getenv("LUMO_DB_ALIASES"); aliases && *aliases)
+    setenv("LUMO_DB_ALIASES", std::filesystem::absolute(aliases).string().c_str(), 1);
+  std::vector<String> tables = ListOrder(o.Tables.empty() ? TableNames(o.Alias) : o.Tables);
+  TScratchFolder scratch;
+  TComponent owner(nullptr);
+  TTable* structure = StructureTable::NewStructureTable(&owner);
+  StructureTable::Fill(structure, o.Alias, tables, &owner);
+  {
+    std::unique_ptr<TfrmTableStructureReport> report(new TfrmTableStructureReport(&owner));
+    if (o.Preview)
+      report->qrTableStructure->Preview();
+    else
+      report->qrTableStructure->ExportToPdf(pdf);
+  }
+  structure->Close();
+  return 0;
+}
+
+int Run(const TOptions& o) {
+  switch (o.Mode) {
+  case TMode::ListAliases: {
+    TStringList names;
+    Session->GetDatabaseNames(&names);
+    for (const String& name : names.ToVector())
+      std::printf("%s\t%s\n", name.c_str(), Session->GetAliasDriverName(name).c_str());
+    return 0;
+  }
+  case TMode::ListTables:
+    for (const String& name : TableNames(o.Alias))
+      std::printf("%s\n", name.c_str());
+    return 0;
+  case TMode::Report:
+    return Report(o);
+  case TMode::None:
+    break;
+  }
+  return 2;
+}
+
+// Writing a PDF needs no display: without one the toolkit draws off screen. The preview needs one.
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  TOptions options;
+  try {
+    options = Parse(argc, argv);
+  } catch (const THelp&) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  } catch (const TUsageError& e) {
+    std::fprintf(stderr, "schemarep-report: %s\n%s", e.Message.c_str(), kUsage);
+    return 2;
+  }
+  if (!HasDisplay()) {
+    if (options.Preview) {
+      std::fputs("schemarep-report: --preview needs a display (DISPLAY or WAYLAND_DISPLAY)\n", stderr);
+      return 1;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  try {
+    int status = Run(options);
+    std::fflush(stdout);
+    return status;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "schemarep-report: %s\n", OneLine(e.what()).c_str());
+    return 1;
+  }
+}

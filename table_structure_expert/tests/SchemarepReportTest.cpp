@@ -1,0 +1,177 @@
+// schemarep-report as a user runs it: its listings, the report as PDF, its exit statuses and
+// messages, and the temporary folder it leaves empty whatever happened.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TResult {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s)
+    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    std::array<char, 4096> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+      out.append(buffer.data(), n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+class SchemarepReport : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string dir = (fs::temp_directory_path() / "schemarep-cli-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    Dir = dir;
+    fs::create_directory(Dir / "tmp");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((Dir / "shop.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE orders (id INTEGER, note TEXT, PRIMARY KEY (id));"
+                           "CREATE TABLE customer_records_archive_2024 (id INTEGER PRIMARY KEY);"
+                           "CREATE TABLE customer_records_archive_2025 (id INTEGER PRIMARY KEY);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(sqlite3_open((Dir / "small.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE first_table (a INTEGER); CREATE TABLE second_table (b TEXT);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    fs::create_directory(Dir / "files");
+    std::ofstream(Dir / "aliases.ini")
+        << "[Shop]\nDriver = SQLITE\nPath = " << (Dir / "shop.db").string()
+        << "\n\n[Files]\nDriver = STANDARD\nPath = " << (Dir / "files").string()
+        << "\n\n[Small]\nDriver = SQLITE\nPath = small.db\n";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(Dir, ec);
+  }
+  // Runs the program in the test's folder with its own aliases file and temporary folder.
+  TResult Run(const std::string& args) {
+    std::string command = "cd " + Quote(Dir.string()) +
+                          " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM" +
+                          " LUMO_DB_ALIASES=aliases.ini TMPDIR=" + Quote((Dir / "tmp").string()) + " " +
+                          SCHEMAREP_REPORT_PATH + " " + args + " 2>" + Quote((Dir / "err.txt").string());
+    TResult r;
+    r.Out = Capture(command + "; echo \"#$?\"");
+    size_t mark = r.Out.rfind('#');
+    r.Status = std::stoi(r.Out.substr(mark + 1));
+    r.Out.erase(mark);
+    r.Err = ReadFile(Dir / "err.txt");
+    return r;
+  }
+  // The program's private folders (the toolkit may keep a runtime folder of its own beside them).
+  bool TempFolderEmpty() const {
+    for (const auto& e : fs::directory_iterator(Dir / "tmp"))
+      if (e.path().filename().string().rfind("schemarep-", 0) == 0) return false;
+    return true;
+  }
+  fs::path Dir;
+};
+
+TEST_F(SchemarepReport, ListsAliasesWithTheirDriversAndTablesOfAnAlias) {
+  TResult aliases = Run("--list-aliases");
+  EXPECT_EQ(aliases.Status, 0) << aliases.Err;
+  EXPECT_EQ(aliases.Out, "Files\tSTANDARD\nShop\tSQLITE\nSmall\tSQLITE\n");
+  TResult tables = Run("--list-tables --alias Shop");
+  EXPECT_EQ(tables.Status, 0) << tables.Err;
+  EXPECT_EQ(tables.Out, "customer_records_archive_2024\ncustomer_records_archive_2025\norders\n");
+}
+
+TEST_F(SchemarepReport, WritesTheReportAsPdfAndLeavesNothingBehind) {
+  TResult r = Run("--alias Shop --table orders --pdf out/../report.pdf");
+  ASSERT_EQ(r.Status, 1) << "a folder that is not there";
+  fs::create_directory(Dir / "out");
+  r = Run("--alias Shop --table orders --pdf out/../report.pdf");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  std::string text = Capture("pdftotext -layout " + Quote((Dir / "report.pdf").string()) + " -");
+  EXPECT_NE(text.find("Table Structures"), std::string::npos) << text;
+  EXPECT_NE(text.find("Table Name:"), std::string::npos) << text;
+  EXPECT_NE(text.find("orders"), std::string::npos) << text;
+  EXPECT_NE(text.find("note"), std::string::npos) << text;
+  EXPECT_EQ(text.find("customer_records"), std::string::npos) << "only the named table";
+  EXPECT_TRUE(TempFolderEmpty());
+  EXPECT_FALSE(fs::exists(Dir / "tablstruct.DB"));
+}
+
+TEST_F(SchemarepReport, WithoutTablesNamedReportsEveryTableOfTheAlias) {
+  TResult r = Run("--alias Small --pdf all.pdf");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  std::string text = Capture("pdftotext -layout " + Quote((Dir / "all.pdf").string()) + " -");
+  EXPECT_NE(text.find("first_table"), std::string::npos) << text;
+  EXPECT_NE(text.find("second_table"), std::string::npos) << text;
+  EXPECT_TRUE(TempFolderEmpty());
+}
+
+TEST_F(SchemarepReport, EngineErrorsAreOneLineNamingTheCulpritWithStatus1) {
+  struct TCase {
+    const char* Args;
+    const char* Named;
+  } cases[] = {
+      {"--alias Nowhere --pdf x.pdf", "Nowhere"},
+      {"--alias Shop --table missing_table --pdf x.pdf", "missing_table"},
+      {"--alias Shop --table customer_records_archive_2024 --table customer_records_archive_2025 --pdf x.pdf",
+       "UNIQUE constraint failed"},
+      {"--list-tables --alias Nowhere", "Nowhere"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args);
+    TResult r = Run(c.Args);
+    EXPECT_EQ(r.Status, 1);
+    ASSERT_FALSE(r.Err.empty());
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+    EXPECT_EQ(r.Err.rfind("schemarep-report: ", 0), 0u) << r.Err;
+    EXPECT_NE(r.Err.find(c.Named), std::string::npos) << r.Err;
+    EXPECT_FALSE(fs::exists(Dir / "x.pdf"));
+    EXPECT_TRUE(TempFolderEmpty());
+  }
+}
+
+TEST_F(SchemarepReport, BadUsageIsStatus2WithTheUsage) {
+  for (const char* args :
+       {"", "--alias", "--alias Shop", "--alias Shop --pdf a.pdf --preview", "--list-tables",
+        "--list-aliases --alias Shop", "--pdf a.pdf", "--frobnicate", "--alias Shop --pdf ''"}) {
+    SCOPED_TRACE(args);
+    TResult r = Run(args);
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("usage: schemarep-report"), std::string::npos) << r.Err;
+    EXPECT_TRUE(r.Out.empty());
+  }
+  EXPECT_EQ(Run("--help").Status, 0);
+}
+
+TEST_F(SchemarepReport, PreviewWithoutADisplayIsRefused) {
+  TResult r = Run("--alias Shop --preview");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("display"), std::string::npos) << r.Err;
+}
+
+} // namespace

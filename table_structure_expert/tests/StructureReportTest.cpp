@@ -1,0 +1,365 @@
+// The structure report end to end: structures collected from real SQLite files and a throwaway
+// PostgreSQL server into the structure table, the report form's design, its pages and key marks,
+// and the report as PDF.
+#include "StructureTable.h"
+#include "frmTableStructureReport.h"
+
+#include <PgCluster.h>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void SqliteExec(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  std::string message = error ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+String PdfText(const fs::path& pdf) {
+  String command = "pdftotext -layout '" + pdf.string() + "' -";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  String out;
+  std::array<char, 4096> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+    out.append(buffer.data(), n);
+  pclose(pipe);
+  return out;
+}
+
+// One schema, written so both engines take it: keys, a table without a key, names past the cuts, a
+// size of five digits, and identifiers with quotes, spaces, dots, mixed case and non-ASCII letters.
+const char* const kSchema =
+    "CREATE TABLE orders (zeta INTEGER, alpha VARCHAR(30) NOT NULL, mid DATE, PRIMARY KEY (alpha, mid));"
+    "CREATE TABLE nokey (b INTEGER, a VARCHAR(10));"
+    "CREATE TABLE empty_names_table_with_a_long_name (id INTEGER PRIMARY KEY,"
+    " a_field_name_that_goes_on_well_past_fifty_characters_in_all VARCHAR(12345));"
+    "CREATE TABLE \"Tricky \"\"Q\"\" .dot Ünï\" (\"Mixed Case\" INTEGER PRIMARY KEY, \"o'quote.x\" TEXT);";
+
+// Rows of the structure table as "TABLENAME|FIELDNAME|FIELDTYPE|FIELDSIZE|FIELDKEY", in reading order.
+std::vector<String> Rows(TTable* table) {
+  std::vector<String> rows;
+  for (table->First(); !table->Eof(); table->Next())
+    rows.push_back(table->FieldByName("TABLENAME")->AsString() + "|" +
+                   table->FieldByName("FIELDNAME")->AsString() + "|" +
+                   table->FieldByName("FIELDTYPE")->AsString() + "|" +
+                   table->FieldByName("FIELDSIZE")->AsString() + "|" +
+                   (table->FieldByName("FIELDKEY")->AsBoolean() ? "*" : ""));
+  return rows;
+}
+
+// Every test runs in a private folder that is also the working directory, with its aliases file.
+class StructureReport : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string dir = (fs::temp_directory_path() / "schemarep-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    Dir = dir;
+    Previous = fs::current_path();
+    fs::current_path(Dir);
+    setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (Dir / "data").c_str(), 1);
+    Session->DropConnections();
+  }
+  void TearDown() override {
+    Owner.reset();
+    Session->DropConnections();
+    fs::current_path(Previous);
+    unsetenv("LUMO_DB_ALIASES");
+    std::error_code ec;
+    fs::remove_all(Dir, ec);
+  }
+  void UseAliases(const std::string& text) {
+    WriteFile(Dir / "aliases.ini", text);
+    setenv("LUMO_DB_ALIASES", (Dir / "aliases.ini").c_str(), 1);
+  }
+  // A SQLite alias "Lite" over a database holding `sql`.
+  void UseSqlite(const std::string& sql) {
+    SqliteExec(Dir / "lite.db", sql);
+    UseAliases("[Lite]\nDriver = SQLITE\nPath = " + (Dir / "lite.db").string() + "\n");
+  }
+  // Collects `tables` of `alias` into a fresh structure table, as Print does.
+  TTable* Collect(const String& alias, const std::vector<String>& tables) {
+    Owner = std::make_unique<TComponent>(nullptr);
+    TTable* table = StructureTable::NewStructureTable(Owner.get());
+    StructureTable::Fill(table, alias, tables, Owner.get());
+    return table;
+  }
+  std::vector<String> StructureFiles() const {
+    std::vector<String> names;
+    for (const auto& e : fs::directory_iterator(Dir))
+      if (e.path().filename().string().rfind("tablstruct.", 0) == 0) names.push_back(e.path().filename());
+    return names;
+  }
+
+  fs::path Dir, Previous;
+  std::unique_ptr<TComponent> Owner;
+};
+
+const std::vector<String> kAllTables{"Tricky \"Q\" .dot Ünï", "empty_names_table_with_a_long_name", "nokey",
+                                     "orders"};
+
+// Both engines give the same rows: field-name order within each table, key marks on primary-key
+// fields only, nothing marked without a key, names cut at 25 and 50, sizes at four digits.
+const std::vector<String> kExpectedRows{
+    "Tricky \"Q\" .dot Ünï|Mixed Case|Integer|0|*",
+    "Tricky \"Q\" .dot Ünï|o'quote.x|Memo|0|",
+    "empty_names_table_with_a_|a_field_name_that_goes_on_well_past_fifty_characte|String|1234|",
+    "empty_names_table_with_a_|id|Integer|0|*",
+    "nokey|a|String|10|",
+    "nokey|b|Integer|0|",
+    "orders|alpha|String|30|*",
+    "orders|mid|Date|0|*",
+    "orders|zeta|Integer|0|",
+};
+
+TEST_F(StructureReport, CollectsFromSqliteInKeyOrderWithMarksAndCuts) {
+  UseSqlite(kSchema);
+  TTable* table = Collect("Lite", kAllTables);
+  EXPECT_EQ(Rows(table), kExpectedRows);
+}
+
+TEST_F(StructureReport, CollectsFromPostgresInKeyOrderWithMarksAndCuts) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  pg.CreateDatabase("structures");
+  pg.Exec(kSchema, "structures");
+  UseAliases("[Pg]\nDriver = POSTGRESQL\nConnection = " + pg.ConnectionString("structures") + "\n");
+  TTable* table = Collect("Pg", kAllTables);
+  EXPECT_EQ(Rows(table), kExpectedRows);
+}
+
+TEST_F(StructureReport, TablesEqualInTheirFirst25CharactersWithACommonFieldStopWithTheEnginesMessage) {
+  UseSqlite("CREATE TABLE customer_records_archive_2024 (id INTEGER PRIMARY KEY, a TEXT);"
+            "CREATE TABLE customer_records_archive_2025 (id INTEGER PRIMARY KEY, b TEXT);");
+  try {
+    Collect("Lite", {"customer_records_archive_2024", "customer_records_archive_2025"});
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message.find("UNIQUE constraint failed"), String::npos) << e.Message;
+  }
+}
+
+TEST_F(StructureReport, AMissingTableStopsWithAnErrorNamingIt) {
+  UseSqlite("CREATE TABLE t (a INTEGER);");
+  try {
+    Collect("Lite", {"t", "gone"});
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message.find("gone"), String::npos) << e.Message;
+  }
+}
+
+TEST_F(StructureReport, AStructureTableLinkIsRefusedAndItsTargetUntouched) {
+  UseSqlite("CREATE TABLE t (a INTEGER);");
+  WriteFile(Dir / "target.txt", "precious");
+  fs::create_symlink(Dir / "target.txt", Dir / "tablstruct.DB");
+  EXPECT_THROW(Collect("Lite", {"t"}), EDatabaseError);
+  EXPECT_TRUE(fs::is_symlink(Dir / "tablstruct.DB"));
+  EXPECT_EQ(ReadFile(Dir / "target.txt"), "precious");
+  StructureTable::DeleteFiles();
+  EXPECT_EQ(ReadFile(Dir / "target.txt"), "precious");
+  EXPECT_TRUE(StructureFiles().empty());
+}
+
+TEST_F(StructureReport, AnExistingStructureTableIsOverwrittenAndAllItsFilesDeletedAfterwards) {
+  UseSqlite("CREATE TABLE t (a INTEGER);");
+  WriteFile(Dir / "tablstruct.DB", "an old file");
+  TTable* table = Collect("Lite", {"t"});
+  EXPECT_EQ(Rows(table), std::vector<String>{"t|a|Integer|0|"});
+  table->Close();
+  StructureTable::DeleteFiles();
+  EXPECT_TRUE(StructureFiles().empty());
+}
+
+TEST(StructureTypeNames, EveryFieldTypeHasItsName) {
+  const std::vector<String> names{"Unknown",  "String",   "SmallInt",      "Integer", "Word", "Boolean",
+                                  "Float",    "Currency", "BCD",           "Date",    "Time", "DateTime",
+                                  "Byte",     "VarByte",  "AutoIncrement", "BLOB",    "Memo", "Graphic",
+                                  "Fmt Memo", "OLE",      "OLE",           "Binary"};
+  for (int t = 0; t < static_cast<int>(names.size()); ++t)
+    EXPECT_EQ(StructureTable::FieldTypeName(t), names[t]);
+  for (int t : {-1, 22, static_cast<int>(ftOther), 1000})
+    EXPECT_EQ(StructureTable::FieldTypeName(t), "Unknown");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The report form
+
+TEST_F(StructureReport, TheFormHoldsTheReportDesign) {
+  UseSqlite("CREATE TABLE t (a INTEGER);");
+  Collect("Lite", {"t"});
+  TfrmTableStructureReport form(Owner.get());
+  EXPECT_EQ(form.Caption(), "Table Structure Report");
+  EXPECT_TRUE(form.tblTableStructure->Active());
+  TQuickReport* qr = form.qrTableStructure;
+  EXPECT_EQ(qr->DataSource(), form.dsTableStructure);
+  EXPECT_EQ(form.dsTableStructure->DataSet(), form.tblTableStructure);
+  EXPECT_EQ(qr->PaperSize(), qrpLetter);
+  EXPECT_EQ(qr->Orientation(), poPortrait);
+  EXPECT_NEAR(qr->LeftMargin(), 3 * 96 / 25.4, 1e-9) << "the millimetres come last";
+  EXPECT_EQ(qr->ReportTitle(), "rptTableStructure");
+  EXPECT_TRUE(qr->RestartData());
+  EXPECT_FALSE(qr->TitleBeforeHeader());
+  EXPECT_EQ(form.QRGroup1->DataField(), "TABLENAME");
+  EXPECT_EQ(form.QRGroup1->HeaderBand(), form.qrbTableNameBand);
+  EXPECT_EQ(form.qrbTableNameBand->LinkBand(), form.qrbDetailBand);
+  struct TBandCase {
+    TQRBand* Band;
+    TQRBandType Type;
+    int Height;
+  } bands[] = {{form.qrbPageHeader, rbPageHeader, 97},     {form.qrbTitle, rbTitle, 28},
+               {form.qrbColumnHeader, rbColumnHeader, 27}, {form.qrbTableNameBand, rbGroupHeader, 41},
+               {form.qrbDetailBand, rbDetail, 22},         {form.qrbPageFooter, rbPageFooter, 98}};
+  for (const TBandCase& b : bands) {
+    EXPECT_EQ(b.Band->BandType(), b.Type) << b.Band->Name();
+    EXPECT_EQ(b.Band->Height(), b.Height) << b.Band->Name();
+    EXPECT_EQ(b.Band->Width(), 1200) << b.Band->Name();
+    EXPECT_EQ(b.Band->Color(), clWhite) << b.Band->Name();
+  }
+  struct TTextCase {
+    TQRPrintable* Text;
+    TQRBand* Band;
+    TRect Bounds;
+    int FontHeight;
+    TFontStyles Style;
+    TAlignment Alignment;
+  } texts[] = {
+      {form.QRLabel5, form.qrbTitle, Bounds(50, 1, 155, 22), -19, {fsBold}, taLeftJustify},
+      {form.QRSysData1, form.qrbTitle, Bounds(288, 5, 65, 17), -11, {}, taLeftJustify},
+      {form.QRLabel2, form.qrbColumnHeader, Bounds(62, 10, 52, 14), -11, {fsUnderline}, taLeftJustify},
+      {form.QRLabel3, form.qrbColumnHeader, Bounds(404, 10, 49, 14), -11, {fsUnderline}, taLeftJustify},
+      {form.QRLabel4, form.qrbColumnHeader, Bounds(493, 10, 46, 14), -11, {fsUnderline}, taLeftJustify},
+      {form.QRLabel6, form.qrbColumnHeader, Bounds(554, 10, 19, 14), -11, {fsUnderline}, taLeftJustify},
+      {form.QRLabel1, form.qrbTableNameBand, Bounds(51, 17, 73, 16), -13, {}, taLeftJustify},
+      {form.QRDBText1, form.qrbTableNameBand, Bounds(134, 17, 267, 17), -13, {fsBold}, taLeftJustify},
+      {form.QRDBText2, form.qrbDetailBand, Bounds(63, 1, 332, 17), -11, {}, taLeftJustify},
+      {form.QRDBText3, form.qrbDetailBand, Bounds(405, 1, 76, 17), -11, {}, taLeftJustify},
+      {form.QRDBText4, form.qrbDetailBand, Bounds(492, 1, 48, 17), -11, {}, taCenter},
+      {form.qrlKeyFieldFlag, form.qrbDetailBand, Bounds(559, 3, 35, 14), -11, {}, taLeftJustify},
+  };
+  for (const TTextCase& t : texts) {
+    SCOPED_TRACE(t.Text->Name());
+    EXPECT_EQ(t.Text->Parent(), t.Band);
+    EXPECT_EQ(t.Text->BoundsRect(), t.Bounds);
+    EXPECT_EQ(t.Text->Font()->Name(), "Arial");
+    EXPECT_EQ(t.Text->Font()->Height(), t.FontHeight);
+    EXPECT_EQ(t.Text->Font()->Style(), t.Style);
+    EXPECT_EQ(t.Text->Alignment(), t.Alignment);
+    EXPECT_FALSE(t.Text->AlignToBand());
+  }
+  EXPECT_EQ(form.QRSysData1->Data(), qrsDate);
+  EXPECT_FALSE(form.qrlKeyFieldFlag->Visible());
+  for (TQRDBText* t : {form.QRDBText1, form.QRDBText2, form.QRDBText3, form.QRDBText4})
+    EXPECT_EQ(t->DataSource(), form.dsTableStructure);
+}
+
+TEST_F(StructureReport, WithoutAStructureTableTheFormIsNotBuilt) {
+  Owner = std::make_unique<TComponent>(nullptr);
+  EXPECT_THROW(TfrmTableStructureReport form(Owner.get()), EDatabaseError);
+  EXPECT_EQ(Owner->ComponentCount(), 0);
+}
+
+// Rows put straight into the structure table: a key field, a plain one, and one whose flag is null.
+TEST_F(StructureReport, KeyMarkPrintsForKeyFieldsOnly) {
+  UseSqlite("CREATE TABLE t (a INTEGER);");
+  TTable* table = Collect("Lite", {"t"});
+  table->Append();
+  table->FieldByName("TABLENAME")->SetAsString("t");
+  table->FieldByName("FIELDNAME")->SetAsString("b_null_flag");
+  table->Post();
+  table->Append();
+  table->FieldByName("TABLENAME")->SetAsString("t");
+  table->FieldByName("FIELDNAME")->SetAsString("c_key");
+  table->FieldByName("FIELDKEY")->SetAsBoolean(true);
+  table->Post();
+  TfrmTableStructureReport form(Owner.get());
+  form.qrTableStructure->Prepare();
+  std::vector<String> marks;
+  for (const TQRPrintedBand& b : form.qrTableStructure->Pages()[0].Bands) {
+    if (b.BandName != "qrbDetailBand") continue;
+    String line;
+    for (const TQRPrintedText& t : b.Texts)
+      line += t.Text + "|";
+    marks.push_back(line);
+  }
+  EXPECT_EQ(marks, (std::vector<String>{"a|Integer|0|", "b_null_flag|||", "c_key|||*|"}));
+}
+
+// A table of many fields followed by a table whose heading would be the page's last band.
+TEST_F(StructureReport, PagesRepeatTheColumnHeadingsAndKeepATableHeadingWithItsFirstField) {
+  // Page 1 has room for the heading and 34 field lines, later pages for 37 lines.
+  std::string many = "CREATE TABLE a_many (";
+  for (int i = 0; i < 70; ++i)
+    many += (i ? ", f" : "f") + std::to_string(100 + i) + " INTEGER";
+  many += ");CREATE TABLE b_next (x INTEGER, y INTEGER);";
+  UseSqlite(many);
+  Collect("Lite", {"a_many", "b_next"});
+  TfrmTableStructureReport form(Owner.get());
+  TQuickReport* qr = form.qrTableStructure;
+  qr->SetClock([] { return std::time_t{1797500000}; });
+  qr->Prepare();
+  ASSERT_EQ(qr->PageCount(), 3);
+  auto bandsOf = [&](int page) {
+    std::vector<String> names;
+    for (const TQRPrintedBand& b : qr->Pages()[page].Bands)
+      names.push_back(b.BandName);
+    return names;
+  };
+  for (int page = 0; page < 3; ++page) {
+    std::vector<String> bands = bandsOf(page);
+    EXPECT_EQ(std::count(bands.begin(), bands.end(), "qrbColumnHeader"), 1) << page;
+    EXPECT_EQ(std::count(bands.begin(), bands.end(), "qrbTitle"), page == 0) << page;
+    EXPECT_EQ(bands.front(), "qrbPageHeader");
+    EXPECT_EQ(bands.back(), "qrbPageFooter");
+  }
+  EXPECT_EQ(qr->Pages()[0].TextsOf("QRDBText1"), std::vector<String>{"a_many"});
+  EXPECT_TRUE(qr->Pages()[1].TextsOf("QRDBText1").empty()) << "the group has not changed";
+  // 34 + 36 lines of a_many leave one line's room on page 2: b_next's heading goes on with its field.
+  EXPECT_EQ(qr->Pages()[1].TextsOf("QRDBText2").size(), 36u);
+  EXPECT_EQ(qr->Pages()[2].TextsOf("QRDBText1"), std::vector<String>{"b_next"});
+  EXPECT_EQ(qr->Pages()[0].TextsOf("QRSysData1"),
+            std::vector<String>{TQuickReport::FormatShortDate(1797500000)});
+}
+
+TEST_F(StructureReport, ThePdfReadsBackAsTheReport) {
+  UseSqlite(kSchema);
+  Collect("Lite", kAllTables);
+  TfrmTableStructureReport form(Owner.get());
+  form.qrTableStructure->ExportToPdf((Dir / "report.pdf").string());
+  String text = PdfText(Dir / "report.pdf");
+  for (const char* expected :
+       {"Table Structures", "Field Name", "Field Type", "Field Size", "Key", "Table Name:", "orders", "alpha",
+        "String", "30", "Tricky \"Q\" .dot Ünï", "o'quote.x", "empty_names_table_with_a_", "1234"})
+    EXPECT_NE(text.find(expected), String::npos) << expected << "\n" << text;
+  // Tables in name order, fields in name order within them.
+  EXPECT_LT(text.find("Tricky"), text.find("empty_names"));
+  EXPECT_LT(text.find("empty_names"), text.find("nokey"));
+  EXPECT_LT(text.find("alpha"), text.find("zeta"));
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// The database engine: aliases, the session, and tables of local table files, SQLite databases and
+// PostgreSQL servers.
+//
+// Aliases come from an INI-style file: $LUMO_DB_ALIASES when set, else aliases.ini in
+// $XDG_CONFIG_HOME/lumo/ (or ~/.config/lumo/). One section per alias:
+//
+//   [Orders]                 [Shop]                   [Warehouse]
+//   Driver = STANDARD        Driver = SQLITE          Driver = POSTGRESQL
+//   Path = /data/orders      Path = /data/shop.db     Connection = service=warehouse
+//
+// STANDARD: a folder of local table files (NAME.DB); SQLITE: one database file; POSTGRESQL: a libpq
+// connection string. Passwords never stand in this file: libpq's password and service files supply
+// them. Relative paths are taken from the file's folder. Without any file at the default place, two
+// sample aliases stand in, created on first use in the user's data folder ($XDG_DATA_HOME/lumo/, or
+// ~/.local/share/lumo/): Samples (STANDARD) and SampleShop (SQLITE).
+#pragma once
+
+#include <vcl/Db.h>
+
+#include <memory>
+
+enum TTableType { ttDefault, ttParadox, ttDBase, ttASCII };
+VCL_ENUM_NAMES(TTableType, "ttDefault", "ttParadox", "ttDBase", "ttASCII")
+
+enum TIndexOption { ixPrimary, ixUnique, ixDescending, ixCaseInsensitive, ixExpression };
+VCL_ENUM_NAMES(TIndexOption, "ixPrimary", "ixUnique", "ixDescending", "ixCaseInsensitive", "ixExpression")
+using TIndexOptions = TSet<TIndexOption>;
+
+// A failure the engine reported: the message names the table or alias and carries the engine's words.
+VCL_DECLARE_EXCEPTION(EDBEngineError, EDatabaseError)
+
+namespace DbEngine {
+class TConnection;
+class TCursor;
+struct TAliasInfo;
+struct TTableInfo;
+class TAliasCache;
+struct TSessionState;
+} // namespace DbEngine
+
+// The engine's session: the aliases and the connections open on them.
+class TSession : public TComponent {
+  VCL_DECLARE_CLASS(TSession, TComponent)
+  explicit TSession(TComponent* owner);
+  ~TSession() override;
+
+  // The aliases plus the databases open in this session, sorted ignoring case, each once.
+  void GetDatabaseNames(TStrings* list);
+  void GetAliasNames(TStrings* list);
+  bool IsAlias(const String& name);
+  // "STANDARD", "SQLITE" or "POSTGRESQL"; EDatabaseError when `name` is not an alias.
+  String GetAliasDriverName(const String& name);
+  // The tables of a database (an alias, or a folder path standing for a STANDARD one) whose names
+  // match `pattern` ("*.*": all). `extensions`: file names with ".DB" for STANDARD folders.
+  // `systemTables`: the engine's own tables too.
+  void GetTableNames(const String& databaseName, const String& pattern, bool extensions, bool systemTables,
+                     TStrings* list);
+  // The aliases file in use (whether or not it exists).
+  String ConfigFile() const;
+  // Closes every connection the session holds; tables open on them keep theirs until they close.
+  void DropConnections();
+
+  // For tables: the connection of a database (alias or STANDARD folder path), opened on first use.
+  std::shared_ptr<DbEngine::TConnection> Connection(const String& databaseName);
+  const DbEngine::TAliasInfo* FindDatabase(const String& databaseName);
+
+private:
+  std::unique_ptr<DbEngine::TAliasCache> FAliases;
+  std::unique_ptr<DbEngine::TSessionState> FState;
+};
+
+// The default session, created on first use and freed at exit.
+TSession* DefaultSession();
+// The default session under its familiar name (set before main runs).
+extern TSession* Session;
+
+// A table of the engine: a local table file (no database name; `ttParadox` or a name ending in
+// ".DB": the single-table file NAME.DB, resolved against the working directory) or a table of a
+// database named by alias.
+class TTable : public TDataSet {
+  VCL_DECLARE_CLASS(TTable, TDataSet)
+  explicit TTable(TComponent* owner);
+  ~TTable() override;
+
+  const String& DatabaseName() const { return FDatabaseName; }
+  void SetDatabaseName(const String& v);
+  const String& TableName() const { return FTableName; }
+  void SetTableName(const String& v);
+  TTableType TableType() const { return FTableType; }
+  void SetTableType(TTableType v);
+  // Field names separated by ";": the table opens in that order and its key fields are those.
+  const String& IndexFieldNames() const { return FIndexFieldNames; }
+  void SetIndexFieldNames(const String& v);
+
+  // Whether the table exists.
+  bool Exists();
+  // Creates the table from the persistent fields (or the field definitions when there are none) and
+  // no index, replacing a table file of that name. A symbolic link in the file's place is refused.
+  // Local table files only.
+  void CreateTable();
+  // Adds an index to the closed local table: with ixPrimary its primary key, which also makes the
+  // table read in that order.
+  void AddIndex(const String& name, const String& fields, TIndexOptions options);
+  // Removes the table's file. Local table files only.
+  void DeleteTable();
+  // The file of a local table ("" for a table of an alias).
+  String TableFilePath() const;
+
+protected:
+  void InternalOpen() override;
+  void InternalClose() override;
+  bool InternalFirst() override;
+  bool InternalNext() override;
+  void InternalPost() override;
+  int InternalRecordCount() const override;
+
+private:
+  bool IsLocal() const;
+  void CheckInactive(const char* what) const;
+  std::shared_ptr<DbEngine::TConnection> OpenConnection(bool forWriting);
+  std::vector<int> ResolveIndexFieldNos(const DbEngine::TTableInfo& info) const;
+  void LoadRow(const std::vector<TFieldValue>& row);
+  // A failure of the engine, as EDBEngineError naming this table.
+  [[noreturn]] void EngineError(const String& engineMessage) const;
+  String Describe() const;
+
+  String FDatabaseName, FTableName, FIndexFieldNames;
+  TTableType FTableType = ttDefault;
+  std::shared_ptr<DbEngine::TConnection> FConnection;
+  std::unique_ptr<DbEngine::TTableInfo> FInfo;
+  std::unique_ptr<DbEngine::TCursor> FCursor;
+  std::vector<int> FOrder;
+};

@@ -1,0 +1,370 @@
+// PostgreSQL through libpq. The catalog is read from pg_catalog with every name passed as a bound
+// parameter; table and column names reach SQL text only through PQescapeIdentifier. Rows are read
+// through a server-side cursor a batch at a time, so opening a large table costs one batch.
+#include "DbEngine.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+namespace DbEngine {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------
+// Types. The catalog names a column's type (pg_type.typname, of the base type for a domain) and its
+// modifier (atttypmod); this table maps them to the field type and its size.
+//
+// | typname                         | TFieldType     | size                                          |
+// |---------------------------------|----------------|-----------------------------------------------|
+// | varchar                         | ftString       | the length; without one: ftMemo               |
+// | bpchar (character(n))           | ftString       | the length; without one: ftMemo               |
+// | char ("char", one byte)         | ftString       | 1                                             |
+// | name                            | ftString       | 63                                            |
+// | int2                            | ftSmallint     | 0                                             |
+// | int4, int8                      | ftInteger      | 0 (ftAutoInc: identity or serial)             |
+// | bool                            | ftBoolean      | 0                                             |
+// | float4, float8                  | ftFloat        | 0                                             |
+// | money                           | ftCurrency     | 0                                             |
+// | numeric                         | ftBCD          | the scale (0 without a modifier)              |
+// | date                            | ftDate         | 0                                             |
+// | time, timetz                    | ftTime         | 0                                             |
+// | timestamp, timestamptz          | ftDateTime     | 0                                             |
+// | bytea                           | ftBlob         | 0                                             |
+// | text                            | ftMemo         | 0                                             |
+// | anything else (uuid, json, ...) | ftOther        | 0                                             |
+
+enum class TPgSize { None, Length, One, NameLength, Scale };
+
+struct TPgTypeRow {
+  const char* TypName;
+  TFieldType Type;
+  TPgSize Size;
+};
+
+constexpr TPgTypeRow PgTypeTable[] = {
+    {"varchar", ftString, TPgSize::Length},
+    {"bpchar", ftString, TPgSize::Length},
+    {"char", ftString, TPgSize::One},
+    {"name", ftString, TPgSize::NameLength},
+    {"int2", ftSmallint, TPgSize::None},
+    {"int4", ftInteger, TPgSize::None},
+    {"int8", ftInteger, TPgSize::None},
+    {"bool", ftBoolean, TPgSize::None},
+    {"float4", ftFloat, TPgSize::None},
+    {"float8", ftFloat, TPgSize::None},
+    {"money", ftCurrency, TPgSize::None},
+    {"numeric", ftBCD, TPgSize::Scale},
+    {"date", ftDate, TPgSize::None},
+    {"time", ftTime, TPgSize::None},
+    {"timetz", ftTime, TPgSize::None},
+    {"timestamp", ftDateTime, TPgSize::None},
+    {"timestamptz", ftDateTime, TPgSize::None},
+    {"bytea", ftBlob, TPgSize::None},
+    {"text", ftMemo, TPgSize::None},
+};
+
+struct TResultCloser {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using TResult = std::unique_ptr<PGresult, TResultCloser>;
+
+String Trimmed(const char* message) {
+  return TrimRight(message ? message : "");
+}
+
+class TPgConnection : public TConnection, public std::enable_shared_from_this<TPgConnection> {
+public:
+  explicit TPgConnection(const String& connection) {
+    FConn = PQconnectdb(connection.c_str());
+    if (PQstatus(FConn) != CONNECTION_OK) {
+      String message = Trimmed(PQerrorMessage(FConn));
+      PQfinish(FConn);
+      FConn = nullptr;
+      throw TEngineFailure(message);
+    }
+    // Text results in UTF-8 whatever the server's encoding.
+    PQsetClientEncoding(FConn, "UTF8");
+  }
+  ~TPgConnection() override { PQfinish(FConn); }
+
+  // Runs `sql` with text parameters (nullptr: NULL); fails with the server's words.
+  TResult Run(const String& sql, const std::vector<const char*>& params = {}) {
+    TResult r(PQexecParams(FConn, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(),
+                           nullptr, nullptr, 0));
+    ExecStatusType st = PQresultStatus(r.get());
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+      throw TEngineFailure(Trimmed(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(FConn)));
+    return r;
+  }
+
+  String Ident(std::string_view name) {
+    if (name.find('\0') != std::string_view::npos) throw TEngineFailure("a name holds a NUL character");
+    char* q = PQescapeIdentifier(FConn, name.data(), name.size());
+    if (!q) throw TEngineFailure(Trimmed(PQerrorMessage(FConn)));
+    String s(q);
+    PQfreemem(q);
+    return s;
+  }
+
+  std::vector<String> TableNames(bool systemTables) override {
+    // Tables the search path reaches go by their own names, others as schema.table.
+    TResult r = Run("SELECT CASE WHEN pg_catalog.pg_table_is_visible(c.oid) THEN c.relname "
+                    "ELSE n.nspname || '.' || c.relname END "
+                    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                    "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+                    "AND ($1::bool OR (n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%')) "
+                    "ORDER BY 1",
+                    {systemTables ? "true" : "false"});
+    std::vector<String> names;
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+      names.emplace_back(PQgetvalue(r.get(), i, 0));
+    return names;
+  }
+
+  TTableInfo Describe(const String& table) override {
+    // A name the search path reaches wins; else "schema.table" split at its first dot. One round
+    // trip: the relation, its columns and each column's place in the primary key.
+    size_t dot = table.find('.');
+    bool split = dot != String::npos;
+    String schema = split ? table.substr(0, dot) : String();
+    String rel = split ? table.substr(dot + 1) : String();
+    TResult r = Run("WITH rel AS (SELECT c.oid, n.nspname, c.relname FROM pg_catalog.pg_class c "
+                    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                    "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND ((c.relname = $1 AND "
+                    "pg_catalog.pg_table_is_visible(c.oid)) OR (n.nspname = $2 AND c.relname = $3)) "
+                    "ORDER BY (c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid)) DESC LIMIT 1) "
+                    "SELECT rel.nspname, rel.relname, a.attnum, a.attname, COALESCE(bt.typname, ty.typname), "
+                    "CASE WHEN ty.typtype = 'd' THEN ty.typtypmod ELSE a.atttypmod END, a.attnotnull, "
+                    "a.attidentity <> '' OR COALESCE(pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE "
+                    "'nextval(%', false), "
+                    "pg_catalog.format_type(a.atttypid, a.atttypmod), "
+                    "(SELECT k.ord FROM pg_catalog.pg_index i, unnest(i.indkey::int2[]) WITH ORDINALITY AS "
+                    "k(attnum, ord) "
+                    " WHERE i.indrelid = rel.oid AND i.indisprimary AND k.attnum = a.attnum LIMIT 1) "
+                    "FROM rel LEFT JOIN pg_catalog.pg_attribute a "
+                    "  ON a.attrelid = rel.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                    "LEFT JOIN pg_catalog.pg_type ty ON ty.oid = a.atttypid "
+                    "LEFT JOIN pg_catalog.pg_type bt ON ty.typtype = 'd' AND bt.oid = ty.typbasetype "
+                    "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                    "ORDER BY a.attnum",
+                    {table.c_str(), split ? schema.c_str() : nullptr, split ? rel.c_str() : nullptr});
+    if (PQntuples(r.get()) == 0) throw TEngineFailure("relation \"" + table + "\" does not exist");
+    TTableInfo info;
+    info.Name = table;
+    info.Qualified = {PQgetvalue(r.get(), 0, 0), PQgetvalue(r.get(), 0, 1)};
+    std::vector<std::pair<int, int>> keys; // (place in the key, field number)
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+      if (PQgetisnull(r.get(), i, 2)) continue; // a table without columns
+      TColumnInfo c;
+      c.Name = PQgetvalue(r.get(), i, 3);
+      MapPostgresType(PQgetvalue(r.get(), i, 4), std::atoi(PQgetvalue(r.get(), i, 5)), c.Type, c.Size);
+      c.NotNull = PQgetvalue(r.get(), i, 6)[0] == 't';
+      if (PQgetvalue(r.get(), i, 7)[0] == 't' && c.Type == ftInteger) c.Type = ftAutoInc;
+      c.DeclaredType = PQgetvalue(r.get(), i, 8);
+      info.Columns.push_back(std::move(c));
+      if (!PQgetisnull(r.get(), i, 9))
+        keys.emplace_back(std::atoi(PQgetvalue(r.get(), i, 9)), static_cast<int>(info.Columns.size()));
+    }
+    std::sort(keys.begin(), keys.end());
+    for (auto& k : keys)
+      info.PrimaryKey.push_back(k.second);
+    return info;
+  }
+
+  String QualifiedName(const TTableInfo& table) {
+    String s;
+    for (const String& part : table.Qualified)
+      s += (s.empty() ? "" : ".") + Ident(part);
+    return s;
+  }
+
+  std::unique_ptr<TCursor> Select(const TTableInfo& table, const std::vector<int>& orderBy) override;
+
+  void Insert(const TTableInfo& table, const std::vector<TFieldValue>& row) override {
+    String sql = "INSERT INTO " + QualifiedName(table) + " (";
+    String values;
+    std::vector<String> texts(table.Columns.size());
+    std::vector<const char*> params(table.Columns.size(), nullptr);
+    for (size_t i = 0; i < table.Columns.size(); ++i) {
+      sql += (i ? ", " : "") + Ident(table.Columns[i].Name);
+      values += (i ? ", $" : "$") + IntToStr(static_cast<int64_t>(i + 1));
+      if (i >= row.size()) continue;
+      const TFieldValue& v = row[i];
+      if (auto* n = std::get_if<int64_t>(&v))
+        texts[i] = table.Columns[i].Type == ftBoolean ? (*n ? "true" : "false") : IntToStr(*n);
+      else if (auto* d = std::get_if<double>(&v)) {
+        char buf[64];
+        texts[i] = String(buf, std::to_chars(buf, buf + sizeof buf, *d).ptr);
+      } else if (auto* s = std::get_if<String>(&v))
+        texts[i] = *s;
+      else
+        continue;
+      params[i] = texts[i].c_str();
+    }
+    // Inside the transaction of an open cursor a failed insert must not end that transaction.
+    bool nested = FOpenCursors > 0;
+    if (nested) Run("SAVEPOINT lumo_post");
+    try {
+      Run(sql + ") VALUES (" + values + ")", params);
+    } catch (...) {
+      if (nested) Run("ROLLBACK TO SAVEPOINT lumo_post");
+      throw;
+    }
+    if (nested) Run("RELEASE SAVEPOINT lumo_post");
+  }
+
+  int64_t Count(const TTableInfo& table) override {
+    TResult r = Run("SELECT count(*) FROM " + QualifiedName(table));
+    return std::atoll(PQgetvalue(r.get(), 0, 0));
+  }
+
+  // Cursors live in a transaction that the first opens and the last closes. Opening one sends the
+  // transaction's start, the cursor and its first fetch together, in one round trip.
+  TResult OpenCursor(const String& query, String& name) {
+    name = "lumo_cursor_" + IntToStr(++FCursorSerial);
+    String sql = FOpenCursors == 0 ? "BEGIN; " : "";
+    sql += "DECLARE " + name + " NO SCROLL CURSOR FOR " + query + "; FETCH FORWARD " + IntToStr(BatchSize) +
+           " FROM " + name;
+    try {
+      TResult first = RunScript(sql);
+      ++FOpenCursors;
+      return first;
+    } catch (...) {
+      if (FOpenCursors == 0) TResult(PQexec(FConn, "ROLLBACK"));
+      throw;
+    }
+  }
+
+  void CloseCursor(const String& name) noexcept {
+    if (FOpenCursors == 0) return;
+    --FOpenCursors;
+    TResult(PQexec(FConn, ("CLOSE " + name + (FOpenCursors == 0 ? "; COMMIT" : "")).c_str()));
+  }
+
+  // Runs statements of our own making, without parameters; the result of the last.
+  TResult RunScript(const String& sql) {
+    TResult r(PQexec(FConn, sql.c_str()));
+    ExecStatusType st = PQresultStatus(r.get());
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+      throw TEngineFailure(Trimmed(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(FConn)));
+    return r;
+  }
+
+  static constexpr int BatchSize = 200;
+
+private:
+  PGconn* FConn = nullptr;
+  int FOpenCursors = 0;
+  int64_t FCursorSerial = 0;
+};
+
+class TPgCursor : public TCursor {
+public:
+  TPgCursor(std::shared_ptr<TPgConnection> connection, const String& query, std::vector<TFieldType> types)
+      : FConnection(std::move(connection)), FTypes(std::move(types)) {
+    FBatch = FConnection->OpenCursor(query, FName);
+    FDone = PQntuples(FBatch.get()) < BatchSize;
+  }
+  ~TPgCursor() override { FConnection->CloseCursor(FName); }
+
+  bool Fetch(std::vector<TFieldValue>& row) override {
+    if (FRow >= PQntuples(FBatch.get())) {
+      if (FDone) return false;
+      FBatch = FConnection->RunScript("FETCH FORWARD " + IntToStr(BatchSize) + " FROM " + FName);
+      FRow = 0;
+      if (PQntuples(FBatch.get()) < BatchSize) FDone = true;
+      if (PQntuples(FBatch.get()) == 0) return false;
+    }
+    int n = PQnfields(FBatch.get());
+    row.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+      row[static_cast<size_t>(i)] = Value(i);
+    ++FRow;
+    return true;
+  }
+
+private:
+  static constexpr int BatchSize = TPgConnection::BatchSize;
+
+  TFieldValue Value(int col) const {
+    if (PQgetisnull(FBatch.get(), FRow, col)) return std::monostate{};
+    const char* text = PQgetvalue(FBatch.get(), FRow, col);
+    TFieldType type = static_cast<size_t>(col) < FTypes.size() ? FTypes[static_cast<size_t>(col)] : ftUnknown;
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+      return static_cast<int64_t>(std::strtoll(text, nullptr, 10));
+    case ftBoolean:
+      return int64_t{text[0] == 't'};
+    case ftFloat:
+      return std::strtod(text, nullptr);
+    default:
+      return String(text, static_cast<size_t>(PQgetlength(FBatch.get(), FRow, col)));
+    }
+  }
+
+  std::shared_ptr<TPgConnection> FConnection;
+  std::vector<TFieldType> FTypes;
+  String FName;
+  TResult FBatch;
+  int FRow = 0;
+  bool FDone = false;
+};
+
+std::unique_ptr<TCursor> TPgConnection::Select(const TTableInfo& table, const std::vector<int>& orderBy) {
+  String sql = "SELECT ";
+  std::vector<TFieldType> types;
+  for (size_t i = 0; i < table.Columns.size(); ++i) {
+    sql += (i ? ", " : "") + Ident(table.Columns[i].Name);
+    types.push_back(table.Columns[i].Type);
+  }
+  sql += " FROM " + QualifiedName(table);
+  for (size_t i = 0; i < orderBy.size(); ++i)
+    sql += (i ? ", " : " ORDER BY ") + Ident(table.Columns[static_cast<size_t>(orderBy[i] - 1)].Name);
+  return std::make_unique<TPgCursor>(shared_from_this(), sql, std::move(types));
+}
+
+} // namespace
+
+void MapPostgresType(std::string_view typname, int typmod, TFieldType& type, int& size) {
+  type = ftOther;
+  size = 0;
+  for (const TPgTypeRow& row : PgTypeTable) {
+    if (typname != row.TypName) continue;
+    type = row.Type;
+    switch (row.Size) {
+    case TPgSize::None:
+      break;
+    case TPgSize::Length:
+      // A character type's modifier is its length plus the four bytes of a length word.
+      if (typmod >= 4)
+        size = typmod - 4;
+      else
+        type = ftMemo;
+      break;
+    case TPgSize::One:
+      size = 1;
+      break;
+    case TPgSize::NameLength:
+      size = 63;
+      break;
+    case TPgSize::Scale:
+      // numeric(p, s): the precision in the upper half, the scale in the lower (negative scales,
+      // which round to tens, count as none).
+      size = typmod >= 4 ? (typmod - 4) & 0xFFFF : 0;
+      if (size > 1000) size = 0;
+      break;
+    }
+    return;
+  }
+}
+
+std::shared_ptr<TConnection> OpenPostgres(const String& connection) {
+  return std::make_shared<TPgConnection>(connection);
+}
+
+} // namespace DbEngine

@@ -1,0 +1,635 @@
+// SQLite: databases of SQLITE aliases and local table files (one table per file, NAME.DB).
+// The catalog is read through the table-valued pragmas with the table name bound as a parameter;
+// table and column names reach SQL text only as quoted identifiers.
+#include "DbEngine.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace DbEngine {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------
+// Declared types. SQLite keeps a column's declared type as written; this table maps it to the field
+// type and says where the size comes from. A name is matched on its words before "(", ignoring case and
+// runs of blanks. The first row of each field type is what CreateTable writes for it.
+//
+// | declared type                                              | TFieldType     | size                     |
+// |------------------------------------------------------------|----------------|--------------------------|
+// | VARCHAR(n), CHARACTER VARYING(n), VARYING CHARACTER(n),    | ftString       | n; without n: ftMemo     |
+// |   NVARCHAR(n), NATIVE CHARACTER(n), ALPHA(n)               |                |                          |
+// | CHAR(n), CHARACTER(n), NCHAR(n)                            | ftString       | n; without n: 1          |
+// | SMALLINT, INT2, TINYINT                                    | ftSmallint     | 0                        |
+// | INTEGER, INT, INT4, MEDIUMINT, BIGINT, INT8,               | ftInteger      | 0                        |
+// |   UNSIGNED BIG INT, LONGINT                                | (ftAutoInc: the rowid key with
+// AUTOINCREMENT) | | WORD                                                       | ftWord         | 0 | |
+// BOOLEAN, BOOL, LOGICAL                                     | ftBoolean      | 0                        | |
+// DOUBLE, DOUBLE PRECISION, REAL, FLOAT, NUMBER              | ftFloat        | 0                        | |
+// MONEY, CURRENCY                                            | ftCurrency     | 0                        | |
+// DECIMAL(p,s), NUMERIC(p,s), BCD(p,s)                       | ftBCD          | s (0 without a scale)    | |
+// DATE                                                       | ftDate         | 0                        | |
+// TIME                                                       | ftTime         | 0                        | |
+// TIMESTAMP, DATETIME                                        | ftDateTime     | 0                        | |
+// BINARY(n), BYTES(n)                                        | ftBytes        | n                        | |
+// VARBINARY(n), VARBYTES(n)                                  | ftVarBytes     | n                        | |
+// AUTOINC                                                    | ftAutoInc      | 0                        | |
+// BLOB                                                       | ftBlob         | 0                        | |
+// TEXT, CLOB, MEMO                                           | ftMemo         | 0                        | |
+// GRAPHIC, IMAGE                                             | ftGraphic      | 0                        | |
+// FMTMEMO                                                    | ftFmtMemo      | 0                        | |
+// PARADOXOLE, OLE                                            | ftParadoxOle   | 0                        | |
+// DBASEOLE                                                   | ftDBaseOle     | 0                        | |
+// TYPEDBINARY                                                | ftTypedBinary  | 0                        | |
+// (none)                                                     | ftUnknown      | 0                        | |
+// anything else (JSON, UUID, ...)                            | ftOther        | 0                        |
+
+enum class TSizeFrom { None, Length, LengthOrMemo, LengthOrOne, Scale };
+
+struct TTypeRow {
+  const char* Name;
+  TFieldType Type;
+  TSizeFrom Size;
+};
+
+constexpr TTypeRow TypeTable[] = {
+    {"VARCHAR", ftString, TSizeFrom::LengthOrMemo},
+    {"CHARACTER VARYING", ftString, TSizeFrom::LengthOrMemo},
+    {"VARYING CHARACTER", ftString, TSizeFrom::LengthOrMemo},
+    {"NVARCHAR", ftString, TSizeFrom::LengthOrMemo},
+    {"NATIVE CHARACTER", ftString, TSizeFrom::LengthOrMemo},
+    {"ALPHA", ftString, TSizeFrom::LengthOrMemo},
+    {"CHAR", ftString, TSizeFrom::LengthOrOne},
+    {"CHARACTER", ftString, TSizeFrom::LengthOrOne},
+    {"NCHAR", ftString, TSizeFrom::LengthOrOne},
+    {"SMALLINT", ftSmallint, TSizeFrom::None},
+    {"INT2", ftSmallint, TSizeFrom::None},
+    {"TINYINT", ftSmallint, TSizeFrom::None},
+    {"INTEGER", ftInteger, TSizeFrom::None},
+    {"INT", ftInteger, TSizeFrom::None},
+    {"INT4", ftInteger, TSizeFrom::None},
+    {"MEDIUMINT", ftInteger, TSizeFrom::None},
+    {"BIGINT", ftInteger, TSizeFrom::None},
+    {"INT8", ftInteger, TSizeFrom::None},
+    {"UNSIGNED BIG INT", ftInteger, TSizeFrom::None},
+    {"LONGINT", ftInteger, TSizeFrom::None},
+    {"WORD", ftWord, TSizeFrom::None},
+    {"BOOLEAN", ftBoolean, TSizeFrom::None},
+    {"BOOL", ftBoolean, TSizeFrom::None},
+    {"LOGICAL", ftBoolean, TSizeFrom::None},
+    {"DOUBLE", ftFloat, TSizeFrom::None},
+    {"DOUBLE PRECISION", ftFloat, TSizeFrom::None},
+    {"REAL", ftFloat, TSizeFrom::None},
+    {"FLOAT", ftFloat, TSizeFrom::None},
+    {"NUMBER", ftFloat, TSizeFrom::None},
+    {"MONEY", ftCurrency, TSizeFrom::None},
+    {"CURRENCY", ftCurrency, TSizeFrom::None},
+    {"DECIMAL", ftBCD, TSizeFrom::Scale},
+    {"NUMERIC", ftBCD, TSizeFrom::Scale},
+    {"BCD", ftBCD, TSizeFrom::Scale},
+    {"DATE", ftDate, TSizeFrom::None},
+    {"TIME", ftTime, TSizeFrom::None},
+    {"TIMESTAMP", ftDateTime, TSizeFrom::None},
+    {"DATETIME", ftDateTime, TSizeFrom::None},
+    {"BINARY", ftBytes, TSizeFrom::Length},
+    {"BYTES", ftBytes, TSizeFrom::Length},
+    {"VARBINARY", ftVarBytes, TSizeFrom::Length},
+    {"VARBYTES", ftVarBytes, TSizeFrom::Length},
+    {"AUTOINC", ftAutoInc, TSizeFrom::None},
+    {"BLOB", ftBlob, TSizeFrom::None},
+    {"TEXT", ftMemo, TSizeFrom::None},
+    {"CLOB", ftMemo, TSizeFrom::None},
+    {"MEMO", ftMemo, TSizeFrom::None},
+    {"GRAPHIC", ftGraphic, TSizeFrom::None},
+    {"IMAGE", ftGraphic, TSizeFrom::None},
+    {"FMTMEMO", ftFmtMemo, TSizeFrom::None},
+    {"PARADOXOLE", ftParadoxOle, TSizeFrom::None},
+    {"OLE", ftParadoxOle, TSizeFrom::None},
+    {"DBASEOLE", ftDBaseOle, TSizeFrom::None},
+    {"TYPEDBINARY", ftTypedBinary, TSizeFrom::None},
+};
+
+// The words of a declared type before "(" in upper case, single-spaced; the numbers inside the
+// parentheses (up to two).
+void SplitDeclaredType(std::string_view declared, String& words, std::vector<int>& args) {
+  size_t paren = declared.find('(');
+  std::string_view head = declared.substr(0, paren);
+  for (char c : head) {
+    bool blank = static_cast<unsigned char>(c) <= ' ';
+    if (blank) {
+      if (!words.empty() && words.back() != ' ') words += ' ';
+    } else {
+      words += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+  }
+  if (!words.empty() && words.back() == ' ') words.pop_back();
+  if (paren == std::string_view::npos) return;
+  std::string_view rest = declared.substr(paren + 1);
+  size_t close = rest.find(')');
+  rest = rest.substr(0, close);
+  while (!rest.empty() && args.size() < 2) {
+    size_t comma = rest.find(',');
+    String part = Trim(rest.substr(0, comma));
+    int value = 0;
+    if (part.empty() || part.size() > 9 ||
+        !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      value = -1;
+    else
+      value = std::atoi(part.c_str());
+    args.push_back(value);
+    if (comma == std::string_view::npos) break;
+    rest = rest.substr(comma + 1);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Handles
+
+struct TStmtCloser {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using TStmt = std::unique_ptr<sqlite3_stmt, TStmtCloser>;
+
+class TSqliteConnection : public TConnection, public std::enable_shared_from_this<TSqliteConnection> {
+public:
+  TSqliteConnection(const String& path, int flags) : FPath(path) {
+    int rc = sqlite3_open_v2(path.c_str(), &FDb, flags, nullptr);
+    if (rc != SQLITE_OK) {
+      String message = FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(rc);
+      sqlite3_close_v2(FDb);
+      FDb = nullptr;
+      throw TEngineFailure(message + " (" + path + ")");
+    }
+    sqlite3_extended_result_codes(FDb, 1);
+    // Another program writing the same file holds us up briefly instead of failing at once.
+    sqlite3_busy_timeout(FDb, 2000);
+  }
+  ~TSqliteConnection() override {
+    FInsert.reset();
+    sqlite3_close_v2(FDb);
+  }
+
+  sqlite3* Db() const { return FDb; }
+
+  [[noreturn]] void Fail() const { throw TEngineFailure(sqlite3_errmsg(FDb)); }
+
+  TStmt Prepare(const String& sql) const {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(FDb, sql.c_str(), static_cast<int>(sql.size()), &s, nullptr) != SQLITE_OK) Fail();
+    return TStmt(s);
+  }
+
+  void Exec(const String& sql) const {
+    TStmt s = Prepare(sql);
+    StepDone(s.get());
+  }
+
+  // Steps a statement that returns no rows (or whose rows are not wanted).
+  void StepDone(sqlite3_stmt* s) const {
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) Fail();
+  }
+
+  bool Step(sqlite3_stmt* s) const {
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) Fail();
+    return false;
+  }
+
+  static void BindText(sqlite3_stmt* s, int index, std::string_view text) {
+    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+
+  static String ColumnText(sqlite3_stmt* s, int col) {
+    const unsigned char* text = sqlite3_column_text(s, col);
+    return text ? String(reinterpret_cast<const char*>(text),
+                         static_cast<size_t>(sqlite3_column_bytes(s, col)))
+                : String();
+  }
+
+  std::vector<String> TableNames(bool systemTables) override {
+    TStmt s = Prepare("SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') ORDER BY name");
+    std::vector<String> names;
+    while (Step(s.get())) {
+      String name = ColumnText(s.get(), 0);
+      bool system = name.size() >= 7 && SameText(name.substr(0, 7), "sqlite_");
+      if (!system || systemTables) names.push_back(std::move(name));
+    }
+    return names;
+  }
+
+  TTableInfo Describe(const String& table) override {
+    TTableInfo info;
+    TStmt s = Prepare("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
+    BindText(s.get(), 1, table);
+    std::vector<std::pair<int, int>> keys; // (position in key, field number)
+    while (Step(s.get())) {
+      TColumnInfo c;
+      c.Name = ColumnText(s.get(), 0);
+      c.DeclaredType = ColumnText(s.get(), 1);
+      MapSqliteType(c.DeclaredType, c.Type, c.Size);
+      c.NotNull = sqlite3_column_int(s.get(), 2) != 0;
+      int pk = sqlite3_column_int(s.get(), 3);
+      info.Columns.push_back(std::move(c));
+      if (pk > 0) keys.emplace_back(pk, static_cast<int>(info.Columns.size()));
+    }
+    if (info.Columns.empty()) throw TEngineFailure("no such table: " + table);
+    std::sort(keys.begin(), keys.end());
+    for (auto& k : keys)
+      info.PrimaryKey.push_back(k.second);
+    info.Name = CanonicalName(table);
+    info.Qualified = {info.Name};
+    MarkAutoIncrement(info);
+    return info;
+  }
+
+  // A rowid key declared AUTOINCREMENT numbers rows itself: its field reads as ftAutoInc.
+  void MarkAutoIncrement(TTableInfo& info) const {
+    if (info.PrimaryKey.size() != 1) return;
+    TColumnInfo& key = info.Columns[static_cast<size_t>(info.PrimaryKey[0] - 1)];
+    if (!SameText(Trim(key.DeclaredType), "INTEGER")) return;
+    TStmt s = Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 "
+                      "AND instr(upper(sql), 'AUTOINCREMENT') > 0");
+    BindText(s.get(), 1, info.Name);
+    if (Step(s.get())) key.Type = ftAutoInc;
+  }
+
+  // The table's name as the schema spells it (names are matched ignoring case).
+  String CanonicalName(const String& table) const {
+    TStmt s = Prepare("SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 "
+                      "COLLATE NOCASE");
+    BindText(s.get(), 1, table);
+    return Step(s.get()) ? ColumnText(s.get(), 0) : table;
+  }
+
+  std::unique_ptr<TCursor> Select(const TTableInfo& table, const std::vector<int>& orderBy) override;
+
+  void Insert(const TTableInfo& table, const std::vector<TFieldValue>& row) override {
+    String sql = "INSERT INTO " + QuoteIdentifier(table.Name) + " (";
+    String values;
+    for (size_t i = 0; i < table.Columns.size(); ++i) {
+      if (i) sql += ", ", values += ", ";
+      sql += QuoteIdentifier(table.Columns[i].Name);
+      values += "?" + IntToStr(static_cast<int64_t>(i + 1));
+    }
+    sql += ") VALUES (" + values + ")";
+    // Appending runs one statement many times over: it is prepared once.
+    if (sql != FInsertSql) {
+      FInsert.reset();
+      FInsert = Prepare(sql);
+      FInsertSql = sql;
+    }
+    sqlite3_stmt* s = FInsert.get();
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    for (size_t i = 0; i < row.size() && i < table.Columns.size(); ++i)
+      Bind(s, static_cast<int>(i + 1), row[i], table.Columns[i].Type);
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) {
+      String message = sqlite3_errmsg(FDb);
+      sqlite3_reset(s);
+      throw TEngineFailure(message);
+    }
+    sqlite3_reset(s);
+  }
+
+  static void Bind(sqlite3_stmt* s, int index, const TFieldValue& v, TFieldType type) {
+    if (auto* i = std::get_if<int64_t>(&v))
+      sqlite3_bind_int64(s, index, *i);
+    else if (auto* d = std::get_if<double>(&v))
+      sqlite3_bind_double(s, index, *d);
+    else if (auto* t = std::get_if<String>(&v)) {
+      bool binary = type == ftBlob || type == ftBytes || type == ftVarBytes || type == ftGraphic ||
+                    type == ftParadoxOle || type == ftDBaseOle || type == ftTypedBinary;
+      if (binary)
+        sqlite3_bind_blob(s, index, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+      else
+        BindText(s, index, *t);
+    } else
+      sqlite3_bind_null(s, index);
+  }
+
+  int64_t Count(const TTableInfo& table) override {
+    TStmt s = Prepare("SELECT count(*) FROM " + QuoteIdentifier(table.Name));
+    return Step(s.get()) ? sqlite3_column_int64(s.get(), 0) : 0;
+  }
+
+private:
+  String FPath;
+  sqlite3* FDb = nullptr;
+  String FInsertSql;
+  TStmt FInsert;
+};
+
+class TSqliteCursor : public TCursor {
+public:
+  TSqliteCursor(std::shared_ptr<TSqliteConnection> connection, TStmt stmt)
+      : FConnection(std::move(connection)), FStmt(std::move(stmt)) {}
+
+  bool Fetch(std::vector<TFieldValue>& row) override {
+    if (!FStmt || !FConnection->Step(FStmt.get())) {
+      FStmt.reset();
+      return false;
+    }
+    int n = sqlite3_column_count(FStmt.get());
+    row.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+      row[static_cast<size_t>(i)] = Value(i);
+    return true;
+  }
+
+private:
+  TFieldValue Value(int col) const {
+    sqlite3_stmt* s = FStmt.get();
+    switch (sqlite3_column_type(s, col)) {
+    case SQLITE_INTEGER:
+      return sqlite3_column_int64(s, col);
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(s, col);
+    case SQLITE_BLOB: {
+      const void* data = sqlite3_column_blob(s, col);
+      return String(static_cast<const char*>(data), static_cast<size_t>(sqlite3_column_bytes(s, col)));
+    }
+    case SQLITE_TEXT:
+      return TSqliteConnection::ColumnText(s, col);
+    default:
+      return std::monostate{};
+    }
+  }
+
+  std::shared_ptr<TSqliteConnection> FConnection;
+  TStmt FStmt;
+};
+
+std::unique_ptr<TCursor> TSqliteConnection::Select(const TTableInfo& table, const std::vector<int>& orderBy) {
+  String sql = "SELECT ";
+  for (size_t i = 0; i < table.Columns.size(); ++i)
+    sql += (i ? ", " : "") + QuoteIdentifier(table.Columns[i].Name);
+  sql += " FROM " + QuoteIdentifier(table.Name);
+  for (size_t i = 0; i < orderBy.size(); ++i)
+    sql +=
+        (i ? ", " : " ORDER BY ") + QuoteIdentifier(table.Columns[static_cast<size_t>(orderBy[i] - 1)].Name);
+  return std::make_unique<TSqliteCursor>(shared_from_this(), Prepare(sql));
+}
+
+std::shared_ptr<TSqliteConnection> OpenSqliteConnection(const String& path, bool mustExist, bool noFollow) {
+  int flags =
+      SQLITE_OPEN_READWRITE | (mustExist ? 0 : SQLITE_OPEN_CREATE) | (noFollow ? SQLITE_OPEN_NOFOLLOW : 0);
+  if (noFollow) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      throw TEngineFailure(path + " is a symbolic link; table files are never opened through one");
+  }
+  if (mustExist && access(path.c_str(), F_OK) != 0) throw TEngineFailure(path + ": " + std::strerror(errno));
+  auto connection = std::make_shared<TSqliteConnection>(path, flags);
+  // Local table files take many single-row appends: in write-ahead mode a commit is one append to
+  // the log, synced at checkpoints rather than at every row. A crash of the program loses nothing.
+  if (noFollow) connection->Exec("PRAGMA synchronous = NORMAL");
+  return connection;
+}
+
+// The files SQLite keeps beside a database while it writes; a stale one would be applied to a new
+// file of the same name.
+void RemoveCompanions(const String& path) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"})
+    unlink((path + suffix).c_str());
+}
+
+String ColumnDefinition(const TColumnSpec& c) {
+  String def = QuoteIdentifier(c.Name) + " " + SqliteDeclaredType(c.Type, c.Size);
+  if (c.NotNull) def += " NOT NULL";
+  return def;
+}
+
+} // namespace
+
+void MapSqliteType(std::string_view declared, TFieldType& type, int& size) {
+  String words;
+  std::vector<int> args;
+  SplitDeclaredType(declared, words, args);
+  type = words.empty() ? ftUnknown : ftOther;
+  size = 0;
+  for (const TTypeRow& row : TypeTable) {
+    if (words != row.Name) continue;
+    type = row.Type;
+    int first = !args.empty() && args[0] >= 0 ? args[0] : -1;
+    switch (row.Size) {
+    case TSizeFrom::None:
+      break;
+    case TSizeFrom::Length:
+      size = std::max(first, 0);
+      break;
+    case TSizeFrom::LengthOrOne:
+      size = first >= 0 ? first : 1;
+      break;
+    case TSizeFrom::LengthOrMemo:
+      if (first >= 0)
+        size = first;
+      else
+        type = ftMemo;
+      break;
+    case TSizeFrom::Scale:
+      size = args.size() >= 2 && args[1] >= 0 ? args[1] : 0;
+      break;
+    }
+    return;
+  }
+}
+
+String SqliteDeclaredType(TFieldType type, int size) {
+  for (const TTypeRow& row : TypeTable) {
+    if (row.Type != type) continue;
+    switch (row.Size) {
+    case TSizeFrom::None:
+      return row.Name;
+    case TSizeFrom::Length:
+    case TSizeFrom::LengthOrOne:
+    case TSizeFrom::LengthOrMemo:
+      return String(row.Name) + "(" + IntToStr(std::max(size, 0)) + ")";
+    case TSizeFrom::Scale:
+      return String(row.Name) + "(32, " + IntToStr(std::clamp(size, 0, 32)) + ")";
+    }
+  }
+  throw TEngineFailure("a field of type " + EnumInfo<TFieldType>().NameOf(type) + " cannot be stored");
+}
+
+String QuoteIdentifier(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) throw TEngineFailure("a name holds a NUL character");
+  String q = "\"";
+  for (char c : name) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + '"';
+}
+
+std::shared_ptr<TConnection> OpenSqlite(const String& path, bool mustExist, bool noFollow) {
+  return OpenSqliteConnection(path, mustExist, noFollow);
+}
+
+void ExecSqliteScript(TConnection& connection, const char* script) {
+  auto& c = static_cast<TSqliteConnection&>(connection);
+  char* error = nullptr;
+  if (sqlite3_exec(c.Db(), script, nullptr, nullptr, &error) != SQLITE_OK) {
+    String message = error ? error : sqlite3_errmsg(c.Db());
+    sqlite3_free(error);
+    throw TEngineFailure(message);
+  }
+}
+
+String LocalTableName(TConnection& connection) {
+  auto& c = static_cast<TSqliteConnection&>(connection);
+  TStmt s = c.Prepare("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                      "ESCAPE '\\' ORDER BY name");
+  std::vector<String> names;
+  while (c.Step(s.get()))
+    names.push_back(TSqliteConnection::ColumnText(s.get(), 0));
+  if (names.size() != 1)
+    throw TEngineFailure(names.empty() ? "the file holds no table"
+                                       : "the file holds " + IntToStr(static_cast<int64_t>(names.size())) +
+                                             " tables instead of one");
+  return names[0];
+}
+
+void CreateLocalTable(const String& path, const String& table, const std::vector<TColumnSpec>& columns) {
+  if (columns.empty()) throw TEngineFailure("a table needs at least one field");
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode))
+      throw TEngineFailure(path + " is a symbolic link; it is left alone and no table is written through it");
+    if (!S_ISREG(st.st_mode)) throw TEngineFailure(path + " exists and is not a file");
+  }
+  // The new table is written to a private file beside the old one and then renamed over it: the name
+  // is replaced as a whole, and a link put there meanwhile is replaced, never followed.
+  String dir = ExtractFilePath(path);
+  String temp = dir + "." + ExtractFileName(path) + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0)
+    throw TEngineFailure("cannot create a table file in " + (dir.empty() ? String(".") : dir) + ": " +
+                         std::strerror(errno));
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  close(fd);
+  try {
+    {
+      auto db = OpenSqliteConnection(temp, true, true);
+      String sql = "CREATE TABLE " + QuoteIdentifier(table) + " (";
+      for (size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + ColumnDefinition(columns[i]);
+      db->Exec(sql + ")");
+      db->Exec("PRAGMA journal_mode = WAL");
+    }
+    RemoveCompanions(path);
+    if (rename(temp.c_str(), path.c_str()) != 0) throw TEngineFailure(path + ": " + std::strerror(errno));
+  } catch (...) {
+    unlink(temp.c_str());
+    RemoveCompanions(temp);
+    throw;
+  }
+}
+
+namespace {
+
+// The secondary indexes of `table` (made by CREATE INDEX) as statements to make them again.
+std::vector<String> SecondaryIndexes(TSqliteConnection& db, const String& table) {
+  std::vector<String> result;
+  TStmt list =
+      db.Prepare("SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin = 'c' AND partial = 0");
+  TSqliteConnection::BindText(list.get(), 1, table);
+  while (db.Step(list.get())) {
+    String name = TSqliteConnection::ColumnText(list.get(), 0);
+    bool unique = sqlite3_column_int(list.get(), 1) != 0;
+    TStmt info = db.Prepare("SELECT name, desc FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno");
+    TSqliteConnection::BindText(info.get(), 1, name);
+    String cols;
+    bool expression = false;
+    while (db.Step(info.get())) {
+      if (sqlite3_column_type(info.get(), 0) == SQLITE_NULL) expression = true;
+      cols += (cols.empty() ? "" : ", ") + QuoteIdentifier(TSqliteConnection::ColumnText(info.get(), 0));
+      if (sqlite3_column_int(info.get(), 1)) cols += " DESC";
+    }
+    if (expression) continue; // an index on an expression cannot be named column by column
+    result.push_back(String("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + QuoteIdentifier(name) +
+                     " ON " + QuoteIdentifier(table) + " (" + cols + ")");
+  }
+  return result;
+}
+
+// SQLite cannot add a primary key to a table: the table is made again with it, rows copied over.
+void RebuildWithPrimaryKey(TSqliteConnection& db, const String& table, const String& name,
+                           const std::vector<String>& fields) {
+  TTableInfo info = db.Describe(table);
+  if (!info.PrimaryKey.empty()) throw TEngineFailure("table " + table + " already has a primary key");
+  std::vector<String> indexes = SecondaryIndexes(db, info.Name);
+  String temp = info.Name + "_rebuild";
+  String sql = "CREATE TABLE " + QuoteIdentifier(temp) + " (";
+  String cols;
+  for (const TColumnInfo& c : info.Columns) {
+    bool key =
+        std::any_of(fields.begin(), fields.end(), [&](const String& f) { return SameText(f, c.Name); });
+    sql += QuoteIdentifier(c.Name) + " " + (c.DeclaredType.empty() ? String() : c.DeclaredType);
+    if (c.NotNull || key) sql += " NOT NULL";
+    sql += ", ";
+    cols += (cols.empty() ? "" : ", ") + QuoteIdentifier(c.Name);
+  }
+  String keyCols;
+  for (const String& f : fields)
+    keyCols += (keyCols.empty() ? "" : ", ") + QuoteIdentifier(f);
+  // Without a rowid the key is the table's only b-tree: an append writes half as many pages.
+  sql += "CONSTRAINT " + QuoteIdentifier(name) + " PRIMARY KEY (" + keyCols + ")) WITHOUT ROWID";
+  db.Exec("BEGIN IMMEDIATE");
+  try {
+    db.Exec(sql);
+    db.Exec("INSERT INTO " + QuoteIdentifier(temp) + " (" + cols + ") SELECT " + cols + " FROM " +
+            QuoteIdentifier(info.Name));
+    db.Exec("DROP TABLE " + QuoteIdentifier(info.Name));
+    db.Exec("ALTER TABLE " + QuoteIdentifier(temp) + " RENAME TO " + QuoteIdentifier(info.Name));
+    for (const String& index : indexes)
+      db.Exec(index);
+    db.Exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(db.Db(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+} // namespace
+
+void AddLocalIndex(const String& path, const String& name, const std::vector<String>& fields, bool primary,
+                   bool unique) {
+  if (fields.empty()) throw TEngineFailure("an index needs at least one field");
+  auto db = OpenSqliteConnection(path, true, true);
+  String table = LocalTableName(*db);
+  TTableInfo info = db->Describe(table);
+  std::vector<String> names;
+  for (const String& f : fields) {
+    int no = info.FieldNo(f);
+    if (no == 0) throw TEngineFailure("no field " + f + " in table " + table);
+    names.push_back(info.Columns[static_cast<size_t>(no - 1)].Name);
+  }
+  if (primary) return RebuildWithPrimaryKey(*db, table, name, names);
+  String cols;
+  for (const String& f : names)
+    cols += (cols.empty() ? "" : ", ") + QuoteIdentifier(f);
+  db->Exec(String("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + QuoteIdentifier(name) + " ON " +
+           QuoteIdentifier(table) + " (" + cols + ")");
+}
+
+int TTableInfo::FieldNo(std::string_view name) const {
+  for (size_t i = 0; i < Columns.size(); ++i)
+    if (SameText(Columns[i].Name, name)) return static_cast<int>(i + 1);
+  return 0;
+}
+
+} // namespace DbEngine

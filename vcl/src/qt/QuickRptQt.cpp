@@ -1,0 +1,360 @@
+// Laid-out report pages drawn through a QPainter: on a PDF writer (text stays text), on the default
+// printer, and in the modal preview window.
+#include "QuickRptBackend.h"
+#include "qt/GraphicsQt.h"
+
+#include <vcl/Dialogs.h>
+#include <vcl/Forms.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace vclqt {
+QApplication* EnsureApplication();
+}
+
+using namespace vclqt;
+
+namespace {
+
+constexpr double kPixelsPerInch = ScreenPixelsPerInch;
+
+// Fonts of a run are few; making each Qt font once keeps a long report quick to draw.
+class TFontCache {
+public:
+  const QFont& Get(const TQRPrintedText& t) {
+    auto key = std::make_tuple(t.FontName, t.FontHeight, t.FontStyle.ToBits());
+    auto it = Fonts.find(key);
+    if (it != Fonts.end()) return it->second;
+    TFont font;
+    font.SetName(t.FontName);
+    font.SetHeight(t.FontHeight);
+    font.SetStyle(t.FontStyle);
+    return Fonts.emplace(key, ToQFont(font)).first->second;
+  }
+
+private:
+  std::map<std::tuple<String, int, uint64_t>, QFont> Fonts;
+};
+
+Qt::Alignment TextFlags(TAlignment a) {
+  switch (a) {
+  case taRightJustify:
+    return Qt::AlignRight | Qt::AlignTop;
+  case taCenter:
+    return Qt::AlignHCenter | Qt::AlignTop;
+  default:
+    return Qt::AlignLeft | Qt::AlignTop;
+  }
+}
+
+void DrawFrame(QPainter& p, const QRectF& r, bool top, bool bottom, bool left, bool right, TColor color,
+               int width) {
+  if (!(top || bottom || left || right)) return;
+  QPen pen(QtColor(color));
+  pen.setWidthF(width);
+  p.setPen(pen);
+  if (top) p.drawLine(r.topLeft(), r.topRight());
+  if (bottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+  if (left) p.drawLine(r.topLeft(), r.bottomLeft());
+  if (right) p.drawLine(r.topRight(), r.bottomRight());
+}
+
+// Draws one page with the paper's top-left corner at the painter's origin, one painter unit being
+// one page pixel (96 to the inch).
+void DrawPage(QPainter& p, const TQuickReport& report, const TQRPage& page, TFontCache& fonts) {
+  p.save();
+  QRectF paper(0, 0, report.PageWidth(), report.PageHeight());
+  p.fillRect(paper, Qt::white);
+  p.setClipRect(paper);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  for (const TQRPrintedBand& b : page.Bands) {
+    QRectF area(b.Left, b.Top, b.Width, b.Height);
+    if (ColorToRGB(b.Color) != clWhite) p.fillRect(area, QtColor(b.Color));
+    DrawFrame(p, area, b.FrameTop, b.FrameBottom, b.FrameLeft, b.FrameRight, b.FrameColor, b.FrameWidth);
+    for (const TQRPrintedText& t : b.Texts) {
+      if (t.Text.empty()) continue;
+      p.setFont(fonts.Get(t));
+      p.setPen(QtColor(t.FontColor));
+      p.drawText(QRectF(t.Left, t.Top, t.Width, t.Height), TextFlags(t.Alignment) | Qt::TextDontClip,
+                 Utf8ToQString(t.Text));
+    }
+  }
+  const TQRFrame* f = report.PageFrame();
+  DrawFrame(p, paper.adjusted(0.5, 0.5, -0.5, -0.5), f->DrawTop(), f->DrawBottom(), f->DrawLeft(),
+            f->DrawRight(), f->Color(), f->Width());
+  p.restore();
+}
+
+QPageLayout LayoutOf(const TQuickReport& report) {
+  double mmPerPixel = 25.4 / kPixelsPerInch;
+  // The paper in portrait; the orientation turns it.
+  double w = std::min(report.PageWidth(), report.PageHeight()) * mmPerPixel;
+  double h = std::max(report.PageWidth(), report.PageHeight()) * mmPerPixel;
+  QPageSize size(QSizeF(w, h), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+  auto orientation = report.Orientation() == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+  return QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0));
+}
+
+// Draws every page on a paged device whose layout is already set.
+template <class Device> void DrawAllPages(QPainter& p, Device& device, const TQuickReport& report) {
+  double scale = device.resolution() / kPixelsPerInch;
+  TFontCache fonts;
+  for (size_t i = 0; i < report.Pages().size(); ++i) {
+    if (i > 0) device.newPage();
+    p.save();
+    p.scale(scale, scale);
+    DrawPage(p, report, report.Pages()[i], fonts);
+    p.restore();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The preview window
+
+TQRPreviewHook& Hook() {
+  static TQRPreviewHook hook;
+  return hook;
+}
+
+class TPageView : public QWidget {
+public:
+  TPageView(const TQuickReport& report) : Report(report) { setAutoFillBackground(false); }
+  void SetPage(int index) {
+    Index = index;
+    update();
+  }
+  void SetScale(double scale) {
+    Scale = scale;
+    resize(static_cast<int>(std::ceil(Report.PageWidth() * Scale)) + 2 * kGap,
+           static_cast<int>(std::ceil(Report.PageHeight() * Scale)) + 2 * kGap);
+    update();
+  }
+  static constexpr int kGap = 12;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(128, 128, 128));
+    if (Index < 0 || Index >= static_cast<int>(Report.Pages().size())) return;
+    p.translate(kGap, kGap);
+    p.fillRect(QRectF(3, 3, Report.PageWidth() * Scale, Report.PageHeight() * Scale), QColor(64, 64, 64));
+    p.scale(Scale, Scale);
+    DrawPage(p, Report, Report.Pages()[Index], Fonts);
+  }
+
+private:
+  const TQuickReport& Report;
+  TFontCache Fonts;
+  int Index = 0;
+  double Scale = 1;
+};
+
+// Tells its owner when its viewport changes size, so a zoom that fits the page follows the window.
+class TPageScroll : public QScrollArea {
+public:
+  using QScrollArea::QScrollArea;
+  std::function<void()> OnResize;
+
+protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QScrollArea::resizeEvent(e);
+    if (OnResize) OnResize();
+  }
+};
+
+class TPreviewWindow : public QDialog, public TQRPreviewControl {
+public:
+  explicit TPreviewWindow(const TQuickReport& report) : Report(report) {
+    setWindowTitle(Utf8ToQString("Preview - " +
+                                 (report.ReportTitle().empty() ? String("Report") : report.ReportTitle())));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 4, 6, 4);
+    layout->addLayout(bar);
+    AddButton(bar, "Whole page", [this] { SetZoom(qrzWholePage); });
+    AddButton(bar, "Page width", [this] { SetZoom(qrzPageWidth); });
+    AddButton(bar, "100 %", [this] { SetZoom(qrzActualSize); });
+    bar->addSpacing(12);
+    AddButton(bar, "First", [this] { FirstPage(); });
+    AddButton(bar, "Previous", [this] { PriorPage(); });
+    AddButton(bar, "Next", [this] { NextPage(); });
+    AddButton(bar, "Last", [this] { LastPage(); });
+    Status = new QLabel(this);
+    bar->addWidget(Status);
+    bar->addStretch(1);
+    AddButton(bar, "Print", [this] { Print(); });
+    AddButton(bar, "Save as PDF...", [this] { AskAndSavePdf(); });
+    AddButton(bar, "Close", [this] { Close(); });
+    Scroll = new TPageScroll(this);
+    Scroll->OnResize = [this] { ApplyZoom(); };
+    Scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Scroll->setBackgroundRole(QPalette::Dark);
+    View = new TPageView(report);
+    Scroll->setWidget(View);
+    layout->addWidget(Scroll, 1);
+    resize(900, 700);
+    ShowPage(0);
+  }
+
+  int PageCount() const override { return static_cast<int>(Report.Pages().size()); }
+  int PageNumber() const override { return Index + 1; }
+  void FirstPage() override { ShowPage(0); }
+  void PriorPage() override { ShowPage(Index - 1); }
+  void NextPage() override { ShowPage(Index + 1); }
+  void LastPage() override { ShowPage(PageCount() - 1); }
+  TQRZoom Zoom() const override { return FZoom; }
+  void SetZoom(TQRZoom zoom) override {
+    FZoom = zoom;
+    ApplyZoom();
+  }
+  String StatusText() const override {
+    return "Page " + std::to_string(PageCount() ? Index + 1 : 0) + " of " + std::to_string(PageCount());
+  }
+  void Print() override {
+    if (backend::PrintReport(Report)) return;
+    MessageDlg("No printer is configured, so nothing was printed. The report stays open: you can save it "
+               "as PDF or print it once a printer is set up.",
+               mtInformation, {mbOK}, 0);
+  }
+  void SaveAsPdf(const String& path) override { backend::ExportReportPdf(Report, path); }
+  std::unique_ptr<TBitmap> Grab() const override {
+    QImage image = Scroll->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto bitmap = std::make_unique<TBitmap>(image.width(), image.height());
+    bitmap->Impl()->Flush();
+    bitmap->Impl()->Image = image;
+    return bitmap;
+  }
+  void Close() override { done(QDialog::Accepted); }
+
+private:
+  template <class F> void AddButton(QHBoxLayout* bar, const char* caption, F action) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [action] { Application->Guard(action); });
+    bar->addWidget(b);
+  }
+
+  void AskAndSavePdf() {
+    String name = (Report.ReportTitle().empty() ? String("report") : Report.ReportTitle()) + ".pdf";
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), Utf8ToQString(name),
+                                                QStringLiteral("PDF files (*.pdf)"));
+    if (!path.isEmpty()) SaveAsPdf(QStringToUtf8(path));
+  }
+
+  void ShowPage(int index) {
+    Index = std::clamp(index, 0, std::max(0, PageCount() - 1));
+    View->SetPage(Index);
+    Status->setText(Utf8ToQString(StatusText()));
+  }
+
+  void ApplyZoom() {
+    QSize room = Scroll->viewport()->size() - QSize(2 * TPageView::kGap, 2 * TPageView::kGap);
+    double byWidth = std::max(0.05, room.width() / Report.PageWidth());
+    double byHeight = std::max(0.05, room.height() / Report.PageHeight());
+    switch (FZoom) {
+    case qrzWholePage:
+      View->SetScale(std::min(byWidth, byHeight));
+      break;
+    case qrzPageWidth:
+      View->SetScale(byWidth);
+      break;
+    case qrzActualSize:
+      View->SetScale(1);
+      break;
+    }
+  }
+
+  const TQuickReport& Report;
+  TPageScroll* Scroll;
+  TPageView* View;
+  QLabel* Status;
+  int Index = 0;
+  TQRZoom FZoom = qrzWholePage;
+};
+
+} // namespace
+
+void SetQRPreviewHook(TQRPreviewHook hook) {
+  Hook() = std::move(hook);
+}
+
+namespace backend {
+
+void ExportReportPdf(const TQuickReport& report, const String& path) {
+  EnsureApplication();
+  QPdfWriter writer(Utf8ToQString(path));
+  writer.setTitle(Utf8ToQString(report.ReportTitle()));
+  writer.setCreator(QStringLiteral("Lumo report"));
+  writer.setPageLayout(LayoutOf(report));
+  QPainter p;
+  if (!p.begin(&writer)) throw EInOutError("Cannot write the PDF file \"" + path + "\"");
+  DrawAllPages(p, writer, report);
+  if (!p.end()) throw EInOutError("Cannot write the PDF file \"" + path + "\"");
+}
+
+std::unique_ptr<TBitmap> RenderReportPage(const TQuickReport& report, int index, double scale) {
+  EnsureApplication();
+  int w = static_cast<int>(std::ceil(report.PageWidth() * scale - 1e-6));
+  int h = static_cast<int>(std::ceil(report.PageHeight() * scale - 1e-6));
+  auto bitmap = std::make_unique<TBitmap>(w, h);
+  bitmap->Impl()->Flush();
+  QPainter p(&bitmap->Impl()->Image);
+  p.scale(scale, scale);
+  TFontCache fonts;
+  DrawPage(p, report, report.Pages().at(index), fonts);
+  return bitmap;
+}
+
+bool PrintReport(const TQuickReport& report) {
+  EnsureApplication();
+  QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return false;
+  QPrinter printer(info, QPrinter::HighResolution);
+  printer.setDocName(Utf8ToQString(report.ReportTitle()));
+  printer.setFullPage(true);
+  printer.setPageLayout(LayoutOf(report));
+  QPainter p;
+  if (!p.begin(&printer)) throw EInOutError("Cannot print on \"" + QStringToUtf8(info.printerName()) + "\"");
+  DrawAllPages(p, printer, report);
+  p.end();
+  return true;
+}
+
+void PreviewReport(const TQuickReport& report) {
+  EnsureApplication();
+  TPreviewWindow window(report);
+  window.setModal(true);
+  if (Hook()) {
+    TQRPreviewHook hook = Hook();
+    // Whatever the hook leaves open, the window closes, so no test waits for a person.
+    QTimer::singleShot(0, &window, [&window, hook] {
+      Application->Guard([&] { hook(window); });
+      window.Close();
+    });
+  }
+  window.exec();
+}
+
+} // namespace backend

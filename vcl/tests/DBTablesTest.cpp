@@ -1,0 +1,690 @@
+// The database engine on real files and a real PostgreSQL server: local table files, SQLite and
+// PostgreSQL aliases, the aliases file and the sample aliases.
+#include <vcl/DBTables.h>
+
+#include "PgCluster.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// Runs SQL on a SQLite file, creating it.
+void SqliteExec(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  std::string message = error ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// Every test runs in a private folder that is also the working directory, with the aliases file,
+// configuration and data folders inside it.
+class Engine : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string dir = (fs::temp_directory_path() / "lumo-db-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    Dir = dir;
+    Previous = fs::current_path();
+    fs::current_path(Dir);
+    setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (Dir / "data").c_str(), 1);
+    unsetenv("LUMO_DB_ALIASES");
+    Session->DropConnections();
+  }
+  void TearDown() override {
+    Session->DropConnections();
+    fs::current_path(Previous);
+    unsetenv("LUMO_DB_ALIASES");
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    std::error_code ec;
+    fs::remove_all(Dir, ec);
+  }
+  // Writes the aliases file and points the engine at it.
+  void UseAliases(const std::string& text) {
+    WriteFile(Dir / "aliases.ini", text);
+    setenv("LUMO_DB_ALIASES", (Dir / "aliases.ini").c_str(), 1);
+  }
+  std::vector<String> Tables(const String& db, bool extensions = false, bool system = false) {
+    TStringList list;
+    Session->GetTableNames(db, "*.*", extensions, system, &list);
+    return list.Lines();
+  }
+  fs::path Dir, Previous;
+};
+
+// The structure table: a table component with its five persistent fields, as a form holds it.
+struct TStructureTable {
+  TComponent Owner{nullptr};
+  TTable* Table = new TTable(&Owner);
+  TStringField* TableName = AddString("TABLENAME", 25);
+  TStringField* FieldName = AddString("FIELDNAME", 50);
+  TStringField* FieldType = AddString("FIELDTYPE", TStringField::DefaultSize);
+  TStringField* FieldSize = AddString("FIELDSIZE", 4);
+  TBooleanField* FieldKey = new TBooleanField(&Owner);
+
+  TStructureTable() {
+    Table->SetTableName("tablstruct.DB");
+    Table->SetTableType(ttParadox);
+    Table->SetIndexFieldNames("TABLENAME;FIELDNAME");
+    FieldKey->SetFieldName("FIELDKEY");
+    FieldKey->SetDataSet(Table);
+  }
+  TStringField* AddString(const char* name, int size) {
+    auto* f = new TStringField(&Owner);
+    f->SetFieldName(name);
+    f->SetSize(size);
+    f->SetDataSet(Table);
+    return f;
+  }
+  void Create() {
+    Table->CreateTable();
+    Table->AddIndex("prmryKey", "TABLENAME;FIELDNAME", {ixPrimary});
+  }
+  void Add(const String& table, const String& field, const String& size, bool key) {
+    Table->Append();
+    TableName->SetAsString(table);
+    FieldName->SetAsString(field);
+    FieldType->SetAsString("String");
+    FieldSize->SetAsString(size);
+    FieldKey->SetAsBoolean(key);
+    Table->Post();
+  }
+};
+
+std::vector<String> Rows(TTable& t) {
+  std::vector<String> rows;
+  for (t.First(); !t.Eof(); t.Next()) {
+    String row;
+    for (int i = 0; i < t.FieldCount(); ++i)
+      row += (i ? "|" : "") + t.Fields(i)->AsString();
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Local table files
+
+TEST_F(Engine, AStructureTableReadsInKeyOrderWithCutValues) {
+  TStructureTable s;
+  s.Create();
+  s.Table->Open();
+  s.Add("orders", "total", "12", false);
+  s.Add("a_table_whose_name_runs_past_25", "id", "123456", true);
+  s.Add("orders", "id", "0", true);
+  s.Table->Append();
+  s.TableName->SetAsString("orders");
+  s.FieldName->SetAsString("note");
+  s.Table->Post(); // FIELDKEY left null
+  s.Table->Close();
+  s.Table->Open();
+  EXPECT_EQ(Rows(*s.Table),
+            (std::vector<String>{"a_table_whose_name_runs_p|id|String|1234|True", "orders|id|String|0|True",
+                                 "orders|note|||", "orders|total|String|12|False"}));
+  s.Table->First();
+  s.Table->Next();
+  s.Table->Next();
+  ASSERT_EQ(s.FieldName->AsString(), "note");
+  EXPECT_TRUE(s.FieldKey->IsNull());
+  EXPECT_FALSE(s.FieldKey->AsBoolean()) << "null reads as False";
+  s.Table->Last();
+  EXPECT_EQ(s.FieldName->AsString(), "total");
+  EXPECT_TRUE(fs::is_regular_file(Dir / "tablstruct.DB"));
+}
+
+TEST_F(Engine, AStructureTableReportsItsFieldsAndKey) {
+  TStructureTable s;
+  s.Create();
+  TTable t(nullptr);
+  t.SetTableName("tablstruct");
+  t.SetTableType(ttParadox);
+  t.Open();
+  struct TExpect {
+    const char* Name;
+    TFieldType Type;
+    int Size;
+    bool Key;
+  } expected[] = {{"TABLENAME", ftString, 25, true},
+                  {"FIELDNAME", ftString, 50, true},
+                  {"FIELDTYPE", ftString, 20, false},
+                  {"FIELDSIZE", ftString, 4, false},
+                  {"FIELDKEY", ftBoolean, 0, false}};
+  ASSERT_EQ(t.FieldCount(), 5);
+  for (int i = 0; i < 5; ++i) {
+    TField* f = t.Fields(i);
+    EXPECT_EQ(f->FieldName(), expected[i].Name);
+    EXPECT_EQ(f->DataType(), expected[i].Type) << expected[i].Name;
+    EXPECT_EQ(f->Size(), expected[i].Size) << expected[i].Name;
+    EXPECT_EQ(f->FieldNo(), i + 1);
+    EXPECT_EQ(f->IsIndexField(), expected[i].Key) << expected[i].Name;
+  }
+}
+
+TEST_F(Engine, ADuplicateKeyRaisesTheEnginesMessageAndKeepsTheFirstRow) {
+  TStructureTable s;
+  s.Create();
+  s.Table->Open();
+  s.Add("customers_and_their_orders_2024", "id", "4", true);
+  try {
+    // Equal to the first in its first 25 characters, which is all the field keeps.
+    s.Add("customers_and_their_orders_2025", "id", "4", true);
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message.find("Key violation"), String::npos) << e.Message;
+    EXPECT_NE(e.Message.find("UNIQUE constraint failed"), String::npos) << e.Message;
+    EXPECT_NE(e.Message.find("tablstruct.DB"), String::npos) << e.Message;
+  }
+  s.Table->Cancel();
+  EXPECT_EQ(s.Table->RecordCount(), 1);
+}
+
+TEST_F(Engine, CreateTableReplacesAnExistingTableFile) {
+  {
+    TStructureTable s;
+    s.Create();
+    s.Table->Open();
+    s.Add("old", "x", "1", false);
+  }
+  TStructureTable s;
+  s.Create();
+  s.Table->Open();
+  EXPECT_EQ(s.Table->RecordCount(), 0);
+  EXPECT_TRUE(s.Table->Eof());
+}
+
+TEST_F(Engine, ASymbolicLinkInTheTablesPlaceIsRefusedAndItsTargetUntouched) {
+  const std::string precious = "precious data, not a table";
+  WriteFile(Dir / "target.txt", precious);
+  fs::create_symlink(Dir / "target.txt", Dir / "tablstruct.DB");
+  TStructureTable s;
+  try {
+    s.Table->CreateTable();
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message.find("symbolic link"), String::npos) << e.Message;
+  }
+  EXPECT_THROW(s.Table->AddIndex("prmryKey", "TABLENAME;FIELDNAME", {ixPrimary}), EDatabaseError);
+  EXPECT_THROW(s.Table->Open(), EDatabaseError);
+  EXPECT_TRUE(fs::is_symlink(Dir / "tablstruct.DB"));
+  EXPECT_EQ(ReadFile(Dir / "target.txt"), precious);
+  // Nothing else was left beside it.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(Dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"tablstruct.DB", "target.txt"}));
+}
+
+TEST_F(Engine, EveryFieldTypeSurvivesCreateTableAndOpen) {
+  TComponent owner(nullptr);
+  auto* t = new TTable(&owner);
+  t->SetTableName("alltypes.DB");
+  for (int type = ftString; type <= ftTypedBinary; ++type) {
+    auto* f = static_cast<TField*>(DefaultFieldClass(static_cast<TFieldType>(type)).Create(&owner));
+    f->SetFieldName("F" + IntToStr(type));
+    if (type == ftString || type == ftBytes || type == ftVarBytes) f->SetSize(7);
+    if (type == ftBCD) f->SetSize(3);
+    // The field classes shared by several types take the type from the field definitions.
+    if (auto* blob = dynamic_cast<TBlobField*>(f)) blob->SetBlobType(static_cast<TFieldType>(type));
+    f->SetDataSet(t);
+  }
+  t->CreateTable();
+  TTable back(nullptr);
+  back.SetTableName("alltypes.DB");
+  back.Open();
+  ASSERT_EQ(back.FieldCount(), ftTypedBinary);
+  for (int i = 0; i < back.FieldCount(); ++i) {
+    EXPECT_EQ(back.Fields(i)->DataType(), t->Fields(i)->DataType()) << back.Fields(i)->FieldName();
+    EXPECT_EQ(back.Fields(i)->Size(), t->Fields(i)->Size()) << back.Fields(i)->FieldName();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// SQLite aliases
+
+TEST_F(Engine, SqliteDeclaredTypesMapToFieldTypesAndSizes) {
+  struct TCase {
+    const char* Declared;
+    TFieldType Type;
+    int Size;
+  } cases[] = {
+      {"VARCHAR(30)", ftString, 30},
+      {"character varying(12)", ftString, 12},
+      {"NVARCHAR(5)", ftString, 5},
+      {"CHAR(3)", ftString, 3},
+      {"CHARACTER", ftString, 1},
+      {"VARCHAR", ftMemo, 0},
+      {"TEXT", ftMemo, 0},
+      {"CLOB", ftMemo, 0},
+      {"SMALLINT", ftSmallint, 0},
+      {"TINYINT", ftSmallint, 0},
+      {"INTEGER", ftInteger, 0},
+      {"BIGINT", ftInteger, 0},
+      {"unsigned   big int", ftInteger, 0},
+      {"BOOLEAN", ftBoolean, 0},
+      {"REAL", ftFloat, 0},
+      {"DOUBLE PRECISION", ftFloat, 0},
+      {"MONEY", ftCurrency, 0},
+      {"NUMERIC(10, 2)", ftBCD, 2},
+      {"DECIMAL(18,4)", ftBCD, 4},
+      {"NUMERIC", ftBCD, 0},
+      {"DATE", ftDate, 0},
+      {"TIME", ftTime, 0},
+      {"DATETIME", ftDateTime, 0},
+      {"TIMESTAMP", ftDateTime, 0},
+      {"BLOB", ftBlob, 0},
+      {"BINARY(16)", ftBytes, 16},
+      {"VARBINARY(99999)", ftVarBytes, 99999},
+      {"", ftUnknown, 0},
+      {"JSON", ftOther, 0},
+      {"VARCHAR(123456)", ftString, 123456},
+  };
+  std::string sql = "CREATE TABLE t (";
+  for (size_t i = 0; i < std::size(cases); ++i)
+    sql += (i ? ", c" : "c") + std::to_string(i) + " " + cases[i].Declared;
+  SqliteExec(Dir / "types.db", sql + ")");
+  UseAliases("[Types]\nDriver = SQLITE\nPath = types.db\n");
+  TTable t(nullptr);
+  t.SetDatabaseName("Types");
+  t.SetTableName("t");
+  t.Open();
+  ASSERT_EQ(t.FieldCount(), static_cast<int>(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(t.Fields(static_cast<int>(i))->DataType(), cases[i].Type) << cases[i].Declared;
+    EXPECT_EQ(t.Fields(static_cast<int>(i))->Size(), cases[i].Size) << cases[i].Declared;
+  }
+  EXPECT_GT(static_cast<int>(ftOther), 21) << "a type without a counterpart lies outside 0-21";
+}
+
+TEST_F(Engine, SqliteKeyFlagsComeFromThePrimaryKeyOnly) {
+  SqliteExec(Dir / "keys.db", "CREATE TABLE composite (a INT, b TEXT, c INT, PRIMARY KEY (c, a));"
+                              "CREATE TABLE nokey (a INT, b TEXT);"
+                              "CREATE UNIQUE INDEX nokey_a ON nokey (a);"
+                              "CREATE TABLE counter (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);"
+                              "CREATE TABLE rowidkey (id INTEGER PRIMARY KEY, v TEXT);"
+                              "INSERT INTO composite VALUES (2, 'x', 1), (1, 'y', 2), (1, 'z', 1);");
+  UseAliases("[Keys]\nDriver = SQLITE\nPath = " + (Dir / "keys.db").string() + "\n");
+  struct TCase {
+    const char* Table;
+    std::vector<bool> Keys;
+    TFieldType FirstType;
+  } cases[] = {{"composite", {true, false, true}, ftInteger},
+               {"nokey", {false, false}, ftInteger},
+               {"counter", {true, false}, ftAutoInc},
+               {"rowidkey", {true, false}, ftInteger}};
+  for (const TCase& c : cases) {
+    TTable t(nullptr);
+    t.SetDatabaseName("keys"); // alias names ignore case
+    t.SetTableName(c.Table);
+    t.Open();
+    std::vector<bool> keys;
+    for (int i = 0; i < t.FieldCount(); ++i)
+      keys.push_back(t.Fields(i)->IsIndexField());
+    EXPECT_EQ(keys, c.Keys) << c.Table;
+    EXPECT_EQ(t.Fields(0)->DataType(), c.FirstType) << c.Table;
+  }
+  TTable t(nullptr);
+  t.SetDatabaseName("Keys");
+  t.SetTableName("composite");
+  t.Open();
+  EXPECT_EQ(Rows(t), (std::vector<String>{"1|z|1", "2|x|1", "1|y|2"})) << "read in key order (c, a)";
+}
+
+// Names that break SQL pasted together: quotes, blanks, dots, letter case, letters beyond ASCII.
+const char* const TrickyNames[] = {"it's \"quoted\"", "with space", "dot.ted", "MiXeD Case",
+                                   "\xC3\x9C"
+                                   "ber\xE6\x97\xA5"};
+
+TEST_F(Engine, SqliteTrickyIdentifiersReadRight) {
+  std::string sql;
+  for (const char* name : TrickyNames) {
+    std::string q = "\"";
+    for (const char* p = name; *p; ++p)
+      q += *p == '"' ? std::string("\"\"") : std::string(1, *p);
+    q += '"';
+    std::string col = q.substr(0, q.size() - 1) + " col\"";
+    sql += "CREATE TABLE " + q + " (" + col + " VARCHAR(9), plain INT, PRIMARY KEY (" + col + "));";
+    sql += "INSERT INTO " + q + " VALUES ('v', 1);";
+  }
+  SqliteExec(Dir / "tricky.db", sql);
+  UseAliases("[Tricky]\nDriver = SQLITE\nPath = tricky.db\n");
+  std::vector<String> expected(std::begin(TrickyNames), std::end(TrickyNames));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Tables("Tricky"), expected);
+  for (const char* name : TrickyNames) {
+    TTable t(nullptr);
+    t.SetDatabaseName("Tricky");
+    t.SetTableName(name);
+    t.Open();
+    ASSERT_EQ(t.FieldCount(), 2) << name;
+    EXPECT_EQ(t.Fields(0)->FieldName(), String(name) + " col");
+    EXPECT_EQ(t.Fields(0)->Size(), 9);
+    EXPECT_TRUE(t.Fields(0)->IsIndexField()) << name;
+    EXPECT_FALSE(t.Fields(1)->IsIndexField()) << name;
+    EXPECT_EQ(Rows(t), (std::vector<String>{"v|1"})) << name;
+  }
+}
+
+TEST_F(Engine, AMissingTableOfAnAliasNamesTableAndAlias) {
+  SqliteExec(Dir / "shop.db", "CREATE TABLE a (x INT)");
+  UseAliases("[Shop]\nDriver = SQLITE\nPath = shop.db\n");
+  TTable t(nullptr);
+  t.SetDatabaseName("Shop");
+  t.SetTableName("nosuch");
+  try {
+    t.Open();
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message.find("'nosuch' of 'Shop'"), String::npos) << e.Message;
+    EXPECT_NE(e.Message.find("no such table"), String::npos) << e.Message;
+  }
+  EXPECT_FALSE(t.Active());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The aliases file and the samples
+
+TEST_F(Engine, AliasesFileErrorsNameFileLineAndProblem) {
+  struct TCase {
+    const char* Text;
+    int Line;
+    const char* Problem;
+  } cases[] = {
+      {"[A]\nDriver = ORACLE\n", 2, "unknown driver 'ORACLE'"},
+      {"Driver = SQLITE\n", 1, "before any [ALIAS]"},
+      {"; comment\n[A\nDriver = SQLITE\n", 2, "expected ']'"},
+      {"[A]\nDriver = SQLITE\njust words\n", 3, "expected '[ALIAS]' or 'NAME = VALUE'"},
+      {"[A]\nPath = x.db\n", 1, "has no Driver"},
+      {"[A]\nDriver = SQLITE\n\n[B]\nDriver = STANDARD\nPath = .\n", 1, "needs a Path"},
+      {"[A]\nDriver = POSTGRESQL\nConnection = host=x password=secret\n", 3, "password"},
+      {"[A]\nDriver = POSTGRESQL\nConnection = postgresql://u:secret@localhost/db\n", 3, "password"},
+      {"[A]\nDriver = SQLITE\nPath = a.db\n[a]\nDriver = SQLITE\nPath = b.db\n", 4, "defined twice"},
+      {"[A]\nDriver = SQLITE\nDriver = SQLITE\n", 3, "given twice"},
+      {"[A]\nDriver = SQLITE\nColour = red\n", 3, "unknown setting 'Colour'"},
+      {"[]\n", 1, "empty alias name"},
+      {"[A]\nDriver = STANDARD\nPath = .\nConnection = host=x\n", 1, "Connection applies to POSTGRESQL only"},
+  };
+  for (const TCase& c : cases) {
+    UseAliases(c.Text);
+    try {
+      Session->GetAliasDriverName("A");
+      ADD_FAILURE() << "no exception for:\n" << c.Text;
+    } catch (const EDatabaseError& e) {
+      String where = (Dir / "aliases.ini").string() + ":" + IntToStr(c.Line) + ": ";
+      EXPECT_EQ(e.Message.rfind(where, 0), 0u) << e.Message;
+      EXPECT_NE(e.Message.find(c.Problem), String::npos) << e.Message;
+    }
+  }
+}
+
+TEST_F(Engine, AliasesAreListedSortedWithTheirDrivers) {
+  UseAliases("# aliases\n[zeta]\nDriver = standard\nPath = z\n\n[Alpha]\ndriver = SQLITE\npath = a.db\n"
+             "[Mid]\nDriver = POSTGRESQL\nConnection = service=mid\n");
+  TStringList names;
+  Session->GetDatabaseNames(&names);
+  EXPECT_EQ(names.Lines(), (std::vector<String>{"Alpha", "Mid", "zeta"}));
+  EXPECT_EQ(Session->GetAliasDriverName("ZETA"), "STANDARD");
+  EXPECT_EQ(Session->GetAliasDriverName("Alpha"), "SQLITE");
+  EXPECT_EQ(Session->GetAliasDriverName("Mid"), "POSTGRESQL");
+  try {
+    Session->GetAliasDriverName("Nowhere");
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message.find("'Nowhere' is not an alias"), String::npos) << e.Message;
+  }
+}
+
+TEST_F(Engine, WithoutAnAliasesFileTheSamplesAreMadeOnFirstUse) {
+  TStringList names;
+  Session->GetDatabaseNames(&names);
+  EXPECT_EQ(names.Lines(), (std::vector<String>{"Samples", "SampleShop"}));
+  EXPECT_EQ(Session->GetAliasDriverName("Samples"), "STANDARD");
+  EXPECT_EQ(Session->GetAliasDriverName("SampleShop"), "SQLITE");
+  EXPECT_FALSE(fs::exists(Dir / "data" / "lumo")) << "nothing is made before it is used";
+
+  EXPECT_EQ(Tables("Samples"), (std::vector<String>{"country", "customer", "events", "parts"}));
+  EXPECT_EQ(Tables("Samples", true),
+            (std::vector<String>{"country.DB", "customer.DB", "events.DB", "parts.DB"}));
+  EXPECT_EQ(Tables("SampleShop"),
+            (std::vector<String>{"audit_log", "customers", "order_lines", "orders", "products"}));
+  EXPECT_TRUE(fs::is_directory(Dir / "data" / "lumo" / "samples"));
+  EXPECT_TRUE(fs::is_regular_file(Dir / "data" / "lumo" / "sampleshop.db"));
+
+  TTable t(nullptr);
+  t.SetDatabaseName("Samples");
+  t.SetTableName("customer");
+  t.Open();
+  EXPECT_EQ(t.RecordCount(), 3);
+  EXPECT_TRUE(t.FieldByName("CustNo")->IsIndexField());
+  EXPECT_EQ(t.FieldByName("Company")->Size(), 30);
+  t.Close();
+  t.SetDatabaseName("SampleShop");
+  t.SetTableName("audit_log");
+  t.Open();
+  for (int i = 0; i < t.FieldCount(); ++i)
+    EXPECT_FALSE(t.Fields(i)->IsIndexField());
+  t.Close();
+  t.SetTableName("order_lines");
+  t.Open();
+  EXPECT_TRUE(t.FieldByName("order_no")->IsIndexField());
+  EXPECT_TRUE(t.FieldByName("line")->IsIndexField());
+  EXPECT_FALSE(t.FieldByName("qty")->IsIndexField());
+}
+
+TEST_F(Engine, AnAliasesFileNamedButMissingIsAnError) {
+  setenv("LUMO_DB_ALIASES", (Dir / "nowhere.ini").c_str(), 1);
+  TStringList names;
+  try {
+    Session->GetDatabaseNames(&names);
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message.find("nowhere.ini"), String::npos) << e.Message;
+  }
+}
+
+TEST_F(Engine, TableNamesOfAStandardAliasStayInsideItsFolder) {
+  fs::create_directory(Dir / "folder");
+  UseAliases("[Files]\nDriver = STANDARD\nPath = folder\n");
+  TTable t(nullptr);
+  t.SetDatabaseName("Files");
+  t.SetTableName("../tablstruct");
+  EXPECT_THROW(t.Open(), EDatabaseError);
+  EXPECT_THROW(t.CreateTable(), EDatabaseError);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// PostgreSQL
+
+class Postgres : public Engine {
+protected:
+  void SetUp() override {
+    Engine::SetUp();
+    if (HasFatalFailure()) return;
+  }
+  void UsePostgres(lumo::testing::TPgCluster& pg, const std::string& db) {
+    pg.CreateDatabase(db);
+    UseAliases("[Pg]\nDriver = POSTGRESQL\nConnection = " + pg.ConnectionString(db) + "\n");
+  }
+};
+
+TEST_F(Postgres, TypesMapToFieldTypesAndSizes) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  UsePostgres(pg, "types");
+  struct TCase {
+    const char* Declared;
+    TFieldType Type;
+    int Size;
+  } cases[] = {
+      {"varchar(30)", ftString, 30},
+      {"character(4)", ftString, 4},
+      {"varchar", ftMemo, 0},
+      {"text", ftMemo, 0},
+      {"\"char\"", ftString, 1},
+      {"name", ftString, 63},
+      {"smallint", ftSmallint, 0},
+      {"integer", ftInteger, 0},
+      {"bigint", ftInteger, 0},
+      {"serial", ftAutoInc, 0},
+      {"bigint GENERATED ALWAYS AS IDENTITY", ftAutoInc, 0},
+      {"boolean", ftBoolean, 0},
+      {"real", ftFloat, 0},
+      {"double precision", ftFloat, 0},
+      {"money", ftCurrency, 0},
+      {"numeric(12,3)", ftBCD, 3},
+      {"numeric", ftBCD, 0},
+      {"date", ftDate, 0},
+      {"time", ftTime, 0},
+      {"time with time zone", ftTime, 0},
+      {"timestamp", ftDateTime, 0},
+      {"timestamptz", ftDateTime, 0},
+      {"bytea", ftBlob, 0},
+      {"uuid", ftOther, 0},
+      {"jsonb", ftOther, 0},
+      {"integer[]", ftOther, 0},
+      {"varchar(100000)", ftString, 100000},
+      {"shortname", ftString, 12},
+  };
+  std::string sql = "CREATE DOMAIN shortname AS varchar(12); CREATE TABLE t (";
+  for (size_t i = 0; i < std::size(cases); ++i)
+    sql += (i ? ", c" : "c") + std::to_string(i) + " " + cases[i].Declared;
+  pg.Exec(sql + "); ALTER TABLE t DROP COLUMN c0; ALTER TABLE t ADD COLUMN c0 varchar(30)", "types");
+  TTable t(nullptr);
+  t.SetDatabaseName("Pg");
+  t.SetTableName("t");
+  t.Open();
+  ASSERT_EQ(t.FieldCount(), static_cast<int>(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    TField* f = t.FieldByName("c" + std::to_string(i));
+    EXPECT_EQ(f->DataType(), cases[i].Type) << cases[i].Declared;
+    EXPECT_EQ(f->Size(), cases[i].Size) << cases[i].Declared;
+  }
+  EXPECT_EQ(t.Fields(0)->FieldName(), "c1") << "a dropped column leaves no gap";
+  EXPECT_EQ(t.Fields(0)->FieldNo(), 1);
+}
+
+TEST_F(Postgres, TrickyIdentifiersAndKeyFlagsReadRight) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  UsePostgres(pg, "tricky");
+  std::string sql;
+  for (const char* name : TrickyNames) {
+    std::string q = "\"";
+    for (const char* p = name; *p; ++p)
+      q += *p == '"' ? std::string("\"\"") : std::string(1, *p);
+    q += '"';
+    std::string col = q.substr(0, q.size() - 1) + " col\"";
+    sql += "CREATE TABLE " + q + " (plain int, " + col + " varchar(9), PRIMARY KEY (" + col + "));";
+    sql += "INSERT INTO " + q + " VALUES (1, 'v');";
+  }
+  sql += "CREATE TABLE nokey (a int, b int); CREATE UNIQUE INDEX nokey_a ON nokey (a);";
+  sql += "CREATE SCHEMA \"Other\"; CREATE TABLE \"Other\".\"in schema\" (k int PRIMARY KEY, v text);";
+  sql += "CREATE TABLE \"Other.in schema\" (decoy int);";
+  pg.Exec(sql, "tricky");
+
+  std::vector<String> expected(std::begin(TrickyNames), std::end(TrickyNames));
+  expected.push_back("nokey");
+  expected.push_back("Other.in schema"); // the table of the public schema of that name
+  expected.push_back("Other.in schema"); // and the table of schema Other, by its qualified name
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Tables("Pg"), expected);
+
+  for (const char* name : TrickyNames) {
+    TTable t(nullptr);
+    t.SetDatabaseName("Pg");
+    t.SetTableName(name);
+    t.Open();
+    ASSERT_EQ(t.FieldCount(), 2) << name;
+    EXPECT_EQ(t.Fields(1)->FieldName(), String(name) + " col");
+    EXPECT_EQ(t.Fields(1)->Size(), 9);
+    EXPECT_FALSE(t.Fields(0)->IsIndexField()) << name;
+    EXPECT_TRUE(t.Fields(1)->IsIndexField()) << name;
+    EXPECT_EQ(Rows(t), (std::vector<String>{"1|v"})) << name;
+  }
+  TTable t(nullptr);
+  t.SetDatabaseName("Pg");
+  t.SetTableName("nokey");
+  t.Open();
+  EXPECT_FALSE(t.Fields(0)->IsIndexField()) << "a unique index is not the primary key";
+  t.Close();
+  t.SetTableName("Other.in schema");
+  t.Open();
+  EXPECT_EQ(t.Fields(0)->FieldName(), "decoy") << "the name the search path reaches comes first";
+}
+
+TEST_F(Postgres, ADuplicateKeyRaisesTheServersMessageAndReadingGoesOn) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  UsePostgres(pg, "dup");
+  std::string rows;
+  for (int i = 0; i < 450; ++i)
+    rows += (i ? ", (" : "(") + std::to_string(i) + ", 'n" + std::to_string(i) + "')";
+  pg.Exec("CREATE TABLE items (id int PRIMARY KEY, name varchar(20)); INSERT INTO items VALUES " + rows,
+          "dup");
+  TTable t(nullptr);
+  t.SetDatabaseName("Pg");
+  t.SetTableName("items");
+  t.Open();
+  t.Next();
+  t.Append();
+  t.FieldByName("id")->SetAsInteger(3);
+  t.FieldByName("name")->SetAsString("again");
+  try {
+    t.Post();
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message.find("Key violation"), String::npos) << e.Message;
+    EXPECT_NE(e.Message.find("duplicate key value"), String::npos) << e.Message;
+  }
+  t.Cancel();
+  t.Append();
+  t.FieldByName("id")->SetAsInteger(1000);
+  t.Post();
+  // The cursor reads on past the failed insert, in batches, in key order.
+  int count = 0;
+  int64_t last = -1;
+  bool ordered = true;
+  for (t.First(); !t.Eof(); t.Next(), ++count) {
+    ordered = ordered && t.FieldByName("id")->AsInteger() > last;
+    last = t.FieldByName("id")->AsInteger();
+  }
+  EXPECT_EQ(count, 451);
+  EXPECT_TRUE(ordered);
+}
+
+TEST_F(Postgres, AnUnreachableServerNamesTheAlias) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  UseAliases("[Gone]\nDriver = POSTGRESQL\nConnection = host=127.0.0.1 port=1 connect_timeout=5\n");
+  TStringList list;
+  try {
+    Session->GetTableNames("Gone", "*.*", false, false, &list);
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message.find("Alias 'Gone'"), String::npos) << e.Message;
+  }
+}
+
+} // namespace

@@ -1,0 +1,471 @@
+// The report components: band pagination on a small in-memory data set, the settings read from form
+// files, the locale's short date, the PDF's text and the preview window driven through its hook.
+#include <vcl/Db.h>
+#include <vcl/Dialogs.h>
+#include <vcl/Forms.h>
+#include <vcl/QuickRpt.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+// Rows of text columns held in memory: enough of a data set for a report to walk.
+class TMemoryDataSet : public TDataSet {
+public:
+  TMemoryDataSet(TComponent* owner, std::vector<String> columns, std::vector<std::vector<String>> rows)
+      : TDataSet(owner), Columns(std::move(columns)), Rows(std::move(rows)) {}
+  // The hooks are gone once this destructor ends: close while they are still here.
+  ~TMemoryDataSet() override { Close(); }
+
+protected:
+  void InternalOpen() override {
+    MutableFieldDefs().clear();
+    for (size_t i = 0; i < Columns.size(); ++i)
+      MutableFieldDefs().push_back({Columns[i], ftString, 50, static_cast<int>(i + 1), false});
+  }
+  void InternalClose() override {}
+  bool InternalFirst() override { return Load(Current = 0); }
+  bool InternalNext() override { return Load(Current + 1); }
+
+private:
+  bool Load(size_t row) {
+    if (row >= Rows.size()) return false;
+    Current = row;
+    for (int i = 0; i < FieldCount(); ++i)
+      Fields(i)->SetData(Rows[row][i]);
+    return true;
+  }
+  std::vector<String> Columns;
+  std::vector<std::vector<String>> Rows;
+  size_t Current = 0;
+};
+
+// Rows of (TABLENAME, FIELDNAME, FIELDKEY): `counts` tables T1, T2, ... with that many fields each.
+std::vector<std::vector<String>> GroupedRows(std::vector<int> counts) {
+  std::vector<std::vector<String>> rows;
+  for (size_t t = 0; t < counts.size(); ++t)
+    for (int f = 0; f < counts[t]; ++f)
+      rows.push_back({"T" + std::to_string(t + 1), "F" + std::to_string(f + 1), f == 0 ? "True" : "False"});
+  return rows;
+}
+
+constexpr int kHeaderHeight = 97, kTitleHeight = 28, kColumnsHeight = 27, kGroupHeight = 41,
+              kDetailHeight = 22, kFooterHeight = 98;
+
+// A report laid out like a structure listing: page header, title, column header, a group header
+// linked to the detail band, and a page footer.
+struct TReportFixture {
+  explicit TReportFixture(std::vector<std::vector<String>> rows) {
+    Form = std::make_unique<TComponent>(nullptr);
+    Data = new TMemoryDataSet(Form.get(), {"TABLENAME", "FIELDNAME", "FIELDKEY"}, std::move(rows));
+    Source = new TDataSource(Form.get());
+    Source->SetDataSet(Data);
+    Report = new TQuickReport(Form.get());
+    Report->SetDataSource(Source);
+    Report->SetTitleBeforeHeader(false);
+    Report->SetClock([] { return std::time_t{1797500000}; });
+    PageHeader = AddBand("qrbPageHeader", rbPageHeader, kHeaderHeight);
+    Title = AddBand("qrbTitle", rbTitle, kTitleHeight);
+    AddLabel(Title, "QRLabel5", "Table Structures", 50, 1);
+    auto* date = new TQRSysData(Form.get());
+    date->SetName("QRSysData1");
+    date->SetParent(Title);
+    date->SetData(qrsDate);
+    Columns = AddBand("qrbColumnHeader", rbColumnHeader, kColumnsHeight);
+    AddLabel(Columns, "QRLabel2", "Field Name", 62, 10);
+    GroupHeader = AddBand("qrbTableNameBand", rbGroupHeader, kGroupHeight);
+    AddText(GroupHeader, "QRDBText1", "TABLENAME", 134, 17);
+    Detail = AddBand("qrbDetailBand", rbDetail, kDetailHeight);
+    AddText(Detail, "QRDBText2", "FIELDNAME", 63, 1);
+    Footer = AddBand("qrbPageFooter", rbPageFooter, kFooterHeight);
+    GroupHeader->SetLinkBand(Detail);
+    Group = new TQRGroup(Form.get());
+    Group->SetDataSource(Source);
+    Group->SetDataField("TABLENAME");
+    Group->SetHeaderBand(GroupHeader);
+    Data->Open();
+  }
+
+  TQRBand* AddBand(const String& name, TQRBandType type, int height) {
+    auto* band = new TQRBand(Form.get());
+    band->SetName(name);
+    band->SetBandType(type);
+    band->SetHeight(height);
+    return band;
+  }
+  TQRLabel* AddLabel(TQRBand* band, const String& name, const String& caption, int left, int top) {
+    auto* label = new TQRLabel(Form.get());
+    label->SetName(name);
+    label->SetParent(band);
+    label->SetCaption(caption);
+    label->SetBounds(left, top, 100, 17);
+    return label;
+  }
+  TQRDBText* AddText(TQRBand* band, const String& name, const String& field, int left, int top) {
+    auto* text = new TQRDBText(Form.get());
+    text->SetName(name);
+    text->SetParent(band);
+    text->SetDataSource(Source);
+    text->SetDataField(field);
+    text->SetBounds(left, top, 200, 17);
+    return text;
+  }
+
+  // Names of the bands of page `index`, top to bottom.
+  std::vector<String> BandsOf(int index) const {
+    std::vector<String> names;
+    for (const TQRPrintedBand& b : Report->Pages().at(index).Bands)
+      names.push_back(b.BandName);
+    return names;
+  }
+
+  std::unique_ptr<TComponent> Form;
+  TMemoryDataSet* Data;
+  TDataSource* Source;
+  TQuickReport* Report;
+  TQRBand *PageHeader, *Title, *Columns, *GroupHeader, *Detail, *Footer;
+  TQRGroup* Group;
+};
+
+const double kFooterTop = 1056 - kFooterHeight;
+const double kFirstBodyTop = kHeaderHeight + kTitleHeight + kColumnsHeight;
+const double kLaterBodyTop = kHeaderHeight + kColumnsHeight;
+// Details that fit under the first group header on page 1, and on a later page without one.
+const int kFirstPageDetails = static_cast<int>((kFooterTop - kFirstBodyTop - kGroupHeight) / kDetailHeight);
+const int kLaterPageDetails = static_cast<int>((kFooterTop - kLaterBodyTop) / kDetailHeight);
+
+TEST(QuickReportPages, EveryPageHasItsHeadingsAndFooterAndTheGroupHeaderIsNotRepeated) {
+  TReportFixture f(GroupedRows({kFirstPageDetails + kLaterPageDetails + 1}));
+  f.Report->Prepare();
+  ASSERT_EQ(f.Report->PageCount(), 3);
+  std::vector<String> first{"qrbPageHeader", "qrbTitle", "qrbColumnHeader", "qrbTableNameBand"};
+  for (int i = 0; i < kFirstPageDetails; ++i)
+    first.push_back("qrbDetailBand");
+  first.push_back("qrbPageFooter");
+  EXPECT_EQ(f.BandsOf(0), first);
+  std::vector<String> second{"qrbPageHeader", "qrbColumnHeader"};
+  for (int i = 0; i < kLaterPageDetails; ++i)
+    second.push_back("qrbDetailBand");
+  second.push_back("qrbPageFooter");
+  EXPECT_EQ(f.BandsOf(1), second);
+  EXPECT_EQ(f.BandsOf(2),
+            (std::vector<String>{"qrbPageHeader", "qrbColumnHeader", "qrbDetailBand", "qrbPageFooter"}));
+  for (const TQRPage& page : f.Report->Pages()) {
+    EXPECT_EQ(page.Bands.back().Top, kFooterTop);
+    EXPECT_EQ(page.Bands.front().Top, 0);
+  }
+  // The records come in order, one detail each, continuing across the pages.
+  EXPECT_EQ(f.Report->Pages()[1].TextsOf("QRDBText2").front(), "F" + std::to_string(kFirstPageDetails + 1));
+  EXPECT_EQ(f.Report->Pages()[2].TextsOf("QRDBText2"),
+            std::vector<String>{"F" + std::to_string(kFirstPageDetails + kLaterPageDetails + 1)});
+}
+
+// A first group that leaves room for the next group's header but not for its first detail.
+TEST(QuickReportPages, LinkedGroupHeaderMovesToTheNextPageWithItsFirstDetail) {
+  const int fill = kFirstPageDetails - 2;
+  double left = kFooterTop - kFirstBodyTop - kGroupHeight - fill * kDetailHeight;
+  ASSERT_GE(left, kGroupHeight);
+  ASSERT_LT(left, kGroupHeight + kDetailHeight);
+  struct TCase {
+    bool Linked;
+    std::vector<String> LastBandsOfPage1;
+  } cases[] = {
+      {true, {"qrbDetailBand", "qrbPageFooter"}},
+      {false, {"qrbTableNameBand", "qrbPageFooter"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Linked ? "linked" : "not linked");
+    TReportFixture f(GroupedRows({fill, 3}));
+    f.GroupHeader->SetLinkBand(c.Linked ? f.Detail : nullptr);
+    f.Report->Prepare();
+    ASSERT_EQ(f.Report->PageCount(), 2);
+    std::vector<String> page1 = f.BandsOf(0);
+    EXPECT_EQ(std::vector<String>(page1.end() - 2, page1.end()), c.LastBandsOfPage1);
+    EXPECT_EQ(f.Report->Pages()[0].TextsOf("QRDBText1").size(), c.Linked ? 1u : 2u);
+    if (c.Linked) {
+      EXPECT_EQ(f.BandsOf(1),
+                (std::vector<String>{"qrbPageHeader", "qrbColumnHeader", "qrbTableNameBand", "qrbDetailBand",
+                                     "qrbDetailBand", "qrbDetailBand", "qrbPageFooter"}));
+    }
+  }
+}
+
+TEST(QuickReportPages, GroupHeaderPrintsWhenTheGroupFieldChanges) {
+  TReportFixture f(GroupedRows({2, 1, 3}));
+  f.Report->Prepare();
+  ASSERT_EQ(f.Report->PageCount(), 1);
+  EXPECT_EQ(f.Report->Pages()[0].AllTexts(),
+            (std::vector<String>{"Table Structures", "12/17/26", "Field Name", "T1", "F1", "F2", "T2", "F1",
+                                 "T3", "F1", "F2", "F3"}));
+}
+
+TEST(QuickReportPages, TitleStandsBeforeOrAfterThePageHeaderOnPageOne) {
+  for (bool before : {true, false}) {
+    TReportFixture f(GroupedRows({1}));
+    f.Report->SetTitleBeforeHeader(before);
+    f.Report->Prepare();
+    std::vector<String> bands = f.BandsOf(0);
+    bands.resize(3);
+    std::vector<String> expected = before
+                                       ? std::vector<String>{"qrbTitle", "qrbPageHeader", "qrbColumnHeader"}
+                                       : std::vector<String>{"qrbPageHeader", "qrbTitle", "qrbColumnHeader"};
+    EXPECT_EQ(bands, expected);
+  }
+}
+
+// The detail's before-print event sees the record about to print and can hide a text or the band.
+TEST(QuickReportPages, BeforePrintSeesTheCurrentRecordAndDecides) {
+  TReportFixture f(GroupedRows({3}));
+  TQRLabel* mark = f.AddLabel(f.Detail, "qrlKeyFieldFlag", "*", 559, 3);
+  f.Detail->BeforePrint = [&](bool& printBand) {
+    mark->SetVisible(f.Data->FieldByName("FIELDKEY")->AsString() == "True");
+    if (f.Data->FieldByName("FIELDNAME")->AsString() == "F3") printBand = false;
+  };
+  f.Report->Prepare();
+  const TQRPage& page = f.Report->Pages()[0];
+  EXPECT_EQ(page.TextsOf("QRDBText2"), (std::vector<String>{"F1", "F2"}));
+  EXPECT_EQ(page.TextsOf("qrlKeyFieldFlag"), std::vector<String>{"*"});
+}
+
+TEST(QuickReportPages, TextsArePlacedFromTheLeftMarginAndTheBandTop) {
+  TReportFixture f(GroupedRows({1}));
+  f.Report->SetLeftMarginMM(3);
+  f.Report->Prepare();
+  const TQRPrintedBand& title = f.Report->Pages()[0].Bands[1];
+  ASSERT_EQ(title.BandName, "qrbTitle");
+  const TQRPrintedText& label = title.Texts[0];
+  EXPECT_NEAR(label.Left, 3 * 96 / 25.4 + 50, 1e-9);
+  EXPECT_EQ(label.Top, kHeaderHeight + 1);
+}
+
+TEST(QuickReportPages, RestartDataWalksFromTheFirstRecordEveryRun) {
+  TReportFixture f(GroupedRows({4}));
+  f.Report->Prepare();
+  f.Report->Prepare();
+  EXPECT_EQ(f.Report->Pages()[0].TextsOf("QRDBText2").size(), 4u);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Settings
+
+TEST(QuickReportSettings, LeftMarginIsTheLastOfInchesAndMillimetresLoaded) {
+  struct TCase {
+    const char* Lines;
+    double Pixels;
+  } cases[] = {
+      {"LeftMarginInches = 1\n  LeftMarginMM = 3\n", 3 * 96 / 25.4},
+      {"LeftMarginMM = 3\n  LeftMarginInches = 1\n", 9.6},
+      {"", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Lines);
+    String text = String("object qr: TQuickReport\n  ") + c.Lines + "end\n";
+    std::unique_ptr<TComponent> report(ReadComponentFromText(text, "margin.form", nullptr));
+    EXPECT_NEAR(static_cast<TQuickReport*>(report.get())->LeftMargin(), c.Pixels, 1e-9);
+  }
+}
+
+TEST(QuickReportSettings, PaperSizeAndOrientationGiveThePageInPixels) {
+  struct TCase {
+    TQRPaperSize Paper;
+    TPrinterOrientation Orientation;
+    double Width, Height;
+  } cases[] = {
+      {qrpLetter, poPortrait, 816, 1056},
+      {qrpLetter, poLandscape, 1056, 816},
+      {qrpDefault, poPortrait, 816, 1056},
+      {qrpA4, poPortrait, 210 * 96 / 25.4, 297 * 96 / 25.4},
+  };
+  for (const TCase& c : cases) {
+    TQuickReport report(nullptr);
+    report.SetPaperSize(c.Paper);
+    report.SetOrientation(c.Orientation);
+    EXPECT_NEAR(report.PageWidth(), c.Width, 1e-6);
+    EXPECT_NEAR(report.PageHeight(), c.Height, 1e-6);
+  }
+  EXPECT_EQ(TQuickReport(nullptr).PaperSize(), qrpLetter);
+}
+
+TEST(QuickReportSettings, ShortDateFollowsTheLocaleTimeConventions) {
+  const char* old = std::getenv("LC_ALL");
+  String saved = old ? old : "";
+  unsetenv("LC_ALL");
+  setenv("LC_TIME", "C", 1);
+  std::time_t t = 1797500000; // 2026-12-17 in every time zone near UTC
+  setenv("TZ", "UTC", 1);
+  EXPECT_EQ(TQuickReport::FormatShortDate(t), "12/17/26");
+  if (old) setenv("LC_ALL", saved.c_str(), 1);
+}
+
+TEST(QuickReportSettings, BandsAndTextsReadFromAFormFileAndWriteBackTheSame) {
+  const char* text = "object Holder: TForm\n"
+                     "  Left = 0\n  Top = 0\n  Width = 400\n  Height = 300\n"
+                     "  object qrbTitle: TQRBand\n"
+                     "    Left = 0\n    Top = 0\n    Width = 1200\n    Height = 28\n"
+                     "    BandType = rbTitle\n"
+                     "    object QRLabel5: TQRLabel\n"
+                     "      Left = 50\n      Top = 1\n      Width = 155\n      Height = 22\n"
+                     "      Font.Color = clBlack\n      Font.Height = -19\n      Font.Name = 'Arial'\n"
+                     "      Font.Style = [fsBold]\n      ParentFont = False\n"
+                     "      Caption = 'Table Structures'\n"
+                     "    end\n"
+                     "    object QRSysData1: TQRSysData\n"
+                     "      Left = 288\n      Top = 5\n      Width = 65\n      Height = 17\n"
+                     "      Data = qrsDate\n"
+                     "    end\n"
+                     "  end\n"
+                     "  object qrbHeading: TQRBand\n"
+                     "    Left = 0\n    Top = 28\n    Width = 1200\n    Height = 41\n"
+                     "    BandType = rbGroupHeader\n"
+                     "    LinkBand = qrbDetail\n"
+                     "  end\n"
+                     "  object qrbDetail: TQRBand\n"
+                     "    Left = 0\n    Top = 69\n    Width = 1200\n    Height = 22\n"
+                     "  end\n"
+                     "  object QRGroup1: TQRGroup\n"
+                     "    DataField = 'TABLENAME'\n"
+                     "    HeaderBand = qrbHeading\n"
+                     "  end\n"
+                     "end\n";
+  std::unique_ptr<TComponent> form(ReadComponentFromText(text, "report.form", nullptr));
+  auto* band = dynamic_cast<TQRBand*>(form->FindComponent("qrbTitle"));
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(band->BandType(), rbTitle);
+  EXPECT_EQ(band->Color(), clWhite);
+  auto* label = dynamic_cast<TQRLabel*>(form->FindComponent("QRLabel5"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Parent(), band);
+  EXPECT_EQ(label->Font()->Style(), TFontStyles{fsBold});
+  EXPECT_EQ(dynamic_cast<TQRSysData*>(form->FindComponent("QRSysData1"))->Data(), qrsDate);
+  String written = WriteComponentToText(form.get());
+  EXPECT_NE(written.find("LinkBand = qrbDetail"), String::npos) << written;
+  std::unique_ptr<TComponent> again(ReadComponentFromText(written, "again.form", nullptr));
+  EXPECT_EQ(WriteComponentToText(again.get()), written);
+  // References may name bands further down the file.
+  auto* heading = dynamic_cast<TQRBand*>(form->FindComponent("qrbHeading"));
+  auto* detail = dynamic_cast<TQRBand*>(form->FindComponent("qrbDetail"));
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->LinkBand(), detail);
+  EXPECT_EQ(dynamic_cast<TQRGroup*>(form->FindComponent("QRGroup1"))->HeaderBand(), heading);
+  // A band freed early leaves no reference behind.
+  delete detail;
+  EXPECT_EQ(heading->LinkBand(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Output
+
+String ReadPdfText(const String& path) {
+  String command = "pdftotext -layout '" + path + "' -";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  String out;
+  std::array<char, 4096> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+    out.append(buffer.data(), n);
+  pclose(pipe);
+  return out;
+}
+
+struct TTempDir {
+  TTempDir() {
+    char pattern[] = "/tmp/qrtestXXXXXX";
+    Path = mkdtemp(pattern);
+  }
+  ~TTempDir() { std::filesystem::remove_all(Path); }
+  String Path;
+};
+
+TEST(QuickReportOutput, PdfHoldsThePagesAsText) {
+  TReportFixture f(GroupedRows({2, kFirstPageDetails + 5}));
+  TTempDir dir;
+  String path = dir.Path + "/report.pdf";
+  f.Report->ExportToPdf(path);
+  String text = ReadPdfText(path);
+  EXPECT_NE(text.find("Table Structures"), String::npos) << text;
+  EXPECT_NE(text.find("12/17/26"), String::npos);
+  EXPECT_NE(text.find("T2"), String::npos);
+  // One page break per laid-out page.
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), f.Report->PageCount());
+  EXPECT_EQ(f.Report->PageCount(), 2);
+}
+
+TEST(QuickReportOutput, PdfToAFolderThatIsNotThereIsAnError) {
+  TReportFixture f(GroupedRows({1}));
+  EXPECT_THROW(f.Report->ExportToPdf("/nonexistent-folder/report.pdf"), EInOutError);
+}
+
+TEST(QuickReportOutput, PageRendersItsTextInsideThePaper) {
+  TReportFixture f(GroupedRows({1}));
+  f.Report->Prepare();
+  std::unique_ptr<TBitmap> page = f.Report->RenderPage(0);
+  EXPECT_EQ(page->Width(), 816);
+  EXPECT_EQ(page->Height(), 1056);
+  // The title's text is dark ink on white paper; the left margin stays blank.
+  int dark = 0;
+  for (int y = kHeaderHeight + 1; y < kHeaderHeight + 18; ++y)
+    for (int x = 50; x < 150; ++x)
+      dark += ColorToRGB(page->Canvas()->Pixel(x, y)) != clWhite;
+  EXPECT_GT(dark, 50);
+  for (int y = 0; y < 1056; y += 7)
+    EXPECT_EQ(page->Canvas()->Pixel(20, y), clWhite);
+}
+
+TEST(QuickReportPreview, NavigatesPagesAndPrintWithoutPrinterLosesNothing) {
+  TReportFixture f(GroupedRows({kFirstPageDetails + kLaterPageDetails + 1}));
+  TTempDir dir;
+  // No print server to ask: the default printer is certainly missing, whatever this machine has.
+  unsetenv("PRINTER");
+  unsetenv("LPDEST");
+  setenv("CUPS_SERVER", "127.0.0.1:9", 1);
+  std::vector<String> seen, messages;
+  SetMessageDlgHook([&](const TMessageDlgRequest& r) {
+    messages.push_back(r.Text);
+    return mrOk;
+  });
+  SetQRPreviewHook([&](TQRPreviewControl& p) {
+    // The window opens on the whole page: white paper down most of the middle of the view.
+    EXPECT_EQ(p.Zoom(), qrzWholePage);
+    std::unique_ptr<TBitmap> view = p.Grab();
+    int paper = 0;
+    for (int y = 0; y < view->Height(); ++y)
+      paper += view->Canvas()->Pixel(view->Width() / 2, y) == clWhite;
+    EXPECT_GT(paper, view->Height() * 3 / 4) << view->Width() << "x" << view->Height();
+    seen.push_back(p.StatusText());
+    p.NextPage();
+    seen.push_back(p.StatusText());
+    p.LastPage();
+    p.NextPage();
+    seen.push_back(p.StatusText());
+    p.PriorPage();
+    seen.push_back(p.StatusText());
+    p.FirstPage();
+    p.PriorPage();
+    seen.push_back(p.StatusText());
+    for (TQRZoom z : {qrzActualSize, qrzPageWidth, qrzWholePage}) {
+      p.SetZoom(z);
+      EXPECT_EQ(p.Zoom(), z);
+    }
+    EXPECT_GT(p.Grab()->Width(), 0);
+    p.Print();
+    p.SaveAsPdf(dir.Path + "/saved.pdf");
+    p.Close();
+  });
+  f.Report->Preview();
+  SetQRPreviewHook(nullptr);
+  SetMessageDlgHook(nullptr);
+  EXPECT_EQ(seen,
+            (std::vector<String>{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3", "Page 2 of 3", "Page 1 of 3"}));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("No printer is configured"), String::npos);
+  EXPECT_NE(ReadPdfText(dir.Path + "/saved.pdf").find("Table Structures"), String::npos);
+}
+
+} // namespace
