@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "Lumo.h"
+
+LUMO_INTERFACE_BEGIN
+
 using TChangeDirectoryEvent = TEvent<TObject*, const String&>;
 using TFoundMatchEvent = TEvent<TObject*, int, const String&>;
 
@@ -217,3 +221,5 @@ extern TProcessMessagesHook ProcessMessagesHook;
 
 void Register();
 } // namespace LumoFind
+
+LUMO_INTERFACE_END

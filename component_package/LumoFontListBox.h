@@ -9,6 +9,10 @@
 
 #include <memory>
 
+#include "Lumo.h"
+
+LUMO_INTERFACE_BEGIN
+
 class TLumoFontListBox : public TCustomListBox {
   VCL_DECLARE_CLASS(TLumoFontListBox, TCustomListBox)
   static constexpr TColor DefaultColor = clWindow;
@@ -66,3 +70,5 @@ private:
 namespace LumoFontListBox {
 void Register();
 } // namespace LumoFontListBox
+
+LUMO_INTERFACE_END

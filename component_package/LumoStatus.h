@@ -14,6 +14,10 @@
 
 #include <memory>
 
+#include "Lumo.h"
+
+LUMO_INTERFACE_BEGIN
+
 enum TDialogBorder { dbDialog, dbNone };
 VCL_ENUM_NAMES(TDialogBorder, "dbDialog", "dbNone")
 
@@ -133,3 +137,5 @@ private:
 namespace LumoStatus {
 void Register();
 } // namespace LumoStatus
+
+LUMO_INTERFACE_END
