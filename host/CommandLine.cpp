@@ -37,6 +37,7 @@ const TOptionSpec Options[] = {
     {"--settings", 1, [](TWorkbenchOptions& o, const String* a) { o.Settings = a[0]; }},
     {"--open", 1, [](TWorkbenchOptions& o, const String* a) { o.Open = a[0]; }},
     {"--place", 1, [](TWorkbenchOptions& o, const String* a) { o.Place.push_back(a[0]); }},
+    {"--set", 1, [](TWorkbenchOptions& o, const String* a) { o.Set.push_back(a[0]); }},
     {"--screenshot", 1, [](TWorkbenchOptions& o, const String* a) { o.Screenshot = a[0]; }},
     {"--quit-when-shown", 0, [](TWorkbenchOptions& o, const String*) { o.QuitWhenShown = true; }},
 };
@@ -84,6 +85,8 @@ TWorkbenchOptions ParseCommandLine(const std::vector<String>& args) {
 
 String UsageText() {
   return "usage: workbench [--settings FILE] [--package PATH]... [--expert PATH]... [--open FORM]\n"
+         "                 [--place CLASS]... [--set COMPONENT.PROPERTY=VALUE]... [--screenshot PNG] "
+         "[--quit-when-shown]\n"
          "       workbench --list PACKAGE\n"
          "       workbench --palette-png PACKAGE DIR\n"
          "       workbench --print-menu [--expert PATH]...\n";

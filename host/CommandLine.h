@@ -20,6 +20,7 @@ struct TWorkbenchOptions {
   String Settings;              // --settings: another settings file than the user's
   String Open;                  // --open: a form file to open at start
   std::vector<String> Place;    // --place: classes to place on the new form at start (for screenshots)
+  std::vector<String> Set;      // --set Component.Property=value: written through the inspector after placing
   String Screenshot;            // --screenshot: grab the main window into this PNG once shown, then exit
   bool QuitWhenShown = false;   // --quit-when-shown: exit as soon as the main window is up
 };

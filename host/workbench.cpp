@@ -59,6 +59,22 @@ void PlaceAtStart(TWorkbench& workbench, const std::vector<String>& classes) {
   }
 }
 
+// Writes `Component.Property=value` through the inspector, as a person typing it there would.
+void SetAtStart(TWorkbench& workbench, const String& assignment) {
+  size_t dot = assignment.find('.'), eq = assignment.find('=');
+  if (dot == String::npos || eq == String::npos || eq < dot)
+    throw EUsageError("--set " + assignment + ": expected COMPONENT.PROPERTY=VALUE");
+  String name = assignment.substr(0, dot), path = assignment.substr(dot + 1, eq - dot - 1);
+  TComponent* c = SameText(name, workbench.Surface().Form()->Name())
+                      ? workbench.Surface().Form()
+                      : workbench.Surface().Form()->FindComponent(name);
+  if (!c) throw EUsageError("--set " + assignment + ": the form has no component " + name);
+  workbench.Surface().Select(c);
+  int row = workbench.Inspector().FindRow(path);
+  if (row < 0) throw EUsageError("--set " + assignment + ": " + c->ClassName() + " has no property " + path);
+  workbench.Inspector().SetValueText(row, assignment.substr(eq + 1));
+}
+
 int RunDesktop(const TWorkbenchOptions& options, int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("workbench");
@@ -73,6 +89,8 @@ int RunDesktop(const TWorkbenchOptions& options, int argc, char** argv) {
     try {
       if (!options.Open.empty()) workbench.Surface().LoadFromFile(options.Open);
       PlaceAtStart(workbench, options.Place);
+      for (const String& assignment : options.Set)
+        SetAtStart(workbench, assignment);
     } catch (const std::exception& e) {
       failures.push_back(e.what());
     }
