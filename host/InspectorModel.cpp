@@ -88,7 +88,7 @@ int64_t ParseColor(const TInspectorRow& row, const String& text) {
 String ColorText(int64_t value) {
   auto c = static_cast<TColor>(value);
   String ident = ColorToIdent(c);
-  return ident.empty() ? "$" + IntToHex(static_cast<uint32_t>(c), 8) : ident;
+  return ident.empty() ? String("$").append(IntToHex(static_cast<uint32_t>(c), 8)) : ident;
 }
 
 } // namespace
@@ -242,10 +242,10 @@ String TInspectorModel::ValueText(int index) const {
   }
   case TPropKind::Object: {
     TPersistent* object = p.GetObject ? p.GetObject(o) : nullptr;
-    return object ? "(" + object->ClassName() + ")" : String();
+    return object ? String("(").append(object->ClassName()).append(")") : String();
   }
   case TPropKind::Binary:
-    return p.GetBytes ? "(" + std::to_string(p.GetBytes(o).size()) + " bytes)" : String();
+    return p.GetBytes ? String("(").append(std::to_string(p.GetBytes(o).size())).append(" bytes)") : String();
   }
   return {};
 }

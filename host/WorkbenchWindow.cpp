@@ -102,9 +102,14 @@ public:
       text = line->text();
     }
     if (text == index.data(Qt::EditRole).toString()) return;
-    String value = S(text);
-    // The editor is still closing: the change and any message come once it is gone.
-    QTimer::singleShot(0, FWindow, [w = FWindow, row, value] { w->SetRowTextPublic(row, value); });
+    String value = S(text), path = FModel.Rows().at(row).Path;
+    TComponent* component = FModel.Component();
+    // The editor is still closing: the change and any message come once it is gone, for the same
+    // component's property even if the selection moved on meanwhile.
+    QTimer::singleShot(0, FWindow, [w = FWindow, &model = FModel, component, path, value] {
+      int now = model.Component() == component ? model.FindRow(path) : -1;
+      if (now >= 0) w->SetRowTextPublic(now, value);
+    });
   }
 
 private:
