@@ -199,6 +199,7 @@ TWorkbenchWindow::TWorkbenchWindow(TWorkbench& workbench) : FWorkbench(workbench
   FFormCaption->setObjectName("FormCaption");
   FFormCaption->setStyleSheet("background: #000080; color: white; font-weight: bold; padding: 2px;");
   FDesign = new TDesignView(FWorkbench.Surface());
+  FDesign->setObjectName("DesignForm");
   auto* formBox = new QWidget;
   auto* formLayout = new QVBoxLayout(formBox);
   formLayout->setContentsMargins(12, 12, 12, 12);
@@ -282,6 +283,12 @@ void TWorkbenchWindow::AddMenuItems(QMenu* menu, TMenuItem& item) {
 
 void TWorkbenchWindow::RebuildMenu() {
   menuBar()->clear();
+  // The old menus go once control is back in the event loop: the change may come from one of their
+  // own items' click handlers.
+  for (QMenu* old : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+    old->setObjectName({});
+    old->deleteLater();
+  }
   TMenuItem& bar = FWorkbench.Menu().Items();
   for (int i = 0; i < bar.Count(); ++i) {
     TMenuItem* top = bar.Items(i);
