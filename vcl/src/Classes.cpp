@@ -112,10 +112,23 @@ void TComponent::SetComponentState(TComponentStateFlag f, bool on) {
     FComponentState.Exclude(f);
 }
 
+namespace {
+
+// What a designer owns is designed too: so are the parts it makes for itself, which are inserted
+// while its constructor runs, after this flag reached it.
+void MarkDesigning(TComponent* c) {
+  c->SetComponentState(csDesigning, true);
+  for (int i = 0; i < c->ComponentCount(); ++i)
+    MarkDesigning(c->Components(i));
+}
+
+} // namespace
+
 void TComponent::InsertComponent(TComponent* c) {
   if (c->FOwner) c->FOwner->RemoveComponent(c);
   FComponents.push_back(c);
   c->FOwner = this;
+  if (FComponentState.Contains(csDesigning)) MarkDesigning(c);
   if (!c->FName.empty()) FNames.emplace(UpperCase(c->FName), c);
   Notification(c, opInsert);
 }

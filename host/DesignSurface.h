@@ -1,0 +1,115 @@
+// A form being designed: the form in design mode, the components placed on it, the selection, and the
+// mouse gestures that place, select, move and resize them. Everything a user does to a design form goes
+// through here, without a window, so that it can be driven and checked headless; the workbench's window
+// only shows Render() and hands the mouse in.
+#pragma once
+
+#include <vcl/Forms.h>
+#include <vcl/Graphics.h>
+#include <vcl/Resources.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TDesignSurface {
+public:
+  // Side of the square grab handles around a selected control.
+  static constexpr int HandleSize = 6;
+  // Side of the tile a component without a window shows as: its palette image and a frame.
+  static constexpr int IconSize = 28;
+  enum THandle { hNone = -1, hTopLeft, hTop, hTopRight, hRight, hBottomRight, hBottom, hBottomLeft, hLeft };
+
+  // Starts with a new, empty form.
+  TDesignSurface();
+  ~TDesignSurface();
+  TDesignSurface(const TDesignSurface&) = delete;
+  TDesignSurface& operator=(const TDesignSurface&) = delete;
+
+  // The form being designed; its owner marks it, and all it owns, as being designed.
+  TForm* Form() const { return FForm; }
+  // Replaces the form with a new empty one named Form1.
+  void NewForm();
+  // Reads a form file into a new design form; on an error (EFormFileError, EClassNotFound, ...) the
+  // current form stays as it was and the error goes on.
+  void LoadFromText(std::string_view text, const String& fileName);
+  void LoadFromFile(const String& path);
+  // The form file text, exactly as the form writer writes it.
+  String SaveToText() const;
+  void SaveToFile(const String& path);
+  const String& FileName() const { return FFileName; }
+  bool Modified() const { return FModified; }
+
+  // Creates a component of `cls` owned by the form, named after the class ("LumoGauge1"), with its
+  // top-left corner at `at` (form client coordinates); a control is placed on the form, any other
+  // component shows as a tile there. The new component is selected.
+  TComponent* Place(const TMetaClass& cls, TPoint at);
+  // The class the next click on the form places (nullptr: a click selects).
+  const TMetaClass* PendingClass() const { return FPending; }
+  void SetPendingClass(const TMetaClass* cls) { FPending = cls; }
+
+  // The selection; the form itself when nothing else is selected.
+  const std::vector<TComponent*>& Selection() const { return FSelection; }
+  void Select(TComponent* component, bool add = false);
+  void SelectAll();
+  bool IsSelected(const TComponent* component) const;
+  // Frees every selected component but the form; the form is selected afterwards.
+  void DeleteSelection();
+  // Frees every component of the form whose class lives in `module` (before that module is unloaded).
+  void RemoveComponentsOf(HMODULE module);
+
+  // The designable component under a point: a tile, else the top-most control owned by the form, else
+  // the form. Controls a component made for itself (a label list's labels) count as their maker.
+  TComponent* ComponentAt(TPoint p) const;
+  // Where a component shows, in form client coordinates.
+  TRect ComponentRect(const TComponent* component) const;
+  TRect HandleRect(const TControl* control, THandle handle) const;
+  THandle HandleAt(TPoint p) const;
+
+  // Mouse gestures in form client coordinates. A press with a pending class places it; on a handle of
+  // the one selected control it starts a resize; on a component it selects (Shift: adds or takes away)
+  // and starts a move of the selection; elsewhere it selects the form.
+  void MouseDown(TPoint p, bool shift);
+  void MouseMove(TPoint p);
+  void MouseUp(TPoint p);
+
+  // The form's client area as it looks at design time, with tiles and grab handles.
+  std::unique_ptr<TBitmap> Render();
+  // The palette image a tile shows for a class; the workbench supplies it (its palette's images).
+  std::function<const TBitmap*(const TMetaClass&)> ImageFor;
+
+  // Called after anything that changes how the form looks or what is selected.
+  std::function<void()> OnChange;
+  // Called when the selection changes (for the inspector).
+  std::function<void()> OnSelectionChange;
+
+  // Tells the surface that a property of a component was changed from outside (the inspector).
+  void PropertyChanged();
+
+private:
+  struct TDrag {
+    bool Active = false;
+    THandle Handle = hNone;
+    TPoint Start;
+    std::vector<std::pair<TComponent*, TRect>> Origins;
+  };
+  void ReplaceForm(std::unique_ptr<TComponent> designer, TForm* form, const String& fileName);
+  void LayOutTiles();
+  bool IsVisual(const TComponent* c) const;
+  String UniqueName(const TMetaClass& cls) const;
+  TComponent* ControlAt(TWinControl* parent, TPoint p, TPoint origin) const;
+  TPoint ClientOrigin(const TControl* control) const;
+  void SelectionChanged();
+  void Changed();
+  void Forget(TComponent* c);
+
+  std::unique_ptr<TComponent> FDesigner; // owns the form and is marked as designing
+  TForm* FForm = nullptr;
+  String FFileName;
+  bool FModified = false;
+  const TMetaClass* FPending = nullptr;
+  std::vector<TComponent*> FSelection;
+  std::map<const TComponent*, TPoint> FTiles; // where each component without a window shows
+  TDrag FDrag;
+};

@@ -1,0 +1,66 @@
+// The object inspector without its window: the published properties of one component, read from its
+// class's property table in table order, shown as text and changed through the properties' setters.
+#pragma once
+
+#include <vcl/Classes.h>
+
+#include <functional>
+#include <vector>
+
+VCL_DECLARE_EXCEPTION(EInspectorError, Exception)
+
+// The editor a row wants.
+enum class TEditorKind {
+  Text,
+  Integer,
+  Boolean,
+  Choice,
+  Set,
+  Color,
+  Lines,
+  Font,
+  Event,
+  Component,
+  ReadOnly
+};
+
+struct TInspectorRow {
+  String Path;   // "Caption", "Font.Name", "Items.Strings": the form file's path
+  int Depth = 0; // 0 for the component's own properties, 1 inside an object property, ...
+  TEditorKind Editor = TEditorKind::Text;
+  const TPropInfo* Info = nullptr; // nullptr for an object's heading row (Font)
+  TObject* Instance = nullptr;     // the object the property belongs to
+  std::vector<String> Choices;     // enumerations, sets (the elements), colours, references, events
+};
+
+class TInspectorModel {
+public:
+  // Shows `component` (nullptr: nothing); `root` is the form, whose components references may name.
+  void SetComponent(TComponent* component, TComponent* root);
+  TComponent* Component() const { return FComponent; }
+  const std::vector<TInspectorRow>& Rows() const { return FRows; }
+  int FindRow(std::string_view path) const;
+
+  // The row's value as text, in the form file's notation for enumerations, sets and colours; a string
+  // list as its lines joined with "\n".
+  String ValueText(int row) const;
+  // Parses `text` and writes it through the property's setter. Raises EInspectorError with a message
+  // saying what was wrong (and where) when the text is no value of the property or the setter refuses
+  // it; the property keeps the value it had.
+  void SetValueText(int row, const String& text);
+  // Called after a value was written, for the form to repaint.
+  std::function<void()> OnChange;
+
+private:
+  void AddRows(TObject* instance, const TMetaClass& cls, const String& prefix, int depth);
+  std::vector<String> ReferenceChoices(const TPropInfo& info) const;
+  TComponent* FComponent = nullptr;
+  TComponent* FRoot = nullptr;
+  std::vector<TInspectorRow> FRows;
+};
+
+// The colour names offered in a colour editor: the sixteen standard colours, then the system colours.
+std::vector<String> NamedColors();
+// The text of a set value, "[a, b]", and its parsing (raises EInspectorError naming the wrong element).
+String SetToText(const TEnumInfo& info, int64_t bits);
+int64_t TextToSet(const TEnumInfo& info, std::string_view text, const String& property);

@@ -1,0 +1,87 @@
+// The workbench's main menu as data: a tree of named items that code finds by name and extends at any
+// place, so that packages and experts can add their commands. The window shows it; it never owns it.
+#pragma once
+
+#include <vcl/SysUtils.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TMenuModel;
+
+class TMenuItem {
+public:
+  using TClickHandler = std::function<void(TMenuItem&)>;
+
+  const String& Name() const { return FName; }
+  // The caption with its accelerator marked by "&" ("&Project Manager"); "-" is a separator.
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& caption);
+  // Shown in the status line while the item is highlighted.
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& hint) { FHint = hint; }
+  // A key sequence in the usual text form ("Ctrl+S"); empty: none.
+  const String& ShortCut() const { return FShortCut; }
+  void SetShortCut(const String& shortCut) { FShortCut = shortCut; }
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool enabled) { FEnabled = enabled; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool visible) { FVisible = visible; }
+  void SetOnClick(TClickHandler handler) { FOnClick = std::move(handler); }
+  bool IsSeparator() const { return FCaption == "-"; }
+
+  TMenuItem* Parent() const { return FParent; }
+  // The position within the parent (-1 for the menu bar itself).
+  int Index() const;
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TMenuItem* Items(int index) const;
+  // Inserts a new item at `index` (0..Count()); raises EMenuError for an index out of range or a name
+  // that the menu holds already.
+  TMenuItem* Insert(int index, const String& name, const String& caption, TClickHandler onClick = {},
+                    const String& hint = {});
+  TMenuItem* Add(const String& name, const String& caption, TClickHandler onClick = {},
+                 const String& hint = {});
+  // Removes and frees the child at `index`, with everything below it.
+  void Delete(int index);
+  // Runs the click handler, when the item is enabled and has one.
+  void Click();
+
+private:
+  friend class TMenuModel;
+  TMenuItem(TMenuModel* menu, TMenuItem* parent, String name, String caption);
+  TMenuModel* FMenu;
+  TMenuItem* FParent;
+  String FName, FCaption, FHint, FShortCut;
+  bool FEnabled = true;
+  bool FVisible = true;
+  TClickHandler FOnClick;
+  std::vector<std::unique_ptr<TMenuItem>> FItems;
+};
+
+VCL_DECLARE_EXCEPTION(EMenuError, Exception)
+
+class TMenuModel {
+public:
+  TMenuModel();
+  ~TMenuModel();
+  // The menu bar: its children are the top-level menus.
+  TMenuItem& Items() { return *FRoot; }
+  const TMenuItem& Items() const { return *FRoot; }
+  // The item of that name anywhere in the menu (names compare ignoring case); nullptr when none.
+  TMenuItem* FindItem(std::string_view name) const;
+  // The tree, one item a line, two spaces of indent per level: "name<TAB>caption".
+  String PrintTree() const;
+  // Called after every change of the tree (an insert or delete), for the window to rebuild its menus.
+  std::function<void()> OnChange;
+
+private:
+  friend class TMenuItem;
+  void Changed();
+  std::unique_ptr<TMenuItem> FRoot;
+};
+
+// The caption without its accelerator marks ("&&" stands for a literal "&").
+String StripAccelerator(std::string_view caption);
+// The accelerator character of a caption, 0 when it has none.
+char AcceleratorOf(std::string_view caption);

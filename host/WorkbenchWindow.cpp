@@ -1,0 +1,491 @@
+#include "WorkbenchWindow.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <vcl/Graphics.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString Q(const String& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+String S(const QString& s) {
+  return s.toStdString();
+}
+
+constexpr int RowRole = Qt::UserRole + 1;
+const char* const CustomColor = "(custom...)";
+
+// The value column's editors: a choice list for enumerations, booleans, references, colours and
+// events, a line for the rest. Sets, string lists and fonts open dialogs instead.
+class TInspectorDelegate : public QStyledItemDelegate {
+public:
+  TInspectorDelegate(TInspectorModel& model, TWorkbenchWindow* window)
+      : QStyledItemDelegate(window), FModel(model), FWindow(window) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    const TInspectorRow& row = FModel.Rows().at(index.data(RowRole).toInt());
+    std::vector<String> choices = row.Choices;
+    bool editable = false;
+    switch (row.Editor) {
+    case TEditorKind::Boolean:
+      choices = {"False", "True"};
+      break;
+    case TEditorKind::Color:
+      choices.push_back(CustomColor);
+      editable = true;
+      break;
+    case TEditorKind::Event:
+      editable = true;
+      break;
+    case TEditorKind::Choice:
+    case TEditorKind::Component:
+      break;
+    default:
+      return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(editable);
+    for (const String& c : choices)
+      combo->addItem(Q(c));
+    return combo;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      combo->setCurrentText(index.data(Qt::EditRole).toString());
+      return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    int row = index.data(RowRole).toInt();
+    QString text;
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      text = combo->currentText();
+      if (text == CustomColor) {
+        QColor initial = Qt::white;
+        QColor c = QColorDialog::getColor(initial, FWindow, "Colour");
+        if (!c.isValid()) return;
+        text = "$" + QString::number(RGB(c.red(), c.green(), c.blue()), 16).rightJustified(8, '0').toUpper();
+      }
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+      text = line->text();
+    }
+    if (text == index.data(Qt::EditRole).toString()) return;
+    String value = S(text), path = FModel.Rows().at(row).Path;
+    TComponent* component = FModel.Component();
+    // The editor is still closing: the change and any message come once it is gone, for the same
+    // component's property even if the selection moved on meanwhile.
+    QTimer::singleShot(0, FWindow, [w = FWindow, &model = FModel, component, path, value] {
+      int now = model.Component() == component ? model.FindRow(path) : -1;
+      if (now >= 0) w->SetRowTextPublic(now, value);
+    });
+  }
+
+private:
+  TInspectorModel& FModel;
+  TWorkbenchWindow* FWindow;
+};
+
+} // namespace
+
+QImage ToQImage(const TBitmap& bitmap) {
+  TBytes bytes = bitmap.SaveToBytes();
+  QImage image;
+  image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");
+  return image;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The design view
+
+TDesignView::TDesignView(TDesignSurface& surface, QWidget* parent) : QWidget(parent), FSurface(surface) {
+  setMouseTracking(false);
+  Refresh();
+}
+
+void TDesignView::Refresh() {
+  FImage = ToQImage(*FSurface.Render());
+  setFixedSize(FImage.size());
+  update();
+}
+
+QSize TDesignView::sizeHint() const {
+  return FImage.size();
+}
+
+void TDesignView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, FImage);
+}
+
+void TDesignView::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  QPoint p = e->position().toPoint();
+  FSurface.MouseDown(Point(p.x(), p.y()), e->modifiers() & Qt::ShiftModifier);
+}
+
+void TDesignView::mouseMoveEvent(QMouseEvent* e) {
+  QPoint p = e->position().toPoint();
+  if (e->buttons() & Qt::LeftButton) FSurface.MouseMove(Point(p.x(), p.y()));
+}
+
+void TDesignView::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  QPoint p = e->position().toPoint();
+  FSurface.MouseUp(Point(p.x(), p.y()));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The main window
+
+TWorkbenchWindow::TWorkbenchWindow(TWorkbench& workbench) : FWorkbench(workbench) {
+  setObjectName("WorkbenchWindow");
+  FPalette = new QTabWidget;
+  FPalette->setObjectName("Palette");
+  FPalette->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  FPaletteButtons = new QButtonGroup(this);
+  FPaletteButtons->setExclusive(false);
+
+  auto* inspectorPane = new QWidget;
+  auto* inspectorLayout = new QVBoxLayout(inspectorPane);
+  inspectorLayout->setContentsMargins(0, 0, 0, 0);
+  FInspectorTitle = new QLabel;
+  FInspector = new QTableWidget(0, 2);
+  FInspector->setObjectName("Inspector");
+  FInspector->setHorizontalHeaderLabels({"Property", "Value"});
+  FInspector->verticalHeader()->hide();
+  FInspector->verticalHeader()->setDefaultSectionSize(20);
+  FInspector->horizontalHeader()->setStretchLastSection(true);
+  FInspector->setColumnWidth(0, 150);
+  FInspector->setItemDelegateForColumn(1, new TInspectorDelegate(FWorkbench.Inspector(), this));
+  FInspector->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  inspectorLayout->addWidget(FInspectorTitle);
+  inspectorLayout->addWidget(FInspector);
+  connect(FInspector, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { EditRow(r); });
+
+  FFormCaption = new QLabel;
+  FFormCaption->setObjectName("FormCaption");
+  FFormCaption->setStyleSheet("background: #000080; color: white; font-weight: bold; padding: 2px;");
+  FDesign = new TDesignView(FWorkbench.Surface());
+  FDesign->setObjectName("DesignForm");
+  auto* formBox = new QWidget;
+  auto* formLayout = new QVBoxLayout(formBox);
+  formLayout->setContentsMargins(12, 12, 12, 12);
+  formLayout->setSpacing(0);
+  formLayout->addWidget(FFormCaption);
+  formLayout->addWidget(FDesign);
+  formLayout->addStretch();
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(formBox);
+  scroll->setWidgetResizable(true);
+
+  auto* splitter = new QSplitter;
+  splitter->addWidget(inspectorPane);
+  splitter->addWidget(scroll);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({300, 560});
+
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(FPalette);
+  layout->addWidget(splitter, 1);
+  setCentralWidget(central);
+  statusBar()->showMessage("Ready");
+
+  TWorkbench& wb = FWorkbench;
+  wb.Menu().OnChange = [this] { RebuildMenu(); };
+  wb.OnPackagesChanged = [this] { RebuildPalette(); };
+  wb.Surface().OnChange = [this] {
+    FDesign->Refresh();
+    UpdateTitle();
+    for (QAbstractButton* b : FPaletteButtons->buttons())
+      if (!FWorkbench.Surface().PendingClass()) b->setChecked(false);
+  };
+  wb.Surface().OnSelectionChange = [this, &wb] {
+    const auto& selection = wb.Surface().Selection();
+    wb.Inspector().SetComponent(selection.size() == 1 ? selection.front() : nullptr, wb.Surface().Form());
+    RebuildInspector();
+  };
+  wb.Inspector().OnChange = [this, &wb] {
+    wb.Surface().PropertyChanged();
+    RefreshInspectorValues();
+  };
+  RebuildMenu();
+  RebuildPalette();
+  RebuildInspector();
+  UpdateTitle();
+  resize(900, 620);
+}
+
+void TWorkbenchWindow::UpdateTitle() {
+  TDesignSurface& s = FWorkbench.Surface();
+  FFormCaption->setText(Q(s.Form()->Caption()));
+  FFormCaption->setFixedWidth(s.Form()->ClientWidth());
+  String file = s.FileName().empty() ? String("(new form)") : ExtractFileName(s.FileName());
+  setWindowTitle(Q("Lumo Workbench - " + file + (s.Modified() ? " *" : "")));
+}
+
+void TWorkbenchWindow::AddMenuItems(QMenu* menu, TMenuItem& item) {
+  for (int i = 0; i < item.Count(); ++i) {
+    TMenuItem* child = item.Items(i);
+    if (!child->Visible()) continue;
+    if (child->IsSeparator()) {
+      menu->addSeparator();
+      continue;
+    }
+    if (child->Count() > 0) {
+      QMenu* sub = menu->addMenu(Q(child->Caption()));
+      sub->setObjectName(Q(child->Name()));
+      AddMenuItems(sub, *child);
+      continue;
+    }
+    QAction* action = menu->addAction(Q(child->Caption()));
+    action->setObjectName(Q(child->Name()));
+    action->setStatusTip(Q(child->Hint()));
+    action->setEnabled(child->Enabled());
+    if (!child->ShortCut().empty()) action->setShortcut(QKeySequence(Q(child->ShortCut())));
+    connect(action, &QAction::triggered, this, [child] { child->Click(); });
+  }
+}
+
+void TWorkbenchWindow::RebuildMenu() {
+  menuBar()->clear();
+  // The old menus go once control is back in the event loop: the change may come from one of their
+  // own items' click handlers.
+  for (QMenu* old : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+    old->setObjectName({});
+    old->deleteLater();
+  }
+  TMenuItem& bar = FWorkbench.Menu().Items();
+  for (int i = 0; i < bar.Count(); ++i) {
+    TMenuItem* top = bar.Items(i);
+    QMenu* menu = menuBar()->addMenu(Q(top->Caption()));
+    menu->setObjectName(Q(top->Name()));
+    AddMenuItems(menu, *top);
+  }
+}
+
+void TWorkbenchWindow::RebuildPalette() {
+  for (QAbstractButton* b : FPaletteButtons->buttons())
+    FPaletteButtons->removeButton(b);
+  while (FPalette->count() > 0) {
+    QWidget* page = FPalette->widget(0);
+    FPalette->removeTab(0);
+    delete page;
+  }
+  for (const String& pageName : PalettePages()) {
+    auto* page = new QWidget;
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(1);
+    for (const TMetaClass* cls : PaletteClasses(pageName)) {
+      auto* button = new QToolButton;
+      button->setObjectName(Q(cls->ClassName()));
+      button->setCheckable(true);
+      button->setAutoRaise(true);
+      button->setIcon(QPixmap::fromImage(ToQImage(*FWorkbench.PaletteImageOf(*cls))));
+      button->setIconSize(QSize(PaletteImageSize, PaletteImageSize));
+      button->setToolTip(Q(cls->ClassName()));
+      button->setStatusTip(Q("Click on the form to place a " + cls->ClassName()));
+      FPaletteButtons->addButton(button);
+      connect(button, &QToolButton::toggled, this, [this, cls, button](bool on) {
+        if (on) {
+          for (QAbstractButton* other : FPaletteButtons->buttons())
+            if (other != button) other->setChecked(false);
+          FWorkbench.Surface().SetPendingClass(cls);
+        } else if (FWorkbench.Surface().PendingClass() == cls) {
+          FWorkbench.Surface().SetPendingClass(nullptr);
+        }
+      });
+      row->addWidget(button);
+    }
+    row->addStretch();
+    FPalette->addTab(page, Q(pageName));
+  }
+  if (FPalette->count() == 0)
+    FPalette->addTab(new QLabel(" No package is loaded (Component > Install package...)"), "(empty)");
+}
+
+void TWorkbenchWindow::RebuildInspector() {
+  FFilling = true;
+  TInspectorModel& model = FWorkbench.Inspector();
+  const auto& rows = model.Rows();
+  FInspector->setRowCount(static_cast<int>(rows.size()));
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    auto* name = new QTableWidgetItem(Q(String(2 * rows[i].Depth, ' ') + ExtractFileName(rows[i].Path)));
+    name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    name->setToolTip(Q(rows[i].Path));
+    FInspector->setItem(i, 0, name);
+    auto* value = new QTableWidgetItem;
+    value->setData(RowRole, i);
+    bool inline_ = rows[i].Editor != TEditorKind::ReadOnly && rows[i].Editor != TEditorKind::Set &&
+                   rows[i].Editor != TEditorKind::Lines && rows[i].Editor != TEditorKind::Font;
+    value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                    (inline_ ? Qt::ItemIsEditable : Qt::NoItemFlags));
+    FInspector->setItem(i, 1, value);
+  }
+  TComponent* c = model.Component();
+  FInspectorTitle->setText(
+      c ? Q(c->Name() + ": " + c->ClassName())
+        : QString("%1 components selected").arg(FWorkbench.Surface().Selection().size()));
+  FFilling = false;
+  RefreshInspectorValues();
+}
+
+void TWorkbenchWindow::RefreshInspectorValues() {
+  TInspectorModel& model = FWorkbench.Inspector();
+  for (int i = 0; i < FInspector->rowCount() && i < static_cast<int>(model.Rows().size()); ++i) {
+    String text = model.ValueText(i);
+    if (model.Rows()[i].Editor == TEditorKind::Lines) {
+      int lines = text.empty() ? 0 : static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+      text = "(" + std::to_string(lines) + " lines)";
+    }
+    FInspector->item(i, 1)->setData(Qt::EditRole, Q(text));
+  }
+}
+
+void TWorkbenchWindow::SetRowTextPublic(int row, const String& text) {
+  try {
+    FWorkbench.Inspector().SetValueText(row, text);
+    statusBar()->showMessage(Q(FWorkbench.Inspector().Rows()[row].Path + " = " + text), 3000);
+  } catch (const std::exception& e) {
+    RefreshInspectorValues();
+    ShowError(e.what());
+  }
+}
+
+void TWorkbenchWindow::EditRow(int row) {
+  TInspectorModel& model = FWorkbench.Inspector();
+  if (row < 0 || row >= static_cast<int>(model.Rows().size())) return;
+  const TInspectorRow& r = model.Rows()[row];
+  if (r.Editor == TEditorKind::Lines) {
+    bool ok = false;
+    QString text = QInputDialog::getMultiLineText(this, Q(r.Path), Q(r.Path), Q(model.ValueText(row)), &ok);
+    if (ok) SetRowTextPublic(row, S(text));
+  } else if (r.Editor == TEditorKind::Set) {
+    QDialog dialog(this);
+    dialog.setWindowTitle(Q(r.Path));
+    auto* list = new QListWidget;
+    String current = model.ValueText(row);
+    int64_t bits = TextToSet(*r.Info->Enum, current, r.Path);
+    for (size_t i = 0; i < r.Choices.size(); ++i) {
+      auto* item = new QListWidgetItem(Q(r.Choices[i]), list);
+      item->setCheckState((bits >> i) & 1 ? Qt::Checked : Qt::Unchecked);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return;
+    String text = "[";
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->checkState() == Qt::Checked)
+        text += (text.size() > 1 ? ", " : "") + S(list->item(i)->text());
+    SetRowTextPublic(row, text + "]");
+  } else if (r.Editor == TEditorKind::Font) {
+    int name = model.FindRow(r.Path + ".Name"), height = model.FindRow(r.Path + ".Height");
+    int style = model.FindRow(r.Path + ".Style");
+    QFont initial(name >= 0 ? Q(model.ValueText(name)) : QString());
+    if (height >= 0) initial.setPixelSize(std::max(1, std::abs(StrToIntDef(model.ValueText(height), 11))));
+    bool ok = false;
+    QFont font = QFontDialog::getFont(&ok, initial, this, Q(r.Path));
+    if (!ok) return;
+    if (name >= 0) SetRowTextPublic(name, S(font.family()));
+    // Heights are negative: the character height without the leading, in pixels at 96 dots per inch.
+    int pixels =
+        font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(std::lround(font.pointSizeF() * 96 / 72));
+    if (height >= 0) SetRowTextPublic(height, std::to_string(-pixels));
+    if (style >= 0) {
+      String s = "[";
+      auto add = [&s](bool on, const char* n) {
+        if (on) s += (s.size() > 1 ? ", " : "") + String(n);
+      };
+      add(font.bold(), "fsBold");
+      add(font.italic(), "fsItalic");
+      add(font.underline(), "fsUnderline");
+      add(font.strikeOut(), "fsStrikeOut");
+      SetRowTextPublic(style, s + "]");
+    }
+  }
+}
+
+std::optional<String> TWorkbenchWindow::ChooseFormToOpen() {
+  QString path = QFileDialog::getOpenFileName(this, "Open form", {}, "Form files (*.form);;All files (*)");
+  if (path.isEmpty()) return std::nullopt;
+  return S(path);
+}
+
+std::optional<String> TWorkbenchWindow::ChooseFormToSave(const String& suggested) {
+  QString path = QFileDialog::getSaveFileName(this, "Save form as", Q(suggested), "Form files (*.form)");
+  if (path.isEmpty()) return std::nullopt;
+  return S(path);
+}
+
+std::optional<String> TWorkbenchWindow::ChoosePackageToInstall() {
+  QString path =
+      QFileDialog::getOpenFileName(this, "Install package", {}, "Packages (*.so *.so.*);;All files (*)");
+  if (path.isEmpty()) return std::nullopt;
+  return S(path);
+}
+
+std::optional<int> TWorkbenchWindow::ChoosePackageToRemove(const std::vector<TLoadedPackage>& packages) {
+  QStringList names;
+  for (const TLoadedPackage& p : packages)
+    names << Q(p.Description + " (" + p.Path + ")");
+  bool ok = false;
+  QString chosen = QInputDialog::getItem(this, "Remove package", "Package:", names, 0, false, &ok);
+  if (!ok) return std::nullopt;
+  return static_cast<int>(names.indexOf(chosen));
+}
+
+void TWorkbenchWindow::ShowError(const String& message) {
+  statusBar()->showMessage(Q(message), 5000);
+  QMessageBox::warning(this, "Lumo Workbench", Q(message));
+}
+
+void TWorkbenchWindow::ShowProjectManager(const String& text) {
+  QMessageBox::information(this, "Project Manager", Q(text));
+}
+
+void TWorkbenchWindow::ShowAbout(const String& text) {
+  QMessageBox::about(this, "About Lumo Workbench", Q(text));
+}
+
+void TWorkbenchWindow::CloseWorkbench() {
+  close();
+}

@@ -1,0 +1,76 @@
+// The workbench's main window: the menu bar built from the menu model, the palette, the design form
+// and the inspector. It only shows the models and hands them the user's input.
+#pragma once
+
+#include "Workbench.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QWidget>
+
+class QTabWidget;
+class QTableWidget;
+class QTableWidgetItem;
+class QLabel;
+class QMenu;
+class QButtonGroup;
+
+// Shows the design surface's rendering and passes the mouse to it.
+class TDesignView : public QWidget {
+  Q_OBJECT
+public:
+  explicit TDesignView(TDesignSurface& surface, QWidget* parent = nullptr);
+  void Refresh();
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+  TDesignSurface& FSurface;
+  QImage FImage;
+};
+
+class TWorkbenchWindow : public QMainWindow, public TWorkbenchUi {
+  Q_OBJECT
+public:
+  explicit TWorkbenchWindow(TWorkbench& workbench);
+
+  // The UI side of the workbench's commands.
+  std::optional<String> ChooseFormToOpen() override;
+  std::optional<String> ChooseFormToSave(const String& suggested) override;
+  std::optional<String> ChoosePackageToInstall() override;
+  std::optional<int> ChoosePackageToRemove(const std::vector<TLoadedPackage>& packages) override;
+  void ShowError(const String& message) override;
+  void ShowProjectManager(const String& text) override;
+  void ShowAbout(const String& text) override;
+  void CloseWorkbench() override;
+
+  void RebuildMenu();
+  void RebuildPalette();
+  void RebuildInspector();
+  void RefreshInspectorValues();
+  // Writes a value through the inspector; a refused value is reported and the row shows the old one.
+  void SetRowTextPublic(int row, const String& text);
+
+private:
+  void AddMenuItems(QMenu* menu, TMenuItem& item);
+  void EditRow(int row);
+  void UpdateTitle();
+
+  TWorkbench& FWorkbench;
+  QTabWidget* FPalette = nullptr;
+  QButtonGroup* FPaletteButtons = nullptr;
+  TDesignView* FDesign = nullptr;
+  QLabel* FFormCaption = nullptr;
+  QTableWidget* FInspector = nullptr;
+  QLabel* FInspectorTitle = nullptr;
+  bool FFilling = false;
+  bool FRefreshQueued = false;
+};
+
+// A vcl bitmap as a Qt image (through its file bytes: the host sees vcl only through its headers).
+QImage ToQImage(const TBitmap& bitmap);

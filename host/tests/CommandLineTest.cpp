@@ -1,0 +1,157 @@
+#include "CommandLine.h"
+
+#include <vcl/Forms.h>
+#include <vcl/Graphics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct TRun {
+  int Status = -1;
+  String Output; // stdout
+  String Errors; // stderr, Qt's own notes left out
+};
+
+String ReadFile(const String& path) {
+  String text;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+      text.append(buffer, n);
+    fclose(f);
+  }
+  return text;
+}
+
+TRun RunWorkbench(const String& args) {
+  TRun run;
+  String errors = std::filesystem::temp_directory_path() / ("workbench-stderr-" + std::to_string(getpid()));
+  String command = String(WORKBENCH_PATH) + " " + args + " 2>" + errors;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    run.Output.append(buffer, n);
+  int status = pclose(pipe);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream lines(ReadFile(errors));
+  for (String line; std::getline(lines, line);)
+    if (!line.starts_with("QStandardPaths:")) run.Errors += line + "\n";
+  std::filesystem::remove(errors);
+  return run;
+}
+
+struct TempDir {
+  std::filesystem::path Path =
+      std::filesystem::temp_directory_path() / ("workbench-cli-" + std::to_string(getpid()));
+  TempDir() { std::filesystem::create_directories(Path); }
+  ~TempDir() { std::filesystem::remove_all(Path); }
+};
+
+TEST(CommandLine, ListPrintsTheDescriptionVersionUnitsAndPalette) {
+  TRun run = RunWorkbench(String("--list ") + LUMOVOL1_PATH);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Output,
+            "Description: TESSALY LumoControls Volume 1\n"
+            "Version: 1.0.0.1\n"
+            "Units:\n"
+            "  LumoVol1\n  Lumo\n  SysInit\n  LumoDriveQuery\n  LumoMarquee\n  LumoLabelList\n"
+            "  LumoGauge\n  LumoFontListBox\n  LumoFind\n  LumoStatus\n  LumoGlyphs\n"
+            "Page: Tessaly\n"
+            "  TLumoDriveQuery\n  TLumoMarquee\n  TLumoLabelList\n  TLumoGauge\n  TLumoFontListBox\n"
+            "  TLumoFind\n  TLumoStatus\n");
+}
+
+TEST(CommandLine, PalettePngWritesEachImageAndTheRow) {
+  TempDir dir;
+  TRun run = RunWorkbench(String("--palette-png ") + LUMOVOL1_PATH + " " + (dir.Path / "icons").string());
+  ASSERT_EQ(run.Status, 0) << run.Errors;
+  Application->Initialize();
+  struct {
+    const char* File;
+    int Width;
+  } cases[] = {{"TLumoGauge.png", 24},      {"TLumoLabelList.png", 24},   {"TLumoStatus.png", 24},
+               {"TLumoFind.png", 24},       {"TLumoFontListBox.png", 24}, {"TLumoMarquee.png", 24},
+               {"TLumoDriveQuery.png", 24}, {"palette.png", 7 * 24}};
+  for (const auto& c : cases) {
+    TPngImage png;
+    png.LoadFromFile((dir.Path / "icons" / c.File).string());
+    EXPECT_EQ(png.Width(), c.Width) << c.File;
+    EXPECT_EQ(png.Height(), 24) << c.File;
+  }
+}
+
+TEST(CommandLine, PrintMenuShowsTheTreeWithTheProjectManagerItem) {
+  TempDir dir;
+  String settings = " --settings " + (dir.Path / "none.ini").string();
+  TRun run = RunWorkbench("--print-menu" + settings);
+  ASSERT_EQ(run.Status, 0) << run.Errors;
+  EXPECT_NE(run.Output.find("ViewMenu\t&View\n  ViewPrjMgrItem\t&Project Manager\n"), String::npos)
+      << run.Output;
+  EXPECT_EQ(run.Output.substr(0, 37), "FileMenu\t&File\n  FileNewFormItem\t&New");
+  TRun withExpert = RunWorkbench("--print-menu --expert " TEST_EXPERT_PATH + settings);
+  EXPECT_EQ(withExpert.Status, 0) << withExpert.Errors;
+  EXPECT_EQ(withExpert.Output, run.Output);
+}
+
+TEST(CommandLine, FailuresExitOneWithAOneLineMessageNamingWhatFailed) {
+  TempDir dir;
+  String settings = " --settings " + (dir.Path / "none.ini").string();
+  struct {
+    String Args;
+    String Fragment;
+  } cases[] = {
+      {"--print-menu --expert " TEST_NOT_EXPERT_PATH + settings, "the entry point INITEXPERT0016 is missing"},
+      {"--print-menu --expert /nonexistent/expert.so" + settings, "/nonexistent/expert.so: no such file"},
+      {"--list " TEST_EXPERT_PATH, TEST_EXPERT_PATH},
+      {"--list /nonexistent/package.so", "/nonexistent/package.so"},
+      {"--palette-png /nonexistent/package.so " + dir.Path.string(), "/nonexistent/package.so"},
+  };
+  for (const auto& c : cases) {
+    TRun run = RunWorkbench(c.Args);
+    EXPECT_EQ(run.Status, 1) << c.Args;
+    EXPECT_EQ(run.Output, "");
+    EXPECT_EQ(run.Errors.rfind("workbench: ", 0), 0u) << run.Errors;
+    EXPECT_NE(run.Errors.find(c.Fragment), String::npos) << run.Errors;
+    EXPECT_EQ(std::count(run.Errors.begin(), run.Errors.end(), '\n'), 1) << run.Errors;
+  }
+}
+
+TEST(CommandLine, ParsesOptionsAndNamesTheWrongOne) {
+  auto o =
+      ParseCommandLine({"--package", "a.so", "--expert", "x.so", "--package", "b.so", "--settings", "s.ini"});
+  EXPECT_EQ(o.Mode, TWorkbenchMode::Desktop);
+  EXPECT_EQ(o.Packages, (std::vector<String>{"a.so", "b.so"}));
+  EXPECT_EQ(o.Experts, (std::vector<String>{"x.so"}));
+  EXPECT_EQ(o.Settings, "s.ini");
+  auto p = ParseCommandLine({"--palette-png", "p.so", "out"});
+  EXPECT_EQ(p.Mode, TWorkbenchMode::PalettePng);
+  EXPECT_EQ(p.Package, "p.so");
+  EXPECT_EQ(p.Directory, "out");
+  struct {
+    std::vector<String> Args;
+    const char* Message;
+  } cases[] = {{{"--frobnicate"}, "unknown option \"--frobnicate\""},
+               {{"--palette-png", "p.so"}, "--palette-png needs 2 arguments"},
+               {{"--list"}, "--list needs 1 argument"},
+               {{"--list", "a.so", "--print-menu"}, "--print-menu: only one mode at a time"}};
+  for (const auto& c : cases) {
+    try {
+      ParseCommandLine(c.Args);
+      ADD_FAILURE() << c.Message;
+    } catch (const EUsageError& e) {
+      EXPECT_STREQ(e.what(), c.Message);
+    }
+  }
+}
+
+} // namespace

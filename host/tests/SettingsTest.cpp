@@ -1,0 +1,70 @@
+#include "WorkbenchSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+TEST(WorkbenchSettings, ReadsPackagesAndExpertsInOrder) {
+  auto s = TWorkbenchSettings::Parse("; the workbench\n"
+                                     "[Packages]\n"
+                                     "Package1 = /opt/a.so\n"
+                                     "\n"
+                                     "Package2=/opt/b.so\n"
+                                     "Empty=\n"
+                                     "[Other program]\n"
+                                     "Key=ignored\n"
+                                     "[experts]\r\n"
+                                     "# a comment\n"
+                                     "Expert1=/opt/x.so\r\n",
+                                     "test.ini");
+  EXPECT_EQ(s.Packages, (std::vector<String>{"/opt/a.so", "/opt/b.so"}));
+  EXPECT_EQ(s.Experts, (std::vector<String>{"/opt/x.so"}));
+}
+
+TEST(WorkbenchSettings, NamesFileAndLineOfAMalformedLine) {
+  struct {
+    const char* Text;
+    const char* Message;
+  } cases[] = {{"[Packages]\njust a path\n", "test.ini:2: expected key=value, found \"just a path\""},
+               {"[Packages\n", "test.ini:1: a section name must end with \"]\""},
+               {"\n\n=value\n", "test.ini:3: expected key=value, found \"=value\""}};
+  for (const auto& c : cases) {
+    try {
+      TWorkbenchSettings::Parse(c.Text, "test.ini");
+      ADD_FAILURE() << c.Text;
+    } catch (const ESettingsError& e) {
+      EXPECT_STREQ(e.what(), c.Message);
+    }
+  }
+}
+
+TEST(WorkbenchSettings, SavesAndLoadsAgainAndAMissingFileIsEmpty) {
+  auto dir = std::filesystem::temp_directory_path() / ("workbench-settings-" + std::to_string(getpid()));
+  String path = (dir / "lumo" / "workbench.ini").string();
+  EXPECT_TRUE(TWorkbenchSettings::Load(path).Packages.empty());
+  TWorkbenchSettings s;
+  s.Packages = {"/a b/c.so", "/d.so"};
+  s.Experts = {"/e.so"};
+  s.Save(path);
+  auto again = TWorkbenchSettings::Load(path);
+  EXPECT_EQ(again.Packages, s.Packages);
+  EXPECT_EQ(again.Experts, s.Experts);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(WorkbenchSettings, LivesInTheUsersConfigurationFolder) {
+  String old = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+  setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+  EXPECT_EQ(DefaultSettingsPath(), "/tmp/cfg/lumo/workbench.ini");
+  unsetenv("XDG_CONFIG_HOME");
+  String home = getenv("HOME") ? getenv("HOME") : "";
+  if (!home.empty()) {
+    EXPECT_EQ(DefaultSettingsPath(), home + "/.config/lumo/workbench.ini");
+  }
+  if (!old.empty()) setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "WorkbenchFixture.h"
+#include "WorkbenchWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WindowFixture : public WorkbenchFixture {
+protected:
+  void SetUp() override {
+    WorkbenchFixture::SetUp();
+    Window = std::make_unique<TWorkbenchWindow>(*Bench);
+    Bench->SetUi(Window.get());
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  }
+  void TearDown() override {
+    Bench->SetUi(&Ui);
+    Window.reset();
+    WorkbenchFixture::TearDown();
+  }
+  template <class T> T* Child(const char* name) { return Window->findChild<T*>(name); }
+  std::unique_ptr<TWorkbenchWindow> Window;
+};
+
+TEST_F(WindowFixture, APaletteButtonAndAClickPlaceAComponentAndTheInspectorShowsIt) {
+  auto* button = Child<QToolButton>("TLumoGauge");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->toolTip(), "TLumoGauge");
+  EXPECT_FALSE(button->icon().isNull());
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(Surface().PendingClass(), FindClass("TLumoGauge"));
+  auto* design = Child<QWidget>("DesignForm");
+  ASSERT_NE(design, nullptr);
+  QTest::mouseClick(design, Qt::LeftButton, {}, QPoint(50, 40));
+  TComponent* gauge = Surface().Form()->FindComponent("LumoGauge1");
+  ASSERT_NE(gauge, nullptr);
+  EXPECT_EQ(Surface().ComponentRect(gauge).Left, 50);
+  EXPECT_FALSE(button->isChecked()); // one click, one component
+  auto* inspector = Child<QTableWidget>("Inspector");
+  ASSERT_NE(inspector, nullptr);
+  ASSERT_EQ(inspector->rowCount(), static_cast<int>(Inspector().Rows().size()));
+  int boxCount = Inspector().FindRow("BoxCount");
+  EXPECT_EQ(inspector->item(boxCount, 1)->text(), QString::fromStdString(Inspector().ValueText(boxCount)));
+  // A value written through the window reaches the component and the table shows the new size.
+  Window->SetRowTextPublic(boxCount, "4");
+  int width = Inspector().FindRow("Width");
+  EXPECT_EQ(inspector->item(width, 1)->text(), QString::number(dynamic_cast<TControl*>(gauge)->Width()));
+}
+
+TEST_F(WindowFixture, TheMenuBarFollowsTheMenuModel) {
+  auto* view = Child<QMenu>("ViewMenu");
+  ASSERT_NE(view, nullptr);
+  TMenuItem* anchor = Bench->Menu().FindItem("ViewPrjMgrItem");
+  bool clicked = false;
+  anchor->Parent()->Insert(
+      anchor->Index() + 1, "ViewTableStructItem", "&Table Structures", [&](TMenuItem&) { clicked = true; },
+      "Shows the table structures");
+  view = Child<QMenu>("ViewMenu");
+  ASSERT_NE(view, nullptr);
+  QList<QAction*> actions = view->actions();
+  ASSERT_GE(actions.size(), 2);
+  EXPECT_EQ(actions[0]->objectName(), "ViewPrjMgrItem");
+  EXPECT_EQ(actions[1]->objectName(), "ViewTableStructItem");
+  EXPECT_EQ(actions[1]->text(), "&Table Structures");
+  EXPECT_EQ(actions[1]->statusTip(), "Shows the table structures");
+  actions[1]->trigger();
+  EXPECT_TRUE(clicked);
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// workbench: designs forms with the components of the packages it loads. Without a mode it opens its
+// main window; --list, --palette-png and --print-menu print or write and exit, for scripts and tests.
+#include "CommandLine.h"
+#include "WorkbenchWindow.h"
+
+#include <vcl/Forms.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+// Milliseconds since the kernel started this process (so loading the libraries counts too).
+double MillisecondsSinceProcessStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string s((std::istreambuf_iterator<char>(stat)), {});
+  std::istringstream rest(s.substr(s.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i <= 22; ++i)
+    rest >> field; // field 22: start time in clock ticks
+  double startMs = std::stod(field) * 1000.0 / sysconf(_SC_CLK_TCK);
+  timespec now;
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - startMs;
+}
+
+std::vector<String> Arguments(int argc, char** argv) {
+  return std::vector<String>(argv + 1, argv + argc);
+}
+
+int Fail(const String& message) {
+  std::cerr << "workbench: " << message << "\n";
+  return 1;
+}
+
+// Places the classes named on the command line in rows, as a person would click them in.
+void PlaceAtStart(TWorkbench& workbench, const std::vector<String>& classes) {
+  int x = 16, y = 16, rowHeight = 0;
+  for (const String& name : classes) {
+    const TMetaClass& cls = GetClass(name);
+    TComponent* c = workbench.Surface().Place(cls, Point(x, y));
+    TRect r = workbench.Surface().ComponentRect(c);
+    rowHeight = std::max(rowHeight, r.Height());
+    x = r.Right + 16;
+    if (x > workbench.Surface().Form()->ClientWidth() - 120) {
+      x = 16;
+      y += rowHeight + 16;
+      rowHeight = 0;
+    }
+  }
+}
+
+// Writes `Component.Property=value` through the inspector, as a person typing it there would.
+void SetAtStart(TWorkbench& workbench, const String& assignment) {
+  size_t dot = assignment.find('.'), eq = assignment.find('=');
+  if (dot == String::npos || eq == String::npos || eq < dot)
+    throw EUsageError("--set " + assignment + ": expected COMPONENT.PROPERTY=VALUE");
+  String name = assignment.substr(0, dot), path = assignment.substr(dot + 1, eq - dot - 1);
+  TComponent* c = SameText(name, workbench.Surface().Form()->Name())
+                      ? workbench.Surface().Form()
+                      : workbench.Surface().Form()->FindComponent(name);
+  if (!c) throw EUsageError("--set " + assignment + ": the form has no component " + name);
+  workbench.Surface().Select(c);
+  int row = workbench.Inspector().FindRow(path);
+  if (row < 0) throw EUsageError("--set " + assignment + ": " + c->ClassName() + " has no property " + path);
+  workbench.Inspector().SetValueText(row, assignment.substr(eq + 1));
+}
+
+int RunDesktop(const TWorkbenchOptions& options, int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setApplicationName("workbench");
+  Application->Initialize();
+  std::vector<String> failures;
+  int status = 0;
+  {
+    TWorkbench workbench(options.Settings.empty() ? DefaultSettingsPath() : options.Settings);
+    failures = workbench.LoadStartup(options.Packages, options.Experts);
+    TWorkbenchWindow window(workbench);
+    workbench.SetUi(&window);
+    try {
+      if (!options.Open.empty()) workbench.Surface().LoadFromFile(options.Open);
+      PlaceAtStart(workbench, options.Place);
+      for (const String& assignment : options.Set)
+        SetAtStart(workbench, assignment);
+    } catch (const std::exception& e) {
+      failures.push_back(e.what());
+    }
+    window.show();
+    if (options.QuitWhenShown || !options.Screenshot.empty()) {
+      // Shown means mapped and painted once.
+      app.processEvents();
+      window.repaint();
+      app.processEvents();
+      if (options.QuitWhenShown) std::cout << "shown_ms " << MillisecondsSinceProcessStart() << "\n";
+      if (!options.Screenshot.empty() && !window.grab().save(QString::fromStdString(options.Screenshot)))
+        failures.push_back("Cannot write the screenshot \"" + options.Screenshot + "\"");
+      for (const String& f : failures)
+        std::cerr << "workbench: " << f << "\n";
+      status = failures.empty() ? 0 : 1;
+    } else {
+      for (const String& f : failures)
+        window.ShowError(f);
+      status = app.exec();
+    }
+    workbench.SetUi(nullptr);
+  }
+  return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  // Model pixels are screen pixels.
+  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
+  setenv("QT_FONT_DPI", "96", 0);
+  TWorkbenchOptions options;
+  try {
+    options = ParseCommandLine(Arguments(argc, argv));
+  } catch (const std::exception& e) {
+    std::cerr << "workbench: " << e.what() << "\n" << UsageText();
+    return 2;
+  }
+  if (options.Mode == TWorkbenchMode::Desktop) return RunDesktop(options, argc, argv);
+  // The script modes need no display.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  try {
+    QApplication app(argc, argv);
+    Application->Initialize();
+    RunScriptMode(options, std::cout);
+    std::cout.flush();
+    return std::cout.good() ? 0 : Fail("cannot write the output");
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+}
