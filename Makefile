@@ -19,9 +19,10 @@ test: build
 	scripts/run-fuzz
 	scripts/run-tests $(BUILD)
 
+# The demo needs only the program (and what it links); tests and benchmarks are left for later.
 demo: setup
 	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-release -j $(JOBS)
+	cmake --build build-release -j $(JOBS) --target prismdemo
 	scripts/run-demo build-release
 
 bench: setup

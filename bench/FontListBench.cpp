@@ -1,10 +1,15 @@
-// The font list box with 5,000 families (a generated font list in place of the screen's): filling it and
-// painting it the first time, and scrolling it by one page, on a shown form of the headless platform.
-// Each row drawn asks the platform whether its face is TrueType and draws the name in that face; rows
-// not shown must cost nothing.
+// The font list box with 5,000 installed families: real font files (two thirds TrueType, one third CFF)
+// made by the benchmark and installed in a private fontconfig configuration, beside the machine's own.
+// Measured on a shown form of the headless platform, against a plain list box holding the same names:
+// - filling the list and showing it the first time (the goal: within 200 ms of the plain list's);
+// - a new screenful, scrolled to rows never drawn before (the goal: within 50 ms);
+// - selecting an item far down, which shows its screenful (the goal: within 50 ms).
+// Each row drawn asks the platform whether its face is TrueType and draws the name in that face.
+#include "GeneratedFonts.h"
 #include "LumoFontListBox.h"
 
 #include <vcl/Forms.h>
+#include <vcl/StdCtrls.h>
 
 #include <benchmark/benchmark.h>
 
@@ -15,70 +20,85 @@ namespace {
 
 constexpr int FamilyCount = 5000;
 
-// Puts `count` generated family names in the screen's font list while it lives.
-class TGeneratedFonts {
-public:
-  explicit TGeneratedFonts(int count) : FSaved(Screen->Fonts()->ToVector()) {
-    TStrings* fonts = Screen->Fonts();
-    fonts->BeginUpdate();
-    fonts->Clear();
-    char name[64];
-    for (int i = 0; i < count; ++i) {
-      std::snprintf(name, sizeof name, "Generated %s %04d", i % 3 ? "Sans" : "Serif", i);
-      fonts->Add(name);
-    }
-    fonts->EndUpdate();
+std::vector<generatedfonts::TFamily> Families() {
+  static const char* const words[] = {"Alder",  "Birch",  "Cedar",   "Delta",   "Ember", "Fjord",   "Garnet",
+                                      "Harbor", "Indigo", "Juniper", "Kestrel", "Lumen", "Meridian"};
+  std::vector<generatedfonts::TFamily> families;
+  char name[96];
+  for (int i = 0; i < FamilyCount; ++i) {
+    std::snprintf(name, sizeof name, "%s %s %04d", words[i % 13], i % 3 == 2 ? "Book" : "Sans", i);
+    families.push_back(
+        {name, i % 3 == 2 ? generatedfonts::TOutlines::Cff : generatedfonts::TOutlines::TrueType});
   }
-  ~TGeneratedFonts() { Screen->Fonts()->Assign(FSaved); }
-  TGeneratedFonts(const TGeneratedFonts&) = delete;
-  TGeneratedFonts& operator=(const TGeneratedFonts&) = delete;
+  return families;
+}
 
-private:
-  std::vector<String> FSaved;
-};
-
+// Everything both lists share is paid before the clock runs: fontconfig reads its configuration and
+// caches, the screen's font list is read and the toolkit's own font database is filled.
 struct TShownForm {
   TShownForm() {
     Application->Initialize();
     Form.SetBounds(0, 0, 320, 400);
     Form.Font()->SetHeight(-11);
+    auto* label = new TLabel(&Form);
+    label->SetCaption("warm-up");
+    label->SetParent(&Form);
     Form.Show();
+    Form.Repaint();
     Application->ProcessMessages();
+    if (Screen->Fonts()->Count() < FamilyCount)
+      std::fprintf(stderr, "the generated fonts are not installed\n");
   }
   TForm Form{nullptr};
 };
 
-TLumoFontListBox* NewList(TForm& form) {
-  auto* list = new TLumoFontListBox(&form);
+TShownForm& Shown() {
+  static TShownForm shown;
+  return shown;
+}
+
+template <class TList> TList* NewList(TForm& form) {
+  auto* list = new TList(&form);
   list->SetBounds(8, 8, 300, 380);
-  list->SetParent(&form); // the window is made, and the list filled, here
+  list->SetParent(&form); // the window is made, and the font list box filled, here
   return list;
 }
 
-void BM_FillAndFirstPaint(benchmark::State& state) {
-  TGeneratedFonts fonts(FamilyCount);
-  TShownForm shown;
+void BM_PlainListFillAndFirstShow(benchmark::State& state) {
+  TShownForm& shown = Shown();
   for (auto _ : state) {
-    TLumoFontListBox* list = NewList(shown.Form);
+    auto* list = NewList<TListBox>(shown.Form);
+    list->Items()->Assign(Screen->Fonts());
+    list->SetItemIndex(0);
     list->Repaint();
     state.PauseTiming();
-    if (list->Items()->Count() != FamilyCount) state.SkipWithError("list not filled");
     delete list;
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_FillAndFirstPaint)->Unit(benchmark::kMillisecond);
 
-// Every page is new to the platform's font caches until the list wraps round: the run stops before.
+// The first show is measured once: afterwards the faces of the first screenful are known to every cache.
+void BM_FontListFillAndFirstShow(benchmark::State& state) {
+  TShownForm& shown = Shown();
+  for (auto _ : state) {
+    auto* list = NewList<TLumoFontListBox>(shown.Form);
+    list->Repaint();
+    state.PauseTiming();
+    if (list->Items()->Count() < FamilyCount) state.SkipWithError("list not filled");
+    delete list;
+    state.ResumeTiming();
+  }
+}
+
+// Every iteration shows rows never drawn before: the run stops before the list wraps round.
 // Argument: DrawFont (1: each name in its own face; 0: in the list's font).
-void BM_ScrollOnePage(benchmark::State& state) {
-  TGeneratedFonts fonts(FamilyCount);
-  TShownForm shown;
-  TLumoFontListBox* list = NewList(shown.Form);
+void BM_FontListNewScreenful(benchmark::State& state) {
+  TShownForm& shown = Shown();
+  auto* list = NewList<TLumoFontListBox>(shown.Form);
   list->SetDrawFont(state.range(0) != 0);
   list->Repaint();
   const int page = list->ClientHeight() / 18;
-  int top = 0;
+  int top = state.range(0) != 0 ? 2 * page : FamilyCount / 2; // clear of the first show's rows
   for (auto _ : state) {
     top += page;
     list->SetTopIndex(top);
@@ -88,8 +108,42 @@ void BM_ScrollOnePage(benchmark::State& state) {
   if (list->TopIndex() != top) state.SkipWithError("the list did not scroll");
   delete list;
 }
-BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond)->Iterations(FamilyCount / 24 - 1)->Arg(1)->Arg(0);
+
+// Selecting an item far below the shown rows scrolls it into view: each iteration selects one a screenful
+// above the last one selected, starting from the last item, from a list shown at its top.
+void BM_FontListSelectFarItem(benchmark::State& state) {
+  TShownForm& shown = Shown();
+  auto* list = NewList<TLumoFontListBox>(shown.Form);
+  list->Repaint();
+  const int page = list->ClientHeight() / 18;
+  int target = list->Items()->Count() - 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    list->SetItemIndex(0);
+    list->SetTopIndex(0);
+    list->Repaint();
+    state.ResumeTiming();
+    list->SetItemIndex(target);
+    list->Repaint();
+    state.PauseTiming();
+    if (list->TopIndex() == 0) state.SkipWithError("the selected item was not scrolled into view");
+    target -= page + 1;
+    state.ResumeTiming();
+  }
+  delete list;
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Before anything asks fontconfig or the toolkit about fonts: both read their configuration once.
+  generatedfonts::TPrivateFontConfig fonts(Families());
+  benchmark::Initialize(&argc, argv);
+  BENCHMARK(BM_PlainListFillAndFirstShow)->Unit(benchmark::kMillisecond)->Iterations(5);
+  BENCHMARK(BM_FontListFillAndFirstShow)->Unit(benchmark::kMillisecond)->Iterations(1);
+  BENCHMARK(BM_FontListNewScreenful)->Unit(benchmark::kMillisecond)->Iterations(40)->Arg(1)->Arg(0);
+  BENCHMARK(BM_FontListSelectFarItem)->Unit(benchmark::kMillisecond)->Iterations(20);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

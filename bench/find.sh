@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # lumofind against GNU find, bfs, fd and a minimal getdents64 walk (the practical limit), one thread,
 # warm cache, on a generated tree (100,000 directories, 300,000 files, seeded) and on /usr.
-# Prints the median wall time of every command and its ratio to the limit.
+# Prints the median wall time of every command and its ratio to the limit. The row "10,000 levels" times a
+# chain of directories that deep (goal: lumofind under 0.2 s) and gives lumofind's peak memory there.
 #
 #   bench/find.sh [BUILD_DIR]      (a Release build; FIND_BENCH_RUNS, FIND_BENCH_ROUNDS tune the runs)
 #
@@ -17,7 +18,7 @@ gentree=$build/bench/find_gentree
 for tool in "$lumofind" "$limit" "$gentree"; do
   [ -x "$tool" ] || { echo "find.sh: $tool is missing: build lumofind, find_walklimit, find_gentree" >&2; exit 1; }
 done
-for tool in hyperfine bfs fdfind find python3; do
+for tool in hyperfine bfs fdfind find python3 /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "find.sh: $tool is not installed (scripts/bootstrap)" >&2; exit 1; }
 done
 
@@ -83,3 +84,40 @@ EOF
 
 measure "generated tree" "$tree"
 measure "/usr" /usr
+
+# A chain of directories 10,000 deep with the wanted file at the bottom: far past PATH_MAX, made through
+# directory descriptors.
+chain=$build/find-bench-chain
+depth=10000
+if [ "$(cat "$chain.stamp" 2>/dev/null)" != "$depth" ]; then
+  echo "find.sh: generating $chain ($depth levels)" >&2
+  rm -rf "$chain" "$chain.stamp"
+  python3 - "$chain" "$depth" <<'EOF'
+import os, sys
+root, depth = sys.argv[1], int(sys.argv[2])
+os.mkdir(root)
+fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+for _ in range(depth):
+    os.mkdir("level", dir_fd=fd)
+    below = os.open("level", os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+    os.close(fd)
+    fd = below
+os.close(os.open("README", os.O_CREAT | os.O_WRONLY, 0o644, dir_fd=fd))
+EOF
+  echo "$depth" >"$chain.stamp"
+fi
+
+hyperfine -N --style none --warmup 1 --runs $((runs * rounds)) --export-json "$work/chain.json" \
+  -n "lumofind" "$lumofind --path $chain --traverse-paths README" \
+  -n "find" "find $chain -name README" \
+  -n "bfs" "bfs $chain -name README" >/dev/null 2>"$work/hyperfine.log" || { cat "$work/hyperfine.log" >&2; exit 1; }
+peak=$(/usr/bin/time -f %M "$lumofind" --path "$chain" --traverse-paths README 2>&1 >/dev/null | tail -1)
+python3 - "$work/chain.json" "$peak" <<'EOF'
+import json, statistics, sys
+results = json.load(open(sys.argv[1]))["results"]
+print("\n10,000 levels: a chain of directories (goal: lumofind under 200 ms)")
+print(f"{'command':<26}{'median ms':>10}{'cpu ms':>9}")
+for r in results:
+    print(f"{r['command']:<26}{statistics.median(r['times']) * 1000:>10.1f}{(r['user'] + r['system']) * 1000:>9.1f}")
+print(f"lumofind peak memory: {int(sys.argv[2]) / 1024:.1f} MB")
+EOF

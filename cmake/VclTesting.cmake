@@ -1,17 +1,27 @@
-# vcl_add_test(NAME SOURCES ... LIBS ... [XVFB])
+# vcl_add_test(NAME SOURCES ... LIBS ... [XVFB] [WM])
 # One GoogleTest binary, registered with CTest as one test. Headless tests run on Qt's
-# offscreen platform; XVFB tests need a real X server and carry the label "xvfb".
+# offscreen platform; XVFB tests need a real X server and carry the label "xvfb"; WM tests run on an
+# X server of their own with a window manager (scripts/with-window-manager) and carry "xvfb" and "wm".
 function(vcl_add_test name)
-  cmake_parse_arguments(T "XVFB" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XVFB;WM" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vcl_test_main)
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_WM)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-window-manager $<TARGET_FILE:${name}>)
+    set(T_XVFB ON)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   # No desktop's palette either: pictures are compared with the classic colour table everywhere.
   set(env "QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;XDG_CURRENT_DESKTOP=;QT_QPA_PLATFORMTHEME="
           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(T_XVFB)
-    set_tests_properties(${name} PROPERTIES LABELS xvfb ENVIRONMENT "${env};QT_QPA_PLATFORM=xcb")
+    set(labels xvfb)
+    if(T_WM)
+      list(APPEND labels wm)
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env};QT_QPA_PLATFORM=xcb")
   else()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};QT_QPA_PLATFORM=offscreen")
   endif()

@@ -16,6 +16,7 @@ TLumoDriveQuery::~TLumoDriveQuery() {
 
 void TLumoDriveQuery::ReturnMatchingDrives() {
   FMatchingDrives->Clear();
+  TDriveTableSnapshot machine; // one reading of the mounts for all 26 letters
   for (char letter = 'a'; letter <= 'z'; ++letter)
     if (FDriveTypesToFind.Contains(ReturnDriveType(String(1, letter))))
       FMatchingDrives->Add(String(1, letter) + ":\\"); // the drive-root text of the model's platform

@@ -3,6 +3,10 @@
 
 #include <vcl/Classes.h>
 
+#include "Lumo.h"
+
+LUMO_INTERFACE_BEGIN
+
 enum TDriveType { dtRemovable, dtCDROM, dtNetwork, dtFixed, dtRAMDrive, dtUnknown };
 VCL_ENUM_NAMES(TDriveType, "dtRemovable", "dtCDROM", "dtNetwork", "dtFixed", "dtRAMDrive", "dtUnknown")
 using TDriveTypes = TSet<TDriveType>;
@@ -32,3 +36,5 @@ private:
 namespace LumoDriveQuery {
 void Register();
 } // namespace LumoDriveQuery
+
+LUMO_INTERFACE_END

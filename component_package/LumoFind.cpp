@@ -43,14 +43,35 @@ VCL_IMPLEMENT_COMPONENT(TLumoFind, TComponent) {
   P.Event("AfterPaths", &TLumoFind::AfterPaths);
 }
 
-// One level of the walk: the directory searched at that depth, its listing and identity, and the path of
-// the child being searched below it. Levels are kept between directories, so their buffers are reused.
+// One level of the walk: the directory searched at that depth, opened without following a link in its
+// place, its listing and identity. Levels are kept between directories, so their buffers are reused.
 struct TLumoFind::TLevel {
   TDirectoryListing Listing;
-  const String* Path = nullptr;
   bool Identified = false; // Device and Inode: asked of the system, only when needed
   uint64_t Device = 0, Inode = 0;
-  String Child;
+  // Its descriptor was given up while the walk was deep below it and could not be had again (the
+  // directory was moved or replaced meanwhile): the rest of its subdirectories are not searched.
+  bool Lost = false;
+  // The step ended early (the match limit, an abort, a directory met again): no message pump after it.
+  bool EndedEarly = false;
+  bool OnPath = false; // in the index of the current path, under PathInode
+  uint64_t PathInode = 0;
+  size_t PathLength = 0; // the walk's path before this directory's name was appended
+  // The subdirectories still to search: from the listing, or (below an entry that names no directory)
+  // as FindFirst lists them.
+  bool Walking = false, ByFindFirst = false;
+  // Its descriptor was given up while it still had subdirectories to search: it is opened again on the
+  // way back, and so is every directory between it and the walk, to reach it through their "..".
+  bool Pending = false;
+  int Next = 0;
+  std::vector<String> Found;
+};
+
+// Marks a search as running for as long as it is in scope.
+struct TLumoFind::TRunGuard {
+  bool& Running;
+  explicit TRunGuard(bool& running) : Running(running) { Running = true; }
+  ~TRunGuard() { Running = false; }
 };
 
 namespace {
@@ -110,7 +131,18 @@ void TLumoFind::Abort() {
   FAborted = true;
 }
 
+namespace {
+const char* const kAlreadyRunning = "TLumoFind.Execute: a search is already running";
+}
+
+// A search started from one of its own event handlers would empty the found list under the running one
+// and report its matches again: refused, with the dialog or without.
+void TLumoFind::RefuseWhileRunning() const {
+  if (FRunning || FDepth > 0 || FDialog) throw EInvalidOperation(kAlreadyRunning);
+}
+
 bool TLumoFind::Execute() {
+  RefuseWhileRunning();
   if (FShowDialog) return ExecuteInDialog();
   StartSearch();
   return !FAborted;
@@ -119,7 +151,6 @@ bool TLumoFind::Execute() {
 // The dialog runs the search from its timer, inside its modal display; the dialog's modal result does
 // not count, only the aborted flag.
 bool TLumoFind::ExecuteInDialog() {
-  if (FDialog) throw EInvalidOperation("TLumoFind.Execute: a search is already running");
   auto* dialog = new TfrmLumoFindDialog(Application);
   // However the modal display ends, also by an error, the dialog goes before Execute returns.
   struct TFreeDialog {
@@ -151,6 +182,8 @@ void TLumoFind::PumpMessages() {
 }
 
 bool TLumoFind::StartSearch() {
+  if (FRunning || FDepth > 0) throw EInvalidOperation(kAlreadyRunning);
+  TRunGuard running(FRunning);
   FFound->Clear();
   FFoundSlots.clear();
   FAborted = FLimitReached = FAbortReported = false;
@@ -170,22 +203,31 @@ bool TLumoFind::StartSearch() {
   return !FAborted;
 }
 
-// Once the search has stopped the remaining entries are not visited at all.
+// Once the search has stopped the remaining entries are not visited at all. An abort before the loop (from
+// OnExecute, BeforeMostLikely, AfterMostLikely or BeforePaths) is reported as the loop is skipped. The run
+// goes through its own copy of the list, which handlers may change.
 void TLumoFind::RunList(const TStrings& list, bool traverse) {
-  for (int i = 0; i < list.Count() && !Stopped(); ++i) {
-    Step(list.Get(i), traverse);
+  ReportAbortOnce();
+  const std::vector<String> entries = list.ToVector();
+  for (size_t i = 0; i < entries.size() && !Stopped(); ++i) {
+    FWalkPath.assign(entries[i]);
+    Walk(FWalkPath, traverse);
     // As after a subdirectory: an abort noticed in the last directory's message pump is reported too.
     ReportAbortOnce();
   }
 }
 
 void TLumoFind::SearchDirectory(const String& directory, bool traverse) {
-  if (FDepth == 0) PrepareNames();
-  Step(directory, traverse);
+  // Called from a handler of a running search it would take over the walk's path and levels.
+  if (FDepth > 0) throw EInvalidOperation("TLumoFind.SearchDirectory: a directory step is already running");
+  if (!FRunning) PrepareNames();
+  FWalkPath.assign(directory);
+  Walk(FWalkPath, traverse);
 }
 
+// The run's own copy of the names, taken as it starts: a handler may change or clear FileNames.
 void TLumoFind::PrepareNames() {
-  const std::vector<String>& names = FFileNames->Lines();
+  const std::vector<String> names = FFileNames->ToVector();
   FMasks.clear();
   FListable.assign(names.size(), 0);
   FHits.assign(names.size(), 0);
@@ -204,82 +246,230 @@ TLumoFind::TLevel& TLumoFind::Level(size_t depth) {
   return *FLevels[depth];
 }
 
-// The directory step. One listing, read whole, answers every name and gives the subdirectories whenever
-// a listing is needed anyway (a walk or a mask); otherwise each name is looked up on its own.
-// `walkedName`: reached by the walk as this entry of the directory above, so a link put in its place since
-// that listing is not followed.
-void TLumoFind::Step(const String& directory, bool traverse, std::string_view walkedName) {
-  TLevel& level = Level(FDepth);
-  struct TDepthGuard {
+// The walk from one entry, depth first. It keeps its levels itself instead of recursing, so a chain of
+// directories tens of thousands deep takes no more stack than one directory.
+void TLumoFind::Walk(String& path, bool traverse) {
+  // An error from a handler ends the run where it happens: every level still open is closed.
+  struct TUnwind {
     TLumoFind& Self;
-    TLevel& Level;
-    ~TDepthGuard() {
-      Level.Listing.Close();
-      Level.Path = nullptr;
-      --Self.FDepth;
+    ~TUnwind() {
+      for (; Self.FDepth > 0; --Self.FDepth)
+        Self.FLevels[Self.FDepth - 1]->Listing.Close();
+      Self.FPathInodes.clear();
+      Self.FPathWithoutSelf = 0;
+      Self.FClosedPending = 0;
     }
-  } guard{*this, level};
-  size_t depth = FDepth++;
-  level.Path = &directory;
-  level.Identified = false;
+  } unwind{*this};
+  Enter(path, traverse, {});
+  while (FDepth > 0) {
+    TLevel& level = *FLevels[FDepth - 1];
+    std::string_view child;
+    if (!Stopped() && !level.Lost && NextChild(level, child)) {
+      size_t length = path.size();
+      path.append(child);
+      path.push_back(PathDelim);
+      Enter(path, true, child);
+      FLevels[FDepth - 1]->PathLength = length;
+    } else {
+      Leave(path);
+    }
+  }
+}
+
+// The directory step up to its subdirectories. One listing, read whole, answers every name and gives the
+// subdirectories whenever a listing is needed anyway (a walk or a mask); otherwise each name is looked up
+// on its own. Every look-up is made in the directory opened here, so what is searched is what was
+// listed. `path` is the walk's one path, grown for each subdirectory and cut back after it, so that a
+// deep walk costs time and memory in proportion to its depth. `walkedName`: reached by the walk as this
+// entry of the directory above, so a link put in its place since that listing is not followed.
+void TLumoFind::Enter(const String& path, bool traverse, std::string_view walkedName) {
+  TLevel& level = Level(FDepth);
+  const size_t depth = FDepth++;
+  level.Identified = level.Lost = level.OnPath = level.Walking = level.ByFindFirst = level.Pending = false;
+  level.EndedEarly = true;
+  level.PathLength = path.size();
   if (FSelfInodes.size() <= depth) FSelfInodes.resize(depth + 1);
   FSelfInodes[depth] = kNoSelf;
 
-  if (FDialog) FDialog->ShowDirectory(directory);
-  OnChangeDirectory(this, directory);
+  if (FDialog) FDialog->ShowDirectory(path);
+  OnChangeDirectory(this, path);
 
-  bool useListing = (traverse || FAnyWildcard) && EndsWithDelim(directory);
-  bool listed = useListing && OpenListing(level, depth, directory, walkedName) && level.Listing.Read(true);
+  // An empty entry names no directory (a search there would look in the working directory), nor does
+  // one that holds a NUL: entered and reported, but nothing is found in them. Names the walk reads from
+  // a listing are never either.
+  if (walkedName.empty() && (path.empty() || path.find('\0') != String::npos)) {
+    level.EndedEarly = false;
+    return;
+  }
+  const bool isDirectory = EndsWithDelim(path);
+  bool opened = isDirectory && OpenLevel(level, depth, path, walkedName);
+  if (opened) GiveUpFarLevel(depth);
+  bool listed = opened && (traverse || FAnyWildcard) && level.Listing.Read(true);
   uint64_t self;
   if (listed && level.Listing.SelfInode(self)) FSelfInodes[depth] = self;
   // A mount can make a directory its own descendant: met again, it is left at once.
   if (listed && RevisitsAncestor(level, depth)) return;
-  bool limit = NamePass(directory, level, listed);
-  if (!traverse || depth >= kHeldLevels) level.Listing.Close();
-  if (limit) return;
+  JoinPath(level, depth);
+  if (NamePass(path, level, listed)) return;
   if (Stopped()) {
     ReportAbortOnce();
     return;
   }
-  if (traverse) {
-    if (listed)
-      WalkListing(directory, level);
-    else if (!useListing)
-      WalkFindFirst(directory);
+  level.EndedEarly = false;
+  if (!traverse) return;
+  level.Next = 0;
+  level.Walking = listed;
+  if (!listed && !isDirectory) {
+    // Below an entry that names no directory: its listing is that of the parent, filtered by the last
+    // part, exactly as FindFirst reads directory + "*.*".
+    level.Walking = level.ByFindFirst = true;
+    level.Found.clear();
+    TSearchRec rec;
+    for (int rc = FindFirst(path + "*.*", faDirectory, rec); rc == 0; rc = FindNext(rec))
+      if (!IsDotOrDotDot(rec.Name) && (rec.Attr & faDirectory)) level.Found.push_back(rec.Name);
+    FindClose(rec);
   }
-  if (!Stopped()) PumpMessages();
 }
 
-bool TLumoFind::OpenListing(TLevel& level, size_t depth, const String& directory,
-                            std::string_view walkedName) {
-  if (walkedName.empty()) return level.Listing.Open(directory);
+// The next subdirectory of `level` to search, in the order the file system returns them.
+bool TLumoFind::NextChild(TLevel& level, std::string_view& child) {
+  if (!level.Walking) return false;
+  if (level.ByFindFirst) {
+    if (level.Next >= static_cast<int>(level.Found.size())) return false;
+    child = level.Found[level.Next++];
+    return true;
+  }
+  const TDirectoryListing& listing = level.Listing;
+  while (level.Next < listing.Count()) {
+    int i = level.Next++;
+    int attr = listing.Attr(i);
+    if (!FindAttrAdmits(attr, faDirectory) || !(attr & faDirectory) || IsDotOrDotDot(listing.Name(i)))
+      continue;
+    child = listing.Name(i);
+    return true;
+  }
+  return false;
+}
+
+// The end of the directory step: messages pumped once its whole subtree is done, unless the search has
+// stopped; the walk back in its parent, where an abort is reported once.
+void TLumoFind::Leave(String& path) {
+  const size_t depth = FDepth - 1;
+  TLevel& level = *FLevels[depth];
+  if (!level.EndedEarly && !Stopped()) PumpMessages();
+  LeavePath(level, depth);
+  if (level.Pending) { // left early, by a stop, while given up
+    level.Pending = false;
+    --FClosedPending;
+  }
+  if (depth > 0) TakeBackParent(depth, level);
+  level.Listing.Close();
+  level.Walking = false;
+  --FDepth;
+  if (depth > 0) {
+    path.resize(level.PathLength);
+    ReportAbortOnce();
+  }
+}
+
+// The directory at `depth` joins the index of the current path while its subtree is searched.
+void TLumoFind::JoinPath(TLevel& level, size_t depth) {
+  level.OnPath = true;
+  level.PathInode = FSelfInodes[depth];
+  if (level.PathInode == kNoSelf)
+    ++FPathWithoutSelf;
+  else
+    FPathInodes.emplace(level.PathInode, depth);
+}
+
+void TLumoFind::LeavePath(TLevel& level, size_t depth) {
+  if (!level.OnPath) return;
+  level.OnPath = false;
+  if (level.PathInode == kNoSelf) {
+    --FPathWithoutSelf;
+    return;
+  }
+  auto [first, last] = FPathInodes.equal_range(level.PathInode);
+  for (auto it = first; it != last; ++it)
+    if (it->second == depth) {
+      FPathInodes.erase(it);
+      return;
+    }
+}
+
+// A listed entry opens as it stands, links followed as in the caller's own path; a directory reached by
+// the walk opens in its parent's descriptor, a link in its place refused.
+bool TLumoFind::OpenLevel(TLevel& level, size_t depth, const String& path, std::string_view walkedName) {
+  if (walkedName.empty()) return level.Listing.Open(path);
   const TDirectoryListing& above = FLevels[depth - 1]->Listing;
-  return above.IsOpen() ? level.Listing.OpenIn(above, walkedName) : level.Listing.Open(directory, true);
+  // Below an entry that names no directory the walk goes by path, as FindFirst listed it.
+  return above.IsOpen() ? level.Listing.OpenIn(above, walkedName) : level.Listing.Open(path, true);
 }
 
-// Whether the directory of `level` (still open, at `depth`) is one of the directories above it on the
-// current path. The inode number a listing gives "." settles most cases without asking the system; equal
-// numbers, which other file systems mounted below can produce, and listings without "." are checked
-// against device and inode.
-bool TLumoFind::RevisitsAncestor(TLevel& level, size_t depth) {
-  uint64_t self = FSelfInodes[depth];
-  for (size_t d = 0; d < depth; ++d) {
-    if (FSelfInodes[d] != self && FSelfInodes[d] != kNoSelf && self != kNoSelf) continue;
-    TLevel& above = *FLevels[d];
-    if (Identify(level) && Identify(above) && level.Device == above.Device && level.Inode == above.Inode)
+// Only the nearest levels keep their descriptors: once the walk is kHeldLevels below a level, that
+// level's descriptor is closed. Its identity is kept to check it when it is opened again on the way back,
+// which happens only where it is needed: for a level with subdirectories still to search, and for the
+// levels between it and the walk. A chain of directories is thus opened once per level.
+void TLumoFind::GiveUpFarLevel(size_t depth) {
+  if (depth < kHeldLevels) return;
+  TLevel& far = *FLevels[depth - kHeldLevels];
+  if (!far.Listing.IsOpen()) return;
+  far.Pending = far.Walking && HasMoreChildren(far);
+  if (far.Pending || FClosedPending > 0) Identify(far);
+  if (far.Pending) ++FClosedPending;
+  far.Listing.Close();
+}
+
+// On the way back up: the parent's descriptor, given up while the walk was deep, is opened again through
+// "..", where it is needed and only if it still leads to the same directory.
+void TLumoFind::TakeBackParent(size_t depth, const TLevel& level) {
+  TLevel& parent = *FLevels[depth - 1];
+  if (parent.Listing.IsOpen() || parent.Lost || FClosedPending == 0) return;
+  parent.Lost = !parent.Identified || !parent.Listing.ReopenAbove(level.Listing, parent.Device, parent.Inode);
+  if (parent.Pending) {
+    parent.Pending = false;
+    --FClosedPending;
+  }
+}
+
+bool TLumoFind::HasMoreChildren(const TLevel& level) const {
+  if (level.ByFindFirst) return level.Next < static_cast<int>(level.Found.size());
+  const TDirectoryListing& listing = level.Listing;
+  for (int i = level.Next; i < listing.Count(); ++i) {
+    int attr = listing.Attr(i);
+    if (FindAttrAdmits(attr, faDirectory) && (attr & faDirectory) && !IsDotOrDotDot(listing.Name(i)))
       return true;
   }
   return false;
 }
 
-bool TLumoFind::Identify(TLevel& level) {
-  if (level.Identified) return true;
-  if (level.Listing.IsOpen()) {
-    level.Identified = level.Listing.Identify(level.Device, level.Inode);
-  } else {
-    TDirectoryListing probe;
-    level.Identified = probe.Open(*level.Path) && probe.Identify(level.Device, level.Inode);
+// Whether the directory of `level` (at `depth`) is one of the directories above it on the current path.
+// The inode number a listing gives "." settles most cases without asking the system, and the directories
+// on the path are indexed by it, so the test costs the same at any depth. Equal numbers, which other file
+// systems mounted below can produce, are checked against device and inode; a directory whose listing has
+// no "." (or one below such a directory) is checked against every directory above it.
+bool TLumoFind::RevisitsAncestor(TLevel& level, size_t depth) {
+  uint64_t self = FSelfInodes[depth];
+  auto same = [&](size_t d) {
+    TLevel& above = *FLevels[d];
+    // An ancestor given up without being identified is known by its inode number alone: taken to be the
+    // same directory, so that a loop is left rather than followed.
+    if (!above.Identified && !above.Listing.IsOpen()) return self != kNoSelf && FSelfInodes[d] == self;
+    return Identify(level) && Identify(above) && level.Device == above.Device && level.Inode == above.Inode;
+  };
+  if (self == kNoSelf || FPathWithoutSelf > 0) {
+    for (size_t d = 0; d < depth; ++d)
+      if ((FSelfInodes[d] == self || FSelfInodes[d] == kNoSelf || self == kNoSelf) && same(d)) return true;
+    return false;
   }
+  auto [first, last] = FPathInodes.equal_range(self);
+  for (auto it = first; it != last; ++it)
+    if (same(it->second)) return true;
+  return false;
+}
+
+bool TLumoFind::Identify(TLevel& level) {
+  if (!level.Identified) level.Identified = level.Listing.Identify(level.Device, level.Inode);
   return level.Identified;
 }
 
@@ -334,20 +524,52 @@ bool TLumoFind::MaySearch(const TLevel& level) const {
 // wildcards that the listing holds is found by FindFirst's direct look-up only where the directory may
 // be searched, which a listing does not show: the permission bits tell, else the look-up itself.
 bool TLumoFind::NameFound(const String& directory, size_t index, const TLevel& level, bool listed) const {
+  const TFileMask& mask = FMasks[index];
   if (listed && FListable[index]) {
-    if (!FHits[index] || FMasks[index].HasWildcards()) return FHits[index] != 0;
-    return MaySearch(level) || level.Listing.LookUp(FFileNames->Lines()[index]);
+    if (!FHits[index] || mask.HasWildcards()) return FHits[index] != 0;
+    return MaySearch(level) || level.Listing.LookUp(mask.Text());
   }
+  if (EndsWithDelim(directory)) return level.Listing.IsOpen() && FindIn(level.Listing, mask);
+  // An entry that names no directory: joined to the name as it stands.
   TSearchRec rec;
-  bool found = FindFirst(directory + FFileNames->Lines()[index], faAnyFile, rec) == 0;
+  bool found = FindFirst(directory + mask.Text(), faAnyFile, rec) == 0;
   FindClose(rec);
   return found;
 }
 
+// FindFirst's answer for `mask` in the open directory `directory`, without going through a path: a mask
+// with a separator looks into the directory its first part names from there.
+bool TLumoFind::FindIn(const TDirectoryListing& directory, const TFileMask& mask) {
+  const String& text = mask.Text();
+  size_t slash = text.rfind(PathDelim);
+  if (slash == String::npos) return !mask.HasWildcards() && directory.LookUp(text);
+  String base = text.substr(slash + 1);
+  if (base.empty()) return false;
+  // Joined to the directory, a leading separator only doubles the one the directory ends in.
+  size_t from = text.find_first_not_of(PathDelim);
+  String part = from < slash ? text.substr(from, slash - from) : String(".");
+  TDirectoryListing inner;
+  // "/." lets a link as the last part of the name's directory be followed, as a path would.
+  if (!inner.OpenIn(directory, part + "/.")) return false;
+  TFileMask baseMask(base);
+  if (!baseMask.HasWildcards()) return inner.LookUp(base);
+  if (!inner.Read()) return false;
+  for (int i = 0; i < inner.Count(); ++i)
+    if (FindAttrAdmits(inner.Attr(i), faAnyFile) && baseMask.Matches(inner.Name(i), inner.IgnoresCase()))
+      return true;
+  return false;
+}
+
 // Adds the directory's key to the found list unless it is there already. The key keeps letter case
 // where the file system counts it, so that two directories differing only in case stay two matches.
-bool TLumoFind::Register(const String& directory, const TLevel& level, bool listed) {
-  bool fold = listed ? level.Listing.IgnoresCase() : DirectoryIgnoresCase(directory);
+bool TLumoFind::Register(const String& directory, TLevel& level, bool listed) {
+  bool fold;
+  if (listed)
+    fold = level.Listing.IgnoresCase();
+  else if (level.Listing.IsOpen())
+    fold = level.Listing.Read(true) && level.Listing.IgnoresCase();
+  else
+    fold = DirectoryIgnoresCase(directory);
   std::string_view trimmed = TrimmedView(directory);
   FKey.assign(trimmed.data(), trimmed.size());
   if (fold)
@@ -360,37 +582,6 @@ bool TLumoFind::Register(const String& directory, const TLevel& level, bool list
   if (count != FMaxNumberOfMatches) return false;
   FLimitReached = true;
   return true;
-}
-
-void TLumoFind::WalkListing(const String& directory, TLevel& level) {
-  const TDirectoryListing& listing = level.Listing;
-  for (int i = 0; i < listing.Count() && !Stopped(); ++i) {
-    int attr = listing.Attr(i);
-    if (!FindAttrAdmits(attr, faDirectory) || !(attr & faDirectory) || IsDotOrDotDot(listing.Name(i)))
-      continue;
-    Descend(directory, listing.Name(i));
-  }
-}
-
-// The walk of a directory string that does not end in a separator: its listing is that of the parent,
-// filtered by the last part, exactly as FindFirst reads directory + "*.*".
-void TLumoFind::WalkFindFirst(const String& directory) {
-  TSearchRec rec;
-  for (int rc = FindFirst(directory + "*.*", faDirectory, rec); rc == 0 && !Stopped(); rc = FindNext(rec)) {
-    if (IsDotOrDotDot(rec.Name) || !(rec.Attr & faDirectory)) continue;
-    Descend(directory, rec.Name);
-  }
-  FindClose(rec);
-}
-
-// Searches directory + name + PathDelim, with the walk going on below it.
-void TLumoFind::Descend(const String& directory, std::string_view name) {
-  TLevel& parent = *FLevels[FDepth - 1];
-  parent.Child.assign(directory);
-  parent.Child.append(name);
-  parent.Child.push_back(PathDelim);
-  Step(parent.Child, true, name);
-  ReportAbortOnce();
 }
 
 // Appends `key` to the found list unless it holds it already (compared with letter case counting). A
@@ -466,14 +657,11 @@ void TfrmLumoFindDialog::FormCreate(TObject*) {
 }
 
 void TfrmLumoFindDialog::FormActivate(TObject*) {
-  // Activation comes again after a message box or another window; the search starts once.
-  if (FSearchStarted) return;
-  FSearchStarted = true;
-  tmrModal->SetEnabled(true);
+  FStart.Activated(tmrModal);
 }
 
 void TfrmLumoFindDialog::tmrModalTimer(TObject*) {
-  tmrModal->SetEnabled(false);
+  if (!FStart.Ticked(this, tmrModal)) return;
   if (!Finder) {
     // Nobody's search to run: the dialog can only wait to be closed.
     spdOk->Show();
@@ -510,9 +698,10 @@ void TfrmLumoFindDialog::spdOkClick(TObject*) {
 }
 
 void TfrmLumoFindDialog::spdAbortClick(TObject*) {
-  if (Finder && Finder->ConfirmAbort() &&
-      MessageDlg("Are you sure you want to abort search?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) ==
-          mrNo)
+  if (Finder && Finder->ConfirmAbort() && FStart.Ask(tmrModal, [] {
+        return MessageDlg("Are you sure you want to abort search?", mtConfirmation,
+                          TMsgDlgButtons{mbYes, mbNo}, 0);
+      }) == mrNo)
     return;
   if (Finder) Finder->Abort();
   // The search is still running: the dialog closes once control is back in its modal loop.

@@ -3,6 +3,8 @@
 // TfrmLumoFindDialog.
 #pragma once
 
+#include "LumoJobStart.h"
+
 #include <vcl/Buttons.h>
 #include <vcl/ComCtrls.h>
 #include <vcl/ExtCtrls.h>
@@ -11,7 +13,12 @@
 
 #include <exception>
 #include <memory>
+#include <unordered_map>
 #include <vector>
+
+#include "Lumo.h"
+
+LUMO_INTERFACE_BEGIN
 
 using TChangeDirectoryEvent = TEvent<TObject*, const String&>;
 using TFoundMatchEvent = TEvent<TObject*, int, const String&>;
@@ -40,14 +47,16 @@ class TLumoFind : public TComponent {
 
   // One search, in the progress dialog when ShowDialog is on, else directly; False when it was aborted
   // (a search that stopped at MaxNumberOfMatches counts as completed). An error raised by an event
-  // handler ends the run and leaves Execute, the dialog closed and freed first.
+  // handler ends the run and leaves Execute, the dialog closed and freed first. Called while a search
+  // runs (from one of its event handlers) it raises EInvalidOperation, as StartSearch does.
   bool Execute();
   // Asks the running search to stop; it notices at the next directory.
   void Abort();
-  // One search run: the MostLikely entries, then the Paths entries. Returns not aborted.
+  // One search run: the MostLikely entries, then the Paths entries. Returns not aborted. The run works on
+  // copies of the three lists taken as it reaches them, so handlers may change the lists meanwhile.
   bool StartSearch();
   // The step for one directory (ending in PathDelim): the name pass, then, with `traverse`, the
-  // subdirectories, depth first.
+  // subdirectories, depth first. Not from a handler of a running step (EInvalidOperation).
   void SearchDirectory(const String& directory, bool traverse);
   // Appends PathDelim to every entry that does not end in it; an empty entry is left alone.
   void CheckEndSlashes(TStrings* list);
@@ -91,10 +100,15 @@ class TLumoFind : public TComponent {
   TLumoFindView* Dialog() const { return FDialog; }
   void SetDialog(TLumoFindView* dialog) { FDialog = dialog; }
 
+  // A directory is entered. An entry or a name holding a NUL character names nothing on this system: the
+  // directory is still entered and reported here, but nothing is ever found in it, and a name with a NUL
+  // is found nowhere.
   TChangeDirectoryEvent OnChangeDirectory;
   TFoundMatchEvent OnFoundMatch;
   TNotifyEvent OnExecute;
   TNotifyEvent OnEnd;
+  // Raised at most once per run, after an Abort: where the directory step notices it, or as a list's loop
+  // is skipped because of an Abort from OnExecute, BeforeMostLikely, AfterMostLikely or BeforePaths.
   TNotifyEvent OnAbort;
   TNotifyEvent BeforeMostLikely;
   TNotifyEvent AfterMostLikely;
@@ -103,23 +117,31 @@ class TLumoFind : public TComponent {
 
 private:
   bool ExecuteInDialog();
+  void RefuseWhileRunning() const;
   void PumpMessages();
   struct TLevel;
+  struct TRunGuard;
   bool Stopped() const { return FAborted || FLimitReached; }
   void PrepareNames();
   TLevel& Level(size_t depth);
-  void Step(const String& directory, bool traverse, std::string_view walkedName = {});
-  bool OpenListing(TLevel& level, size_t depth, const String& directory, std::string_view walkedName);
+  void Walk(String& path, bool traverse);
+  void Enter(const String& path, bool traverse, std::string_view walkedName);
+  bool NextChild(TLevel& level, std::string_view& child);
+  void Leave(String& path);
+  void JoinPath(TLevel& level, size_t depth);
+  void LeavePath(TLevel& level, size_t depth);
+  bool OpenLevel(TLevel& level, size_t depth, const String& path, std::string_view walkedName);
+  void GiveUpFarLevel(size_t depth);
+  void TakeBackParent(size_t depth, const TLevel& level);
+  bool HasMoreChildren(const TLevel& level) const;
   bool RevisitsAncestor(TLevel& level, size_t depth);
   static bool Identify(TLevel& level);
   bool NamePass(const String& directory, TLevel& level, bool listed);
   bool NameFound(const String& directory, size_t index, const TLevel& level, bool listed) const;
+  static bool FindIn(const TDirectoryListing& directory, const TFileMask& mask);
   void MarkListedHits(const TLevel& level);
   bool MaySearch(const TLevel& level) const;
-  bool Register(const String& directory, const TLevel& level, bool listed);
-  void WalkListing(const String& directory, TLevel& level);
-  void WalkFindFirst(const String& directory);
-  void Descend(const String& directory, std::string_view name);
+  bool Register(const String& directory, TLevel& level, bool listed);
   void ReportAbortOnce();
   bool AddFound(const String& key);
   void RunList(const TStrings& list, bool traverse);
@@ -141,6 +163,7 @@ private:
   bool FAborted = false;
   bool FLimitReached = false;
   bool FAbortReported = false;
+  bool FRunning = false;
   TLumoFindView* FDialog = nullptr;
 
   // Walk state, kept between directories and runs so that a walk allocates next to nothing.
@@ -152,11 +175,16 @@ private:
   mutable int FMaySearch = -1; // the current directory may be searched: 1, 0, or -1 not asked yet
   bool FAnyWildcard = false;
   std::vector<std::unique_ptr<TLevel>> FLevels;
+  String FWalkPath; // the directory being searched; each subdirectory's name is appended, then cut off
   static constexpr uint64_t kNoSelf = ~uint64_t{0};
-  // Levels down to this depth keep their directory open while the walk is below them, so a subdirectory
-  // opens relative to it instead of walking its whole path again; deeper levels hold no descriptor.
+  // The nearest levels above the directory being searched keep their descriptors, so a subdirectory
+  // opens relative to its parent; farther ones give theirs up and open again on the way back.
   static constexpr size_t kHeldLevels = 64;
   std::vector<uint64_t> FSelfInodes; // per level on the current path: the inode its listing gives "."
+  std::unordered_multimap<uint64_t, size_t> FPathInodes; // the known ones of those: inode to depth
+  size_t FPathWithoutSelf = 0;
+  size_t FClosedPending = 0; // levels given up with subdirectories still to search // directories on the path
+                             // whose "." is unknown
   size_t FDepth = 0;
 };
 
@@ -191,7 +219,7 @@ class TfrmLumoFindDialog : public TForm, public TLumoFindView {
   void EndSearchModal() override;
 
   // Whether the timer has started the search during this showing.
-  bool SearchStarted() const { return FSearchStarted; }
+  bool SearchStarted() const { return FStart.Armed(); }
   // An error the search raised inside the dialog, for Execute to raise again once the dialog is gone.
   std::exception_ptr SearchError() const { return FSearchError; }
 
@@ -204,7 +232,7 @@ private:
   // A form without its stored layout, for the form reader: a form file describes it completely.
   TfrmLumoFindDialog(TComponent* owner, TBare);
   static TComponent* CreateForReader(TComponent* owner);
-  bool FSearchStarted = false;
+  TLumoJobStart FStart;
   std::exception_ptr FSearchError;
 };
 
@@ -217,3 +245,5 @@ extern TProcessMessagesHook ProcessMessagesHook;
 
 void Register();
 } // namespace LumoFind
+
+LUMO_INTERFACE_END

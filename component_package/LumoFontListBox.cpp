@@ -4,6 +4,7 @@
 
 #include <vcl/Forms.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,10 +14,14 @@ VCL_IMPLEMENT_COMPONENT(TLumoFontListBox, TCustomListBox) {
       .Default(DefaultSelectedColor);
   P.Color("SelectedFontColor", &TLumoFontListBox::SelectedFontColor, &TLumoFontListBox::SetSelectedFontColor)
       .Default(DefaultSelectedFontColor);
+  P.Add(WinControlProperty("Ctl3D"));
+  P.Add(ControlProperty("DragMode"));
+  P.Add(ControlProperty("DragCursor"));
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("Font"));
   P.Add(ControlProperty("ParentFont"));
   P.Add(ControlProperty("ParentColor")).Default(false);
+  P.Add(WinControlProperty("ParentCtl3D"));
   P.Add(ControlProperty("ParentShowHint"));
   P.Add(ControlProperty("ShowHint"));
   P.Add(WinControlProperty("TabOrder"));
@@ -25,6 +30,9 @@ VCL_IMPLEMENT_COMPONENT(TLumoFontListBox, TCustomListBox) {
   P.Boolean("DrawFont", &TLumoFontListBox::DrawFont, &TLumoFontListBox::SetDrawFont).Default(DefaultDrawFont);
   P.Add(ControlProperty("OnClick"));
   P.Add(ControlProperty("OnDblClick"));
+  P.Add(ControlProperty("OnDragDrop"));
+  P.Add(ControlProperty("OnDragOver"));
+  P.Add(ControlProperty("OnEndDrag"));
   P.Add(WinControlProperty("OnEnter"));
   P.Add(WinControlProperty("OnExit"));
   P.Add(WinControlProperty("OnKeyDown"));
@@ -64,8 +72,7 @@ void PaintMark(TBitmap* bitmap, TColor background) {
 // frees the font, whatever way the scope is left.
 class TSelectedFont {
 public:
-  TSelectedFont(HDC dc, const LOGFONTA& description)
-      : FDC(dc), FFont(CreateFontIndirectA(&description)), FOld(SelectObject(dc, FFont)) {}
+  TSelectedFont(HDC dc, HFONT font) : FDC(dc), FFont(font), FOld(SelectObject(dc, FFont)) {}
   ~TSelectedFont() {
     if (FOld) SelectObject(FDC, FOld);
     DeleteObject(FFont);
@@ -85,7 +92,12 @@ LOGFONTA TestFontDescription(const String& faceName) {
   lf.lfWidth = 10;
   lf.lfWeight = FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
-  std::memcpy(lf.lfFaceName, faceName.data(), faceName.size()); // the caller checked it fits with its NUL
+  // The field keeps what fits, cut where a character starts; the font asks for the whole name.
+  size_t length = std::min(faceName.size(), static_cast<size_t>(LF_FACESIZE - 1));
+  while (length > 0 && length < faceName.size() &&
+         (static_cast<unsigned char>(faceName[length]) & 0xC0) == 0x80)
+    --length;
+  std::memcpy(lf.lfFaceName, faceName.data(), length);
   return lf;
 }
 
@@ -140,8 +152,9 @@ void TLumoFontListBox::DrawBitmaps() {
 
 bool TLumoFontListBox::IsTrueType(int index) {
   String name = Items()->Get(index);
-  if (name.size() > static_cast<size_t>(MaxFaceNameLength) || name.find('\0') != String::npos) return false;
-  TSelectedFont font(FMeasureDC, TestFontDescription(name));
+  if (name.find('\0') != String::npos) return false;
+  LOGFONTA description = TestFontDescription(name);
+  TSelectedFont font(FMeasureDC, CreateFontForFamily(&description, name));
   TEXTMETRICA metrics;
   if (!GetTextMetricsA(FMeasureDC, &metrics)) return false;
   return (metrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0;

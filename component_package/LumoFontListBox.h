@@ -9,6 +9,10 @@
 
 #include <memory>
 
+#include "Lumo.h"
+
+LUMO_INTERFACE_BEGIN
+
 class TLumoFontListBox : public TCustomListBox {
   VCL_DECLARE_CLASS(TLumoFontListBox, TCustomListBox)
   static constexpr TColor DefaultColor = clWindow;
@@ -20,8 +24,6 @@ class TLumoFontListBox : public TCustomListBox {
   static constexpr int MarkSize = 12;
   static constexpr int MarkOffset = 2;
   static constexpr int TextOffset = 16;
-  // The longest name the TrueType test can hand to the platform (its face-name field, less the NUL).
-  static constexpr int MaxFaceNameLength = LF_FACESIZE - 1;
 
   explicit TLumoFontListBox(TComponent* owner);
   ~TLumoFontListBox() override;
@@ -36,9 +38,9 @@ class TLumoFontListBox : public TCustomListBox {
   bool DrawFont() const { return FDrawFont; }
   void SetDrawFont(bool value);
 
-  // Whether the face item `index` names is a TrueType face, asked afresh of the platform. A name
-  // longer than MaxFaceNameLength bytes (or holding a NUL) cannot be named to the platform whole: it
-  // answers False rather than testing whatever face a cut name would select.
+  // Whether the face item `index` names is a TrueType face, asked afresh of the platform with the whole
+  // name, at any length (installed family names are often longer than the face-name field of a font
+  // description). A name holding a NUL names no face: False.
   bool IsTrueType(int index);
   // Draws the two mark bitmaps again in the current colours (Color, SelectedColor).
   void DrawBitmaps();
@@ -66,3 +68,5 @@ private:
 namespace LumoFontListBox {
 void Register();
 } // namespace LumoFontListBox
+
+LUMO_INTERFACE_END

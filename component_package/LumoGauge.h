@@ -5,6 +5,10 @@
 
 #include <vcl/Controls.h>
 
+#include "Lumo.h"
+
+LUMO_INTERFACE_BEGIN
+
 namespace LumoGauge {
 // Form border styles, brush styles and the bevel control all use the bs prefix already: the frame
 // style is scoped here and keeps its plain identifiers ("bsLowered") in form files.
@@ -79,3 +83,5 @@ private:
   int FBoxCount;
   int FBoxWidth;
 };
+
+LUMO_INTERFACE_END

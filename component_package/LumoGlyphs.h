@@ -8,6 +8,10 @@
 
 #include <memory>
 
+#include "Lumo.h"
+
+LUMO_INTERFACE_BEGIN
+
 namespace LumoGlyphs {
 
 constexpr int ImageWidth = 29;
@@ -24,3 +28,5 @@ std::unique_ptr<TBitmap> CreateCrossGlyph();
 void SetOkAndAbortGlyphs(TSpeedButton* ok, TSpeedButton* abort);
 
 } // namespace LumoGlyphs
+
+LUMO_INTERFACE_END

@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "Lumo.h"
+
+LUMO_INTERFACE_BEGIN
+
 enum TSelectedStyle { ssChangeColor, ssMakeBold, ssDrawBox };
 VCL_ENUM_NAMES(TSelectedStyle, "ssChangeColor", "ssMakeBold", "ssDrawBox")
 using TSelectedStyles = TSet<TSelectedStyle>;
@@ -67,3 +71,5 @@ private:
 namespace LumoLabelList {
 void Register();
 } // namespace LumoLabelList
+
+LUMO_INTERFACE_END

@@ -5,6 +5,10 @@
 #include <vcl/ExtCtrls.h>
 #include <vcl/StdCtrls.h>
 
+#include "Lumo.h"
+
+LUMO_INTERFACE_BEGIN
+
 enum TScrollDirection {
   sdLeftToRight,
   sdRightToLeft,
@@ -85,3 +89,5 @@ private:
 namespace LumoMarquee {
 void Register();
 } // namespace LumoMarquee
+
+LUMO_INTERFACE_END

@@ -156,14 +156,11 @@ void TLumoStatusForm::FormCreate(TObject*) {
 }
 
 void TLumoStatusForm::FormActivate(TObject*) {
-  // Activation comes again after a message box or another window; the job starts once.
-  if (FJobStarted) return;
-  FJobStarted = true;
-  tmrModal->SetEnabled(true);
+  FStart.Activated(tmrModal);
 }
 
 void TLumoStatusForm::tmrModalTimer(TObject*) {
-  tmrModal->SetEnabled(false);
+  if (!FStart.Ticked(this, tmrModal)) return;
   if (!Status) {
     // Nobody's job to run: the dialog can only wait to be closed.
     spdOk->Show();
@@ -201,9 +198,10 @@ void TLumoStatusForm::spdOkClick(TObject*) {
 }
 
 void TLumoStatusForm::spdAbortClick(TObject*) {
-  if (Status && Status->ConfirmAbort() &&
-      MessageDlg("Are you sure you want to abort process?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) ==
-          mrNo)
+  if (Status && Status->ConfirmAbort() && FStart.Ask(tmrModal, [] {
+        return MessageDlg("Are you sure you want to abort process?", mtConfirmation,
+                          TMsgDlgButtons{mbYes, mbNo}, 0);
+      }) == mrNo)
     return;
   if (Status) Status->Abort();
   // The job is still running: the dialog stays until it returns and the timer handler closes it.

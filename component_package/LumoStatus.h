@@ -5,6 +5,7 @@
 #pragma once
 
 #include "LumoGauge.h"
+#include "LumoJobStart.h"
 #include "LumoLabelList.h"
 
 #include <vcl/Buttons.h>
@@ -13,6 +14,10 @@
 #include <vcl/StdCtrls.h>
 
 #include <memory>
+
+#include "Lumo.h"
+
+LUMO_INTERFACE_BEGIN
 
 enum TDialogBorder { dbDialog, dbNone };
 VCL_ENUM_NAMES(TDialogBorder, "dbDialog", "dbNone")
@@ -127,9 +132,11 @@ private:
   TLumoStatusForm(TComponent* owner, TBare);
   static TComponent* CreateForReader(TComponent* owner);
   void RunJob();
-  bool FJobStarted = false;
+  TLumoJobStart FStart;
 };
 
 namespace LumoStatus {
 void Register();
 } // namespace LumoStatus
+
+LUMO_INTERFACE_END

@@ -1,6 +1,8 @@
 #include "DemoTour.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace {
 
@@ -10,9 +12,10 @@ constexpr int ShotCount = 2 + ButtonCount;
 // The rectangle a form's window covers on the screen: its client area where the window system
 // draws the frame, the whole window where the form has none.
 String ScreenRect(TCustomForm* form) {
-  TPoint origin = form->FrameOffset();
-  return IntToStr(form->Left() + origin.X) + " " + IntToStr(form->Top() + origin.Y) + " " +
-         IntToStr(form->ClientWidth()) + " " + IntToStr(form->ClientHeight());
+  TRect r = form->Shaped() ? form->BoundsRect()
+                           : Bounds(form->Left() + form->FrameOffset().X, form->Top() + form->FrameOffset().Y,
+                                    form->ClientWidth(), form->ClientHeight());
+  return IntToStr(r.Left) + " " + IntToStr(r.Top) + " " + IntToStr(r.Width()) + " " + IntToStr(r.Height());
 }
 
 std::unique_ptr<TTimer> MakeTimer(int interval, TNotifyEvent onTimer) {
@@ -24,6 +27,16 @@ std::unique_ptr<TTimer> MakeTimer(int interval, TNotifyEvent onTimer) {
 }
 
 } // namespace
+
+bool TDemoTour::MakeDirectory(const String& directory) {
+  namespace fs = std::filesystem;
+  if (directory.empty()) throw EInOutError("No folder named for the screenshots");
+  std::error_code error;
+  bool made = fs::create_directories(fs::path(directory), error);
+  if (!error && fs::is_directory(fs::path(directory), error)) return made;
+  if (!error) error = std::make_error_code(std::errc::not_a_directory);
+  throw EInOutError("Cannot make the screenshot folder " + directory + ": " + error.message());
+}
 
 TDemoTour::TDemoTour(String directory) : FDirectory(std::move(directory)) {
   // Lines are added as the windows are shot; an old list must not survive a failed walk.

@@ -19,6 +19,11 @@ public:
   // The whole walk gives up after this long.
   static constexpr int TimeLimit = 60000;
 
+  // Makes the screenshot folder with its parents where it does not exist yet: true when it was made,
+  // false when it was there already. Raises EInOutError naming the folder when it cannot be made,
+  // so that a walk is never started that could not keep a single picture.
+  static bool MakeDirectory(const String& directory);
+
   explicit TDemoTour(String directory);
   ~TDemoTour();
 

@@ -69,7 +69,11 @@ std::unique_ptr<TTimer> BenchTimer() {
 
 int RunProgram(const TOptions& options) {
   std::unique_ptr<TDemoTour> tour;
-  if (options.TourDirectory) tour = std::make_unique<TDemoTour>(*options.TourDirectory);
+  if (options.TourDirectory) {
+    if (TDemoTour::MakeDirectory(*options.TourDirectory))
+      std::printf("prismdemo: made the folder %s for the screenshots\n", options.TourDirectory->c_str());
+    tour = std::make_unique<TDemoTour>(*options.TourDirectory);
+  }
   std::unique_ptr<TTimer> benchTimer;
   DemoStartup::Run(
       [&](TAnvill* splash) {

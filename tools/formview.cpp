@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -170,10 +171,18 @@ int main(int argc, char** argv) {
     }
   }
   if (!mode || (mode->NeedsFile && args.File.empty())) return Usage();
+  // Errors raised where the toolkit delivers events (a paint) come here instead of an error box that
+  // nobody could see or close headless; they fail the run like any other.
+  std::vector<String> errors;
+  Application->OnException = [&](TObject*, const std::exception& e) { errors.push_back(e.what()); };
+  int status = 1;
   try {
-    return mode->Run(args);
+    status = mode->Run(args);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
-    return 1;
+    status = 1;
   }
+  for (const String& error : errors)
+    std::cerr << (args.File.empty() ? String("formview") : args.File) << ": " << error << "\n";
+  return errors.empty() ? status : 1;
 }

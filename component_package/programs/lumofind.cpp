@@ -1,33 +1,52 @@
 // lumofind: finds the directories that hold the given files, like find(1) but directory by directory.
 //
 //   lumofind [--most-likely DIR]... [--path DIR]... [--traverse-most-likely] [--traverse-paths]
-//            [--files-to-match N] [--max-matches N] [--events]
+//            [--files-to-match N] [--max-matches N] [--events | -0]
 //            [--dialog [--abort-button] [--confirm-abort] [--wait]] [--] NAME...
 //
 // Prints every matching directory on its own line, ending in "/", in the order found; with --events every
-// event instead, "EventName<TAB>argument...". With --dialog the search runs inside the finder's progress
-// dialog, which needs a display. Exit status: 0 when the search ran to its end (or to --max-matches), 1
-// when it was aborted (the dialog's Abort button, SIGINT, SIGTERM), 2 on bad usage.
+// event instead, "EventName<TAB>argument...". One line is one entry whatever the names hold: control
+// characters, backslash and bytes that are not UTF-8 are written as escapes. -0 writes the directories
+// as they are, each ended by a NUL, for scripts. With --dialog the search runs inside the finder's
+// progress dialog, which needs a display. Exit status: 0 when the search ran to its end (or to
+// --max-matches), 1 when it was aborted (the dialog's Abort button, SIGINT, SIGTERM) or the output could
+// not be written, 2 on bad usage. A second interrupt ends the program at once.
 #include "LumoFind.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: lumofind [--most-likely DIR]... [--path DIR]... [--traverse-most-likely] [--traverse-paths] "
-    "[--files-to-match N] [--max-matches N] [--events] [--dialog [--abort-button] [--confirm-abort] "
+    "[--files-to-match N] [--max-matches N] [--events | -0] [--dialog [--abort-button] [--confirm-abort] "
     "[--wait]] "
     "NAME...";
 
+constexpr const char* kHelp =
+    "Finds the directories that hold the NAMEs (wildcards * and ?), the --most-likely ones first.\n"
+    "\n"
+    "Output: each matching directory once, in the order found, ending in '/', one per line. So that one\n"
+    "line is one directory whatever its name holds, a backslash is written as \\\\, a newline, tab and\n"
+    "carriage return as \\n, \\t and \\r, and every other control character (C1 ones included) and\n"
+    "every byte that is not part of valid UTF-8 as \\xHH. --events writes every event instead, one per\n"
+    "line, its fields separated by tabs and escaped alike. -0, --null writes the directories as they\n"
+    "are, each followed by a NUL byte instead of a newline (for xargs -0).\n"
+    "\n"
+    "Exit status: 0 the search ran to its end (or to --max-matches); 1 it was aborted (Abort button,\n"
+    "Ctrl+C, SIGTERM) or the output could not be written; 2 bad usage. A second Ctrl+C ends the\n"
+    "program at once.";
+
 struct TOptions {
   std::vector<String> MostLikely, Paths, Names;
-  bool TraverseMostLikely = false, TraversePaths = false, Events = false;
+  bool TraverseMostLikely = false, TraversePaths = false, Events = false, Null = false;
   bool Dialog = false, AbortButton = false, ConfirmAbort = false, Wait = false;
   int FilesToMatch = 0, MaxMatches = 0;
 };
@@ -44,6 +63,18 @@ int Count(const char* option, const char* text) {
   return value;
 }
 
+// An empty text names no directory; searched, it would look in the working directory and print an empty
+// line as a match.
+String Directory(const char* option, const char* text) {
+  if (!*text) throw TUsageError{String(option) + " needs a directory, not an empty text"};
+  return text;
+}
+
+String Name(const char* text) {
+  if (!*text) throw TUsageError{"a NAME to look for may not be empty"};
+  return text;
+}
+
 TOptions Parse(int argc, char** argv) {
   TOptions o;
   bool names = false;
@@ -54,15 +85,15 @@ TOptions Parse(int argc, char** argv) {
       return argv[++i];
     };
     if (names || a.empty() || a[0] != '-' || a == "-")
-      o.Names.push_back(argv[i]);
+      o.Names.push_back(Name(argv[i]));
     else if (a == "--")
       names = true;
     else if (a == "--help")
       throw THelp{};
     else if (a == "--most-likely")
-      o.MostLikely.push_back(value());
+      o.MostLikely.push_back(Directory("--most-likely", value()));
     else if (a == "--path")
-      o.Paths.push_back(value());
+      o.Paths.push_back(Directory("--path", value()));
     else if (a == "--traverse-most-likely")
       o.TraverseMostLikely = true;
     else if (a == "--traverse-paths")
@@ -73,6 +104,8 @@ TOptions Parse(int argc, char** argv) {
       o.MaxMatches = Count("--max-matches", value());
     else if (a == "--events")
       o.Events = true;
+    else if (a == "-0" || a == "--null")
+      o.Null = true;
     else if (a == "--dialog")
       o.Dialog = true;
     else if (a == "--abort-button")
@@ -84,6 +117,8 @@ TOptions Parse(int argc, char** argv) {
     else
       throw TUsageError{"unknown option '" + String(a) + "'"};
   }
+  if (o.Events && o.Null)
+    throw TUsageError{"--events and -0 do not go together: events are written as lines"};
   if (!o.Dialog && (o.AbortButton || o.ConfirmAbort || o.Wait))
     throw TUsageError{"--abort-button, --confirm-abort and --wait need --dialog"};
   if (o.MostLikely.empty() && o.Paths.empty())
@@ -94,21 +129,98 @@ TOptions Parse(int argc, char** argv) {
 
 // Output goes through one large buffer, unlocked (one thread): a walk may report hundreds of thousands
 // of lines.
+
+void PutHex(unsigned char byte) {
+  static const char digits[] = "0123456789abcdef";
+  const char text[4] = {'\\', 'x', digits[byte >> 4], digits[byte & 15]};
+  fwrite_unlocked(text, 1, sizeof text, stdout);
+}
+
+// The length of the valid UTF-8 character at the start of `s`, or 0 when it does not start with one
+// (overlong forms, surrogates and code points past U+10FFFF are not valid).
+size_t Utf8Length(std::string_view s) {
+  auto at = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  unsigned char b = at(0);
+  size_t n = b < 0x80                 ? 1
+             : b >= 0xC2 && b <= 0xDF ? 2
+             : b >= 0xE0 && b <= 0xEF ? 3
+             : b >= 0xF0 && b <= 0xF4 ? 4
+                                      : 0;
+  if (n == 0 || n > s.size()) return 0;
+  for (size_t i = 1; i < n; ++i)
+    if ((at(i) & 0xC0) != 0x80) return 0;
+  if (n == 3 && ((b == 0xE0 && at(1) < 0xA0) || (b == 0xED && at(1) >= 0xA0))) return 0;
+  if (n == 4 && ((b == 0xF0 && at(1) < 0x90) || (b == 0xF4 && at(1) >= 0x90))) return 0;
+  return n;
+}
+
+// One field of a line: printable text as it is; backslash, control characters (C1 ones too) and bytes
+// that are not UTF-8 as escapes, so that no name can end a line, forge a field or reach the terminal as
+// a control sequence.
+void PutEscaped(std::string_view s) {
+  size_t plain = 0, i = 0;
+  auto flush = [&] { fwrite_unlocked(s.data() + plain, 1, i - plain, stdout); };
+  while (i < s.size()) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    size_t n = Utf8Length(s.substr(i));
+    bool c1 = n == 2 && b == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0;
+    if (n > 0 && !c1 && b >= 0x20 && b != 0x7F && b != '\\') {
+      i += n;
+      continue;
+    }
+    flush();
+    size_t count = c1 ? 2 : 1;
+    for (size_t k = 0; k < count; ++k) {
+      unsigned char e = static_cast<unsigned char>(s[i + k]);
+      const char* shortForm = e == '\\'   ? "\\\\"
+                              : e == '\n' ? "\\n"
+                              : e == '\t' ? "\\t"
+                              : e == '\r' ? "\\r"
+                                          : nullptr;
+      if (shortForm)
+        fwrite_unlocked(shortForm, 1, 2, stdout);
+      else
+        PutHex(e);
+    }
+    i += count;
+    plain = i;
+  }
+  flush();
+}
+
 void Line(std::initializer_list<std::string_view> fields) {
   bool first = true;
   for (std::string_view f : fields) {
     if (!first) fputc_unlocked('\t', stdout);
-    fwrite_unlocked(f.data(), 1, f.size(), stdout);
+    PutEscaped(f);
     first = false;
   }
   fputc_unlocked('\n', stdout);
 }
 
+// -0: the directory as it is, ended by a NUL (no name can hold one).
+void Raw(std::string_view text) {
+  fwrite_unlocked(text.data(), 1, text.size(), stdout);
+  fputc_unlocked('\0', stdout);
+}
+
 volatile std::sig_atomic_t gInterrupted = 0;
 TLumoFind* gFinder = nullptr;
+bool gSearchEnded = false;
+int gWriteError = 0;
 
-void OnSignal(int) {
+// The first interrupt asks the search to stop, which it notices at its next directory; a second one
+// ends the program at once, the way the signal does by default.
+void OnSignal(int signal) {
+  if (gInterrupted) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
   gInterrupted = 1;
+  static const char message[] = "lumofind: interrupted, stopping (interrupt again to end at once)\n";
+  ssize_t ignored = ::write(2, message, sizeof message - 1);
+  (void)ignored;
 }
 
 // The finder's message pump: a pending interrupt aborts the search, then the dialog's messages (none
@@ -125,7 +237,8 @@ std::unique_ptr<TTimer> WatchInterrupts(TLumoFind& finder) {
   timer->SetInterval(100);
   timer->SetOnTimer([&finder](TObject*) {
     if (!gInterrupted) return;
-    finder.Abort();
+    // A search that has run to its end stays completed: the interrupt only closes the dialog.
+    if (!gSearchEnded) finder.Abort();
     if (finder.Dialog()) finder.Dialog()->EndSearchModal();
   });
   return timer;
@@ -134,6 +247,8 @@ std::unique_ptr<TTimer> WatchInterrupts(TLumoFind& finder) {
 void CatchInterrupts() {
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
+  // A write blocked on a full pipe goes on after the first interrupt instead of failing.
+  sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
@@ -187,6 +302,32 @@ bool HasDisplay() {
   return false;
 }
 
+// Output that cannot be written (a full disk, a closed pipe) ends the search: its results would be lost.
+bool OutputFailed(TLumoFind& finder) {
+  if (!ferror_unlocked(stdout)) return false;
+  if (!gWriteError) gWriteError = errno ? errno : EIO;
+  finder.Abort();
+  return true;
+}
+
+// What a user's program does to stay responsive: an interrupt or a failed write is noticed as the search
+// enters each directory, not only once a directory's whole subtree is done. The results are flushed as
+// the search ends, so that they show while the dialog waits for Ok.
+void WatchEachDirectory(TLumoFind& finder) {
+  TChangeDirectoryEvent report = finder.OnChangeDirectory;
+  finder.OnChangeDirectory = [&finder, report](TObject* sender, const String& directory) {
+    if (report) report(sender, directory);
+    if (gInterrupted || OutputFailed(finder)) finder.Abort();
+  };
+  TNotifyEvent end = finder.OnEnd;
+  finder.OnEnd = [&finder, end](TObject* sender) {
+    if (end) end(sender);
+    gSearchEnded = true;
+    std::fflush(stdout);
+    OutputFailed(finder);
+  };
+}
+
 // Properties in their declaration order, lists through their setters, as a form would set them: a
 // FileNames shorter than --files-to-match lowers it.
 void Configure(TLumoFind& finder, const TOptions& o) {
@@ -208,8 +349,20 @@ void Configure(TLumoFind& finder, const TOptions& o) {
   if (o.Dialog) DescribeSearch(finder, o);
   if (o.Events)
     ReportEvents(finder);
+  else if (o.Null)
+    finder.OnFoundMatch = [](TObject*, int, const String& d) { Raw(d); };
   else
     finder.OnFoundMatch = [](TObject*, int, const String& d) { Line({d}); };
+  WatchEachDirectory(finder);
+}
+
+// Lines still in the buffer are written only now: a failure here is as real as any before. Says so.
+bool OutputWritten() {
+  if (std::fflush(stdout) != 0 && !gWriteError) gWriteError = errno ? errno : EIO;
+  if (!gWriteError && !std::ferror(stdout)) return true;
+  std::fprintf(stderr, "lumofind: cannot write the output: %s\n",
+               std::strerror(gWriteError ? gWriteError : EIO));
+  return false;
 }
 
 } // namespace
@@ -219,8 +372,8 @@ int main(int argc, char** argv) {
   try {
     options = Parse(argc, argv);
   } catch (const THelp&) {
-    std::printf("%s\n", kUsage);
-    return 0;
+    std::printf("%s\n\n%s\n", kUsage, kHelp);
+    return OutputWritten() ? 0 : 1;
   } catch (const TUsageError& e) {
     std::fprintf(stderr, "lumofind: %s (try --help)\n", e.Message.c_str());
     return 2;
@@ -242,6 +395,5 @@ int main(int argc, char** argv) {
   if (options.Dialog) watch = WatchInterrupts(finder);
   bool completed = finder.Execute();
   gFinder = nullptr;
-  std::fflush(stdout);
-  return completed ? 0 : 1;
+  return OutputWritten() && completed ? 0 : 1;
 }

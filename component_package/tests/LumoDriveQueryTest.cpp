@@ -93,6 +93,14 @@ TEST_F(TDriveQueryTest, EachCallReplacesTheList) {
   EXPECT_EQ(Find({}), Roots(""));
 }
 
+TEST_F(TDriveQueryTest, OneCallReadsTheMountTableOnce) {
+  for (TDriveTypes kinds : {TDriveTypes{}, TDriveTypes{dtFixed, dtUnknown}}) {
+    unsigned long before = DriveTableReads();
+    Find(kinds);
+    EXPECT_EQ(DriveTableReads() - before, 1u);
+  }
+}
+
 TEST_F(TDriveQueryTest, TellsTheKindOfOneLetter) {
   const std::pair<String, TDriveType> cases[] = {
       {"c", dtFixed},

@@ -1,4 +1,5 @@
 // TLumoFind and lumofind on directory trees made by each test.
+#include "FindFileSeam.h"
 #include "LumoFind.h"
 #include "MessageBoxAnswers.h"
 
@@ -9,10 +10,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <deque>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <sched.h>
 #include <set>
 #include <stdexcept>
+#include <strings.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -184,6 +189,8 @@ TEST_F(LumoFindNames, NamesAndMasksCountInFileNamesOrder) {
       {{"?.txt", "c*"}, 2, {"none", "all"}},
       {{"A.TXT"}, 0, {}}, // letter case counts on this file system
       {{"../onlya/a.txt"}, 0, {"both", "onlyb", "onlya", "none", "all"}}, // joined as given
+      {{"/a.txt"}, 0, {"both", "onlya", "all"}},                          // "dir//a.txt"
+      {{"../none/c*"}, 0, {"both", "onlyb", "onlya", "none", "all"}},
       {{}, 0, {}},
   };
   const std::vector<String> order{"both", "onlyb", "onlya", "none", "all"};
@@ -552,6 +559,276 @@ TEST(LumoFindWalk, BindMountLoopIsSearchedOnce) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Handlers during a run
+
+// A handler that empties the lists while the run goes through them: the run goes on with its own copies,
+// whether the names are looked up one by one or answered from a listing.
+TEST_F(LumoFindNames, HandlersMayEmptyTheListsDuringARun) {
+  for (bool walk : {false, true}) {
+    TLumoFind f(nullptr);
+    TStringList names{"a.txt", "b.txt"}, likely{T.Root + "both", T.Root + "onlyb"}, paths{T.Root + "onlya"};
+    f.SetFileNames(&names);
+    f.SetMostLikely(&likely);
+    f.SetPaths(&paths);
+    f.SetFilesToMatch(2);
+    f.SetTraverseMostLikely(walk);
+    f.OnChangeDirectory = [&f](TObject*, const String&) {
+      f.FileNames()->Clear();
+      f.MostLikely()->Clear();
+      f.Paths()->Clear();
+    };
+    EXPECT_TRUE(f.Execute());
+    EXPECT_EQ(f.FoundList()->ToVector(), std::vector<String>{T.Root + "both/"}) << walk;
+  }
+}
+
+// A NUL cuts a name short at the system call, so a name or an entry holding one (as a form file may
+// give them) names nothing: nothing is found through it, though the entry is still entered.
+TEST_F(LumoFindNames, NamesAndEntriesWithANulMatchNothing) {
+  const String nul("\0", 1);
+  struct TCase {
+    std::vector<String> Names;
+    String Entry;
+  } cases[] = {
+      {{"a.txt" + nul + "x"}, T.Root + "both/"},
+      {{"a.*" + nul}, T.Root + "both/"},
+      {{"a.txt"}, T.Root + "both" + nul + "/"},
+      {{"*"}, T.Root + "both/" + nul},
+  };
+  for (const TCase& c : cases)
+    for (bool walk : {false, true}) {
+      TLumoFind f(nullptr);
+      TRecorder r;
+      r.Attach(f);
+      TStringList names;
+      names.Assign(c.Names);
+      f.SetFileNames(&names);
+      f.MostLikely()->Add(c.Entry);
+      f.SetTraverseMostLikely(walk);
+      EXPECT_TRUE(f.Execute());
+      EXPECT_EQ(f.FoundList()->Count(), 0) << names.Text() << " in " << c.Entry;
+      EXPECT_EQ(r.Entered().front(), c.Entry);
+    }
+}
+
+// An empty entry names no directory: the working directory, which holds a match, is not searched.
+TEST_F(LumoFindNames, EmptyEntryNamesNoDirectory) {
+  char cwd[PATH_MAX];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir((T.Root + "both").c_str()), 0);
+  TLumoFind f(nullptr);
+  TRecorder r;
+  r.Attach(f);
+  TStringList names{"a.txt"}, paths{""};
+  f.SetFileNames(&names);
+  f.SetPaths(&paths);
+  f.SetTraversePaths(true);
+  EXPECT_TRUE(f.Execute());
+  EXPECT_EQ(::chdir(cwd), 0);
+  EXPECT_EQ(f.FoundList()->Count(), 0);
+  EXPECT_EQ(r.Entered(), std::vector<String>{""});
+}
+
+// Execute, StartSearch or SearchDirectory called from a handler of the running search is refused; the
+// running search goes on undisturbed: its found list kept, each match reported once.
+TEST_F(LumoFindStop, StartingAgainFromAHandlerIsRefused) {
+  const std::pair<const char*, std::function<void()>> calls[] = {
+      {"Execute", [this] { F.Execute(); }},
+      {"StartSearch", [this] { F.StartSearch(); }},
+      {"SearchDirectory", [this] { F.SearchDirectory(T.Root, true); }},
+  };
+  for (const auto& [name, call] : calls) {
+    R.Events.clear();
+    int refused = 0;
+    F.OnFoundMatch = [&, call = call](TObject*, int n, const String& d) {
+      R.Events.push_back("OnFoundMatch\t" + IntToStr(n) + "\t" + d);
+      try {
+        call();
+      } catch (const EInvalidOperation&) {
+        ++refused;
+      }
+    };
+    EXPECT_TRUE(F.Execute()) << name;
+    EXPECT_EQ(Set(F.FoundList()),
+              (std::set<String>{T.Root + "d1/", T.Root + "d1/sub/", T.Root + "d2/", T.Root + "d3/"}))
+        << name;
+    EXPECT_EQ(R.Count("OnFoundMatch"), 4) << name;
+    EXPECT_EQ(R.Count("OnExecute"), 1) << name;
+    EXPECT_EQ(refused, 4) << name;
+  }
+}
+
+// An abort before a list's loop skips the loop and is reported once, as the loop is skipped; after the
+// last loop nothing is skipped and nothing reported, though the run counts as aborted.
+TEST_F(LumoFindStop, AbortBeforeAListLoopIsReportedOnce) {
+  const std::vector<String> order{"OnExecute",   "BeforeMostLikely", "AfterMostLikely",
+                                  "BeforePaths", "AfterPaths",       "OnEnd"};
+  struct TCase {
+    const char* Event;
+    TNotifyEvent TLumoFind::*Field;
+    size_t AbortAfter; // OnAbort comes right after this many events of `order`; 0: not at all
+  } cases[] = {
+      {"OnExecute", &TLumoFind::OnExecute, 2},
+      {"BeforeMostLikely", &TLumoFind::BeforeMostLikely, 2},
+      {"AfterMostLikely", &TLumoFind::AfterMostLikely, 4},
+      {"BeforePaths", &TLumoFind::BeforePaths, 4},
+      {"AfterPaths", &TLumoFind::AfterPaths, 0},
+  };
+  for (const TCase& c : cases) {
+    R.Events.clear();
+    R.Attach(F);
+    F.*c.Field = [this, name = String(c.Event)](TObject*) {
+      R.Events.push_back(name);
+      F.Abort();
+    };
+    std::vector<String> expected = order;
+    if (c.AbortAfter) expected.insert(expected.begin() + static_cast<long>(c.AbortAfter), "OnAbort");
+    EXPECT_FALSE(F.Execute()) << c.Event;
+    std::vector<String> seen;
+    for (const String& e : R.Events)
+      if (e.find('\t') == String::npos) seen.push_back(e);
+    EXPECT_EQ(seen, expected) << c.Event;
+    if (c.AbortAfter == 2) EXPECT_EQ(R.Entered(), std::vector<String>{}) << c.Event;
+    // Aborted after the most likely places: those were searched (d1, d1/sub, d2, d2/sub, d3), no path was.
+    if (c.AbortAfter == 4) EXPECT_EQ(R.Entered().size(), 5u) << c.Event;
+  }
+}
+
+// A handler that clears its own event while it runs still runs to its end with what it captured.
+TEST_F(LumoFindStop, HandlerThatClearsItsOwnEventRunsToItsEnd) {
+  std::vector<String> seen;
+  auto prefix = std::make_shared<String>("found "); // held by the handler alone
+  F.OnFoundMatch = [this, &seen, prefix](TObject*, int, const String& d) {
+    F.OnFoundMatch = nullptr;
+    seen.push_back(*prefix + d);
+  };
+  prefix.reset();
+  EXPECT_TRUE(F.Execute());
+  EXPECT_EQ(seen, std::vector<String>{"found " + T.Root + "d1/"});
+  EXPECT_EQ(F.FoundList()->Count(), 4);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Case folding, asked of the file system. No file system here folds letter case, so a seam stands in for
+// the look-up in one that does, as a FAT mount through FUSE does.
+
+int gCaseLookUps = 0;
+
+int FoldingLookUp(int dirFd, const char* name) {
+  ++gCaseLookUps;
+  DIR* dir = ::fdopendir(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY));
+  if (!dir) return errno;
+  int rc = ENOENT;
+  while (dirent* e = ::readdir(dir))
+    if (::strcasecmp(e->d_name, name) == 0) rc = 0;
+  ::closedir(dir);
+  return rc;
+}
+
+TEST(LumoFindCase, WhereTheFileSystemFoldsNamesMatchAnyCaseAndKeysAreCapitals) {
+  TTempTree t;
+  t.Dir("Music/sub");
+  t.File("Music/Song.MP3");
+  t.File("Music/sub/other");
+  for (bool folds : {false, true}) {
+    findfileseam::CaseLookUp = folds ? &FoldingLookUp : nullptr;
+    gCaseLookUps = 0;
+    TLumoFind f(nullptr);
+    TRecorder r;
+    r.Attach(f);
+    TStringList names{"song.mp3"}, paths{t.Root};
+    f.SetFileNames(&names);
+    f.SetPaths(&paths);
+    f.SetTraversePaths(true);
+    EXPECT_TRUE(f.Execute());
+    findfileseam::CaseLookUp = nullptr;
+    std::vector<String> expected;
+    if (folds) expected.push_back(UpperCase(t.Root + "Music/"));
+    EXPECT_EQ(f.FoundList()->ToVector(), expected) << folds;
+    // Asked once per directory at most, not once per name or entry.
+    EXPECT_LE(gCaseLookUps, static_cast<int>(r.Entered().size()));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The walk against a changing tree, and at great depth
+
+// A directory replaced by a link to another one just as the walk enters it: what is searched is the
+// directory that was listed, which is gone, not what the link leads to.
+TEST(LumoFindWalk, DirectorySwappedForALinkIsNotSearchedThroughIt) {
+  TTempTree t;
+  t.Dir("tree/a");
+  t.Dir("elsewhere");
+  t.File("elsewhere/want.txt");
+  for (const char* name : {"want.txt", "want.*"}) {
+    TLumoFind f(nullptr);
+    TRecorder r;
+    r.Attach(f);
+    TStringList names{name}, paths{t.Root + "tree"};
+    f.SetFileNames(&names);
+    f.SetPaths(&paths);
+    f.SetTraversePaths(true);
+    f.OnChangeDirectory = [&](TObject*, const String& d) {
+      r.Events.push_back("OnChangeDirectory\t" + d);
+      if (d != t.Root + "tree/a/") return;
+      ASSERT_EQ(::rename((t.Root + "tree/a").c_str(), (t.Root + "tree/gone").c_str()), 0);
+      ASSERT_EQ(::symlink((t.Root + "elsewhere").c_str(), (t.Root + "tree/a").c_str()), 0);
+    };
+    EXPECT_TRUE(f.Execute());
+    EXPECT_EQ(f.FoundList()->Count(), 0) << name;
+    EXPECT_EQ(r.Entered(), (std::vector<String>{t.Root + "tree/", t.Root + "tree/a/"})) << name;
+    ::unlink((t.Root + "tree/a").c_str());
+    ::rename((t.Root + "tree/gone").c_str(), (t.Root + "tree/a").c_str());
+  }
+}
+
+// 30,000 levels: searched right all the way down with a bounded number of descriptors. At level 100 the
+// walk forks; whichever branch comes second is reached after the walk was far below level 100 and had
+// given up its descriptor, so it is searched only if that level is taken back on the way up.
+TEST(LumoFindWalk, ThirtyThousandLevels) {
+  TTempTree t("/dev/shm");
+  std::vector<String> wanted;
+  int fd = ::open(t.Root.c_str(), O_RDONLY | O_DIRECTORY);
+  String path = t.Root;
+  auto chain = [&](int& at, String& p, int levels, const char* name) {
+    for (int i = 0; i < levels; ++i) {
+      ASSERT_EQ(::mkdirat(at, name, 0755), 0);
+      int next = ::openat(at, name, O_RDONLY | O_DIRECTORY);
+      ::close(at);
+      at = next;
+      p += String(name) + "/";
+    }
+    ::close(::openat(at, "here.txt", O_CREAT | O_WRONLY, 0644));
+    wanted.push_back(p);
+  };
+  chain(fd, path, 100, "d");
+  int fork = ::dup(fd);
+  for (const char* branch : {"p", "q"}) {
+    int at = ::dup(fork);
+    String p = path;
+    chain(at, p, branch[0] == 'p' ? 29'800 : 100, branch);
+    ::close(at);
+  }
+  ::close(fork);
+  ::close(fd);
+  TLumoFind f(nullptr);
+  size_t descriptorsBefore = OpenDescriptors(), mostDescriptors = 0, entered = 0;
+  f.OnChangeDirectory = [&](TObject*, const String&) {
+    if (++entered % 1000 == 0) mostDescriptors = std::max(mostDescriptors, OpenDescriptors());
+  };
+  TStringList names{"here.txt"}, paths{t.Root};
+  f.SetFileNames(&names);
+  f.SetPaths(&paths);
+  f.SetTraversePaths(true);
+  EXPECT_TRUE(f.Execute());
+  // Compared whole, not printed: the deepest path is 60,000 characters long.
+  EXPECT_EQ(f.FoundList()->Count(), 3);
+  EXPECT_TRUE(Set(f.FoundList()) == std::set<String>(wanted.begin(), wanted.end()));
+  EXPECT_EQ(entered, 1u + 100u + 29'800u + 100u);
+  EXPECT_LE(mostDescriptors, descriptorsBefore + 100);
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Progress view
 
 struct TFakeView : TLumoFindView {
@@ -765,6 +1042,40 @@ TEST_F(LumoFindDialog, AbortWithConfirmationAsksFirst) {
   }
 }
 
+// Abort clicked before the dialog's timer has started the search, with ConfirmAbort on: a tick while the
+// question is up does not start it; No starts it on the next tick, an answer that aborts never does. The
+// test plays the timer's ticks itself.
+TEST_F(LumoFindDialog, TheSearchNeverStartsUnderTheAbortQuestion) {
+  struct TCase {
+    int Answer;
+    int Searches;
+    TModalResult Result;
+  } cases[] = {{mrNo, 1, mrOk}, {mrYes, 0, mrAbort}, {mrCancel, 0, mrAbort}};
+  F.SetAbortButton(true);
+  F.SetConfirmAbort(true);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Answer);
+    R.Events.clear();
+    TfrmLumoFindDialog d(nullptr);
+    d.Finder = &F;
+    d.FormActivate(&d);
+    ASSERT_TRUE(d.tmrModal->Enabled());
+    int searchesUnderQuestion = -1;
+    SetMessageDlgHook([&](const TMessageDlgRequest&) {
+      d.tmrModalTimer(d.tmrModal);
+      searchesUnderQuestion = R.Count("OnExecute");
+      return c.Answer;
+    });
+    d.spdAbortClick(&d);
+    SetMessageDlgHook(nullptr);
+    EXPECT_EQ(searchesUnderQuestion, 0);
+    EXPECT_TRUE(d.tmrModal->Enabled()) << "the start waits for the next tick";
+    d.tmrModalTimer(d.tmrModal);
+    EXPECT_EQ(R.Count("OnExecute"), c.Searches);
+    EXPECT_EQ(d.ModalResult(), c.Result);
+  }
+}
+
 // An error from a handler must not leave a dialog without a close box open: the dialog goes, and
 // Execute raises the error as it does without the dialog.
 TEST_F(LumoFindDialog, AnErrorFromAHandlerClosesTheDialogAndLeavesExecute) {
@@ -882,6 +1193,9 @@ TEST_F(Lumofind, BadUsageGivesStatusTwoAndOneLine) {
       {"a.txt"},
       {"--path"},
       {"--path", T.Root, "--wait", "a"},
+      {"--path", "", "a"},
+      {"--most-likely", "", "a"},
+      {"--path", T.Root, "a", ""},
   };
   for (const auto& args : bad) {
     TRun r = RunLumofind(args);
@@ -896,11 +1210,9 @@ TEST_F(Lumofind, BadUsageGivesStatusTwoAndOneLine) {
   EXPECT_EQ(r.Err, "lumofind: --dialog needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set\n");
 }
 
-// Waiting for Ok or not yet searching, the dialog still ends on an interrupt.
+// Not yet searching, the dialog still ends on an interrupt, and the search counts as aborted.
 TEST_F(Lumofind, InterruptEndsTheDialog) {
-  TRun r = RunLumofind({"--dialog", "--wait", "--path", T.Root, "a.txt"}, false, {}, 1500);
-  EXPECT_EQ(r.Status, 1) << r.Err;
-  r = RunLumofind({"--dialog", "--wait", "--path", T.Root, "a.txt"}, true);
+  TRun r = RunLumofind({"--dialog", "--wait", "--path", T.Root, "a.txt"}, true);
   EXPECT_EQ(r.Status, 1) << r.Err;
   EXPECT_EQ(r.Out, "");
 }
@@ -914,6 +1226,205 @@ TEST_F(Lumofind, DialogRunsTheSameSearch) {
   TRun shown = RunLumofind(args);
   EXPECT_EQ(shown.Status, 0) << shown.Err;
   EXPECT_EQ(shown.Out, plain.Out);
+}
+
+// lumofind as a running process: its output and error read as they come, signals sent when the test has
+// seen what it waits for (never after a delay).
+class TLumofindProcess {
+public:
+  // `stdoutPath`: standard output goes to this file instead of a pipe the test reads.
+  explicit TLumofindProcess(const std::vector<String>& args, const char* stdoutPath = nullptr) {
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) return;
+    Pid = ::fork();
+    if (Pid == 0) {
+      int target = stdoutPath ? ::open(stdoutPath, O_WRONLY) : out[1];
+      ::dup2(target, 1);
+      ::dup2(err[1], 2);
+      ::close(out[0]);
+      ::close(err[0]);
+      std::vector<char*> argv{const_cast<char*>(LUMOFIND_PATH)};
+      for (const String& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(LUMOFIND_PATH, argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    OutFd = out[0];
+    ErrFd = err[0];
+  }
+  ~TLumofindProcess() {
+    if (Pid > 0 && !Waited) Wait();
+  }
+  // Reads standard output until it holds at least `bytes` bytes (or ends).
+  void ReadOut(size_t bytes) {
+    ReadUntil(OutFd, Out, [&] { return Out.size() >= bytes; });
+  }
+  // Reads until the stream holds `text`; false when it ended without it.
+  bool ReadOutUntil(const String& text) {
+    return ReadUntil(OutFd, Out, [&] { return Out.find(text) != String::npos; });
+  }
+  bool ReadErrUntil(const String& text) {
+    return ReadUntil(ErrFd, Err, [&] { return Err.find(text) != String::npos; });
+  }
+  void Signal(int signal) const { ::kill(Pid, signal); }
+  // Reads both streams to their end and returns the wait status.
+  int Wait() {
+    ReadUntil(OutFd, Out, [] { return false; });
+    ReadUntil(ErrFd, Err, [] { return false; });
+    ::waitpid(Pid, &Status, 0);
+    Waited = true;
+    return Status;
+  }
+  String Out, Err;
+
+private:
+  template <class F> bool ReadUntil(int fd, String& into, F done) {
+    char buf[65536];
+    while (!done()) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n <= 0) return done();
+      into.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  pid_t Pid = -1;
+  int OutFd = -1, ErrFd = -1, Status = 0;
+  bool Waited = false;
+};
+
+int ExitCode(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Names that would forge lines, fields or terminal control: one line per entry, escaped; valid UTF-8 as
+// it is.
+TEST_F(Lumofind, NamesArePrintedOneEntryALineEscaped) {
+  struct TCase {
+    String Name, Printed;
+  } cases[] = {
+      {"a\n/etc", "a\\n/etc"},
+      {"tab\there", "tab\\there"},
+      {"esc\x1b[31mred", "esc\\x1b[31mred"},
+      {"back\\slash", "back\\\\slash"},
+      {"bad\xff\xfe", "bad\\xff\\xfe"},
+      {"c1\xc2\x9b", "c1\\xc2\\x9b"},
+      {"del\x7f", "del\\x7f"},
+      {"cr\r", "cr\\r"},
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+      {"over\xc0\xaf", "over\\xc0\\xaf"},
+  };
+  for (const TCase& c : cases) {
+    TTempTree t;
+    t.Dir(c.Name);
+    t.File(c.Name + "/want.me");
+    TRun r = RunLumofind({"--path", t.Root, "--traverse-paths", "want.me"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, t.Root + c.Printed + "/\n") << c.Printed;
+    r = RunLumofind({"--events", "--most-likely", t.Root + c.Name, "want.me"});
+    EXPECT_NE(r.Out.find("\nOnFoundMatch\t1\t" + t.Root + c.Printed + "/\n"), String::npos) << r.Out;
+    EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 8) << r.Out;
+  }
+}
+
+TEST_F(Lumofind, NullSeparatedOutputIsRaw) {
+  TTempTree t;
+  for (String d : {"new\nline", "plain"}) {
+    t.Dir(d);
+    t.File(d + "/want.me");
+  }
+  for (const char* option : {"-0", "--null"}) {
+    TRun r = RunLumofind(
+        {option, "--most-likely", t.Root + "new\nline", "--most-likely", t.Root + "plain", "want.me"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, t.Root + "new\nline/" + String(1, '\0') + t.Root + "plain/" + String(1, '\0'));
+  }
+  TRun r = RunLumofind({"-0", "--events", "--path", t.Root, "want.me"});
+  EXPECT_EQ(r.Status, 2);
+}
+
+TEST_F(Lumofind, HelpStatesTheEscaping) {
+  TRun r = RunLumofind({"--help"});
+  EXPECT_EQ(r.Status, 0);
+  for (const char* text : {"\\\\", "\\n", "\\xHH", "-0, --null", "Exit status"})
+    EXPECT_NE(r.Out.find(text), String::npos) << text;
+}
+
+// Output that cannot be written is a failure, said so, also when it fails only at the last flush.
+TEST_F(Lumofind, UnwritableOutputGivesStatusOne) {
+  for (std::vector<String> args :
+       {std::vector<String>{"--path", T.Root + "x", "a.txt"},
+        std::vector<String>{"--events", "--path", T.Root, "--traverse-paths", "a.txt"},
+        std::vector<String>{"--help"}}) {
+    TLumofindProcess p(args, "/dev/full");
+    int status = p.Wait();
+    EXPECT_EQ(ExitCode(status), 1) << args[0];
+    EXPECT_EQ(p.Err, "lumofind: cannot write the output: No space left on device\n") << args[0];
+  }
+}
+
+class LumofindDeep : public ::testing::Test {
+protected:
+  // A chain of directories with long lines to print: lumofind blocks on a full pipe until the test reads.
+  void SetUp() override {
+    int fd = ::open(T.Root.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < kDepth; ++i) {
+      ASSERT_EQ(::mkdirat(fd, "dddd", 0755), 0);
+      int next = ::openat(fd, "dddd", O_RDONLY | O_DIRECTORY);
+      ::close(fd);
+      fd = next;
+    }
+    ::close(fd);
+  }
+  static constexpr int kDepth = 2000;
+  TTempTree T{"/dev/shm"};
+};
+
+// The interrupt is noticed as the search enters the next directory, not once the whole chain below it
+// is done: only the directories whose lines could be under way when it came are entered.
+TEST_F(LumofindDeep, InterruptStopsAtTheNextDirectory) {
+  ::alarm(120);
+  TLumofindProcess p({"--events", "--path", T.Root, "--traverse-paths", "nothing"});
+  p.ReadOut(256 * 1024);
+  p.Signal(SIGINT);
+  int status = p.Wait();
+  ::alarm(0);
+  EXPECT_EQ(ExitCode(status), 1) << p.Err;
+  size_t entered = static_cast<size_t>(std::count(p.Out.begin(), p.Out.end(), '\n'));
+  // Lines reach 5 bytes per level: what was read, a full pipe and the program's buffer hold at most the
+  // first 500 levels.
+  EXPECT_LT(entered, 500u);
+  EXPECT_NE(p.Out.find("\nOnAbort\n"), String::npos);
+  EXPECT_EQ(p.Out.substr(p.Out.size() - 6), "OnEnd\n");
+  EXPECT_NE(p.Err.find("interrupted"), String::npos);
+}
+
+// A second interrupt ends the program at once, even while it is blocked writing its output.
+TEST_F(LumofindDeep, SecondInterruptEndsAtOnce) {
+  ::alarm(120);
+  TLumofindProcess p({"--events", "--path", T.Root, "--traverse-paths", "nothing"});
+  p.ReadOut(256 * 1024);
+  p.Signal(SIGINT);
+  ASSERT_TRUE(p.ReadErrUntil("interrupt again to end at once"));
+  p.Signal(SIGINT);
+  int status = p.Wait();
+  ::alarm(0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+}
+
+// An interrupt while the dialog waits for Ok after a completed search only closes the dialog: the search
+// completed.
+TEST_F(Lumofind, InterruptAfterACompletedSearchInTheDialog) {
+  ::alarm(120);
+  TLumofindProcess p({"--dialog", "--wait", "--events", "--path", T.Root, "a.txt"});
+  ASSERT_TRUE(p.ReadOutUntil("OnEnd\n")) << p.Err;
+  p.Signal(SIGINT);
+  int status = p.Wait();
+  ::alarm(0);
+  EXPECT_EQ(ExitCode(status), 0) << p.Err;
+  EXPECT_EQ(p.Out.find("OnAbort"), String::npos);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GeneratedFonts.h"
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -89,6 +91,27 @@ TColor MarkPixel(int x, int y, TColor background) {
   if (InLetterT(x, y)) return RGB(128, 128, 128);
   return Rgb(background);
 }
+
+// Families installed for this test program alone, beside the machine's own.
+const String SharedPrefix = "Lumo Shared Prefix Of 31 Bytes "; // exactly 31 bytes
+const std::vector<generatedfonts::TFamily> Generated = {
+    {"Helvetica", generatedfonts::TOutlines::Cff},
+    {"System", generatedfonts::TOutlines::Cff},
+    {"Sans", generatedfonts::TOutlines::Cff},
+    {"Arial", generatedfonts::TOutlines::TrueType},
+    {"Crème Brûlée Typographie Élégante", generatedfonts::TOutlines::TrueType},
+    {SharedPrefix + "TrueType", generatedfonts::TOutlines::TrueType},
+    {SharedPrefix + "Compact", generatedfonts::TOutlines::Cff},
+};
+
+// Installs them before any test asks fontconfig or the toolkit about fonts.
+struct TGeneratedFontsEnvironment : testing::Environment {
+  void SetUp() override { Fonts = std::make_unique<generatedfonts::TPrivateFontConfig>(Generated); }
+  void TearDown() override { Fonts.reset(); }
+  std::unique_ptr<generatedfonts::TPrivateFontConfig> Fonts;
+};
+[[maybe_unused]] testing::Environment* const gGeneratedFonts =
+    testing::AddGlobalTestEnvironment(new TGeneratedFontsEnvironment);
 
 struct FontListBox : testing::Test {
   void SetUp() override {
@@ -176,10 +199,14 @@ TEST_F(FontListBox, PublishesOnlyItsOwnTable) {
                                   "Color",
                                   "SelectedColor",
                                   "SelectedFontColor",
+                                  "Ctl3D",
+                                  "DragMode",
+                                  "DragCursor",
                                   "Enabled",
                                   "Font",
                                   "ParentFont",
                                   "ParentColor",
+                                  "ParentCtl3D",
                                   "ParentShowHint",
                                   "ShowHint",
                                   "TabOrder",
@@ -188,6 +215,9 @@ TEST_F(FontListBox, PublishesOnlyItsOwnTable) {
                                   "DrawFont",
                                   "OnClick",
                                   "OnDblClick",
+                                  "OnDragDrop",
+                                  "OnDragOver",
+                                  "OnEndDrag",
                                   "OnEnter",
                                   "OnExit",
                                   "OnKeyDown",
@@ -200,6 +230,9 @@ TEST_F(FontListBox, PublishesOnlyItsOwnTable) {
   EXPECT_EQ(meta.FindProperty("DrawFont")->OrdDefault, 1);
   EXPECT_EQ(meta.FindProperty("TabStop")->OrdDefault, 1);
   EXPECT_EQ(meta.FindProperty("ParentColor")->OrdDefault, 0);
+  EXPECT_EQ(meta.FindProperty("DragCursor")->OrdDefault, crDrag);
+  EXPECT_EQ(meta.FindProperty("DragMode")->OrdDefault, dmManual);
+  EXPECT_EQ(meta.FindProperty("ParentCtl3D")->OrdDefault, 1);
 }
 
 TEST_F(FontListBox, ConstructorSettings) {
@@ -391,17 +424,39 @@ TEST_F(FontListBox, ColourAndDrawFontChangesRepaintAtOnce) {
   EXPECT_EQ(Px(*row, 2 + 11, 2), Rgb(clRed));
 }
 
-TEST_F(FontListBox, TrueTypeTestAndLongNames) {
+TEST_F(FontListBox, TrueTypeTestAtAnyNameLength) {
   MakeWindows();
   List->Items()->Clear();
-  // A name that fits the platform's face-name field is tested (an unknown one selects the default
-  // face, a TrueType face here); one byte more and the answer is False.
-  for (const String& s : {String("DejaVu Sans"), String("Cantarell"), String(31, 'Q'), String(32, 'Q')})
-    List->Items()->Add(s);
-  std::map<String, bool> expected = {
-      {"DejaVu Sans", true}, {"Cantarell", false}, {String(31, 'Q'), true}, {String(32, 'Q'), false}};
+  // An unknown name selects the default face, a TrueType face here, however long it is; a name with
+  // a NUL names no face.
+  std::map<String, bool> expected = {{"DejaVu Sans", true},
+                                     {"Cantarell", false},
+                                     {String(31, 'Q'), true},
+                                     {String(32, 'Q'), true},
+                                     {String(300, 'Q'), true},
+                                     {String("Cantarell\0x", 11), false},
+                                     {SharedPrefix + "Compact", false}};
+  for (const auto& [name, trueType] : expected)
+    List->Items()->Add(name);
   for (int i = 0; i < List->Items()->Count(); ++i)
     EXPECT_EQ(List->IsTrueType(i), expected[List->Items()->Get(i)]) << List->Items()->Get(i);
+}
+
+TEST_F(FontListBox, InstalledFamiliesAreMarkedAfterTheirOwnFaces) {
+  // Families installed for this test (beside the machine's): names the substitution table or
+  // fontconfig's aliases would send to other faces, and names longer than a face-name field.
+  List->SetSelectedColor(clNavy);
+  for (const generatedfonts::TFamily& family : Generated) {
+    SCOPED_TRACE(family.Name);
+    int index = IndexOf(family.Name);
+    ASSERT_GE(index, 0);
+    bool trueType = family.Outlines == generatedfonts::TOutlines::TrueType;
+    EXPECT_EQ(List->IsTrueType(index), trueType);
+    for (bool selected : {false, true}) {
+      auto row = DrawRow(index, selected);
+      EXPECT_EQ(MarkAt(*row, 2, 2, selected ? clNavy : List->Color()), trueType) << selected;
+    }
+  }
 }
 
 TEST_F(FontListBox, FormFileKeepsOnlyPublishedSettings) {

@@ -10,6 +10,24 @@
 
 namespace {
 
+// Counts the watched components as they are freed: a rebuild is seen by the labels it destroys, not by
+// where the new ones happen to be allocated.
+class TFreeWatch : public TComponent {
+public:
+  TFreeWatch() : TComponent(nullptr) {}
+  void Watch(const std::vector<TLabel*>& labels) {
+    for (TLabel* l : labels)
+      l->FreeNotification(this);
+  }
+  int Freed = 0;
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove) ++Freed;
+  }
+};
+
 struct LabelList : testing::Test {
   void SetUp() override {
     Application->Initialize();
@@ -185,16 +203,18 @@ TEST_F(LabelList, MarksTheSelectedLabelByEachStyleAndAnyCombination) {
 TEST_F(LabelList, StylesAndColoursWrittenAloneWaitForTheNextRebuild) {
   SetLines({"a", "b", "c"});
   List->SetSelectedItem(2);
-  std::vector<TLabel*> before = List->Labels();
+  TFreeWatch watch;
+  watch.Watch(List->Labels());
   List->SetSelectedStyles({ssChangeColor, ssMakeBold, ssDrawBox});
   List->SetSelectedTextColor(clWhite);
   List->SetSelectedColor(clNavy);
   List->SetSelectedBoxColor(clRed);
-  EXPECT_EQ(List->Labels(), before);
+  EXPECT_EQ(watch.Freed, 0) << "no rebuild yet";
   EXPECT_EQ(Marked(), std::vector<int>{});
   EXPECT_FALSE(List->SelectionBox()->Visible());
   List->SetSelectedItem(2);
-  EXPECT_NE(List->Labels(), before);
+  EXPECT_EQ(watch.Freed, 3) << "the rebuild frees every old label";
+  EXPECT_EQ(List->Labels().size(), 3u);
   EXPECT_EQ(Marked(), std::vector<int>{2});
   EXPECT_TRUE(List->SelectionBox()->Visible());
 }

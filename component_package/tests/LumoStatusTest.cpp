@@ -334,6 +334,51 @@ TEST_F(Status, ConfirmedAbortAsksFirst) {
   }
 }
 
+// Abort clicked before the dialog's timer has started the job, with ConfirmAbort on. The timer may tick
+// while the question is up (its loop serves timers): the job must not start under the question. It starts
+// on the next tick once the answer was No, never once the answer ended the dialog (the timer may tick
+// again; the dialog has its result then). The test plays the timer's ticks itself.
+TEST_F(Status, TheJobNeverStartsUnderTheAbortQuestion) {
+  struct TCase {
+    int Answer;
+    bool TickUnderQuestion;
+    int Runs;
+    TModalResult Result;
+  } cases[] = {// Aborted stays set once a case aborted: the completing cases come first.
+               {mrNo, true, 1, mrOk},
+               {mrNo, false, 1, mrOk},
+               {mrYes, true, 0, mrAbort},
+               {mrCancel, true, 0, mrAbort},
+               {mrYes, false, 0, mrAbort}};
+  S->SetAbortButton(true);
+  S->SetConfirmAbort(true);
+  S->SetWaitWhenFinished(false);
+  S->OnStartProcessing = [this] { ++Runs; };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "answer " << c.Answer << (c.TickUnderQuestion ? ", tick" : ""));
+    TLumoStatusForm form(nullptr);
+    form.Status = S.get();
+    Runs = 0;
+    form.FormActivate(&form);
+    ASSERT_TRUE(form.tmrModal->Enabled());
+    int runsUnderQuestion = -1;
+    SetMessageDlgHook([&](const TMessageDlgRequest&) {
+      if (c.TickUnderQuestion) form.tmrModalTimer(form.tmrModal);
+      runsUnderQuestion = Runs;
+      return c.Answer;
+    });
+    form.spdAbortClick(&form);
+    SetMessageDlgHook(nullptr);
+    EXPECT_EQ(runsUnderQuestion, 0);
+    EXPECT_TRUE(form.tmrModal->Enabled()) << "the start waits for the next tick";
+    form.FormActivate(&form);          // active again after the box: nothing new
+    form.tmrModalTimer(form.tmrModal); // the next tick
+    EXPECT_EQ(Runs, c.Runs);
+    EXPECT_EQ(form.ModalResult(), c.Result);
+    EXPECT_FALSE(form.tmrModal->Enabled());
+  }
+}
+
 TEST_F(Status, AClickWhileTheJobPumpsMessagesReachesIt) {
   S->SetAbortButton(true);
   TTimer clicker(nullptr);

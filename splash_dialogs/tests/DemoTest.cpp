@@ -1,5 +1,6 @@
 // The demo program: its main window as stored, its buttons, its icons and its start-up.
 #include "DemoStartup.h"
+#include "DemoTour.h"
 #include "PrismelsDemo.h"
 #include "ProgramIcon.h"
 
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -281,6 +284,42 @@ TEST_F(Demo, AnErrorAfterTheSplashStillFreesItAndComesOutAfterTheLoop) {
   EXPECT_EQ(Application->Forms().size(), forms);
   // Without a main window the loop returns at once; then the error is raised.
   EXPECT_THROW(DemoStartup::Run(failing), EInvalidOperation);
+}
+
+// The tour's screenshot folder: made with its parents before the walk, or refused at once.
+TEST(TourFolder, IsMadeWithItsParentsOrRefusedNamingTheFolder) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/prismfolderXXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const String base = pattern;
+  std::ofstream(base + "/plain-file") << "not a folder";
+  struct TFolderCase {
+    String Path;
+    bool Made;        // a new folder was made
+    String ErrorPart; // empty: no error
+  } cases[] = {
+      {base + "/shots/of/today", true, ""},
+      {base + "/shots/of/today", false, ""}, // there already
+      {base, false, ""},
+      {base + "/plain-file", false, "Cannot make the screenshot folder " + base + "/plain-file"},
+      {base + "/plain-file/below", false, "Cannot make the screenshot folder " + base + "/plain-file/below"},
+      {"", false, "No folder named"},
+  };
+  for (const TFolderCase& c : cases) {
+    SCOPED_TRACE(c.Path);
+    if (c.ErrorPart.empty()) {
+      EXPECT_EQ(TDemoTour::MakeDirectory(c.Path), c.Made);
+      EXPECT_TRUE(fs::is_directory(c.Path));
+    } else {
+      try {
+        TDemoTour::MakeDirectory(c.Path);
+        ADD_FAILURE() << "no error";
+      } catch (const EInOutError& e) {
+        EXPECT_NE(String(e.what()).find(c.ErrorPart), String::npos) << e.what();
+      }
+    }
+  }
+  fs::remove_all(base);
 }
 
 } // namespace

@@ -36,10 +36,24 @@ protected:
   }
   // The screen pixel at a point of the form's window.
   TColor Shown(int x, int y) const { return After.Canvas()->Pixel(Form->Left() + x, Form->Top() + y); }
+  // Whether a point of the window lies on a control (controls stand in the client area).
   bool UnderControl(int x, int y) const {
+    TPoint client{x - Form->FrameOffset().X, y - Form->FrameOffset().Y};
     for (int i = 0; i < Form->ControlCount(); ++i)
-      if (Form->Controls(i)->Visible() && Form->Controls(i)->BoundsRect().Contains({x, y})) return true;
+      if (Form->Controls(i)->Visible() && Form->Controls(i)->BoundsRect().Contains(client)) return true;
     return false;
+  }
+  // The control's rectangle in window points.
+  TRect InWindow(const TControl* c) const {
+    TPoint o = Form->FrameOffset();
+    return Bounds(c->Left() + o.X, c->Top() + o.Y, c->Width(), c->Height());
+  }
+  bool InsideOutline(const TRect& r) const {
+    HRGN region = GetWindowRgnHandle(Form->Handle());
+    for (int y = r.Top - 1; y <= r.Bottom; ++y)
+      for (int x = r.Left - 1; x <= r.Right; ++x)
+        if (!PtInRegion(region, x, y)) return false;
+    return true;
   }
   std::unique_ptr<TForm> Form;
   TBitmap Before, After;
@@ -68,6 +82,38 @@ TEST_P(ShapesOnScreen, TheFormColourFillsTheOutlineAndNothingShowsOutsideIt) {
   EXPECT_EQ(wrong, 0);
   EXPECT_GT(inside, 2000);
   EXPECT_GT(outside, 2000);
+}
+
+// Each label that fits in the outline where the layout puts it (client points, inside the frame offset)
+// shows whole: every pixel of its text is on screen, none cut away by the outline.
+TEST_P(ShapesOnScreen, LabelsInsideTheOutlineShowWhole) {
+  int whole = 0;
+  for (int i = 0; i < Form->ControlCount(); ++i) {
+    auto* label = dynamic_cast<TLabel*>(Form->Controls(i));
+    if (!label || !label->Visible() || label->Caption().empty()) continue;
+    TRect r = InWindow(label);
+    if (!InsideOutline(r)) continue;
+    SCOPED_TRACE(label->Name());
+    // The label painted by itself, at its client position.
+    TBitmap alone(Form->ClientWidth(), Form->ClientHeight());
+    label->PaintTo(alone.Canvas());
+    const TColor text = ColorToRGB(label->Font()->Color());
+    int painted = 0, shown = 0, inUpperHalf = 0;
+    for (int y = 0; y < label->Height(); ++y)
+      for (int x = 0; x < label->Width(); ++x) {
+        if (alone.Canvas()->Pixel(label->Left() + x, label->Top() + y) != text) continue;
+        ++painted;
+        if (Shown(r.Left + x, r.Top + y) == text) {
+          ++shown;
+          if (y < label->Height() / 2) ++inUpperHalf;
+        }
+      }
+    EXPECT_GT(painted, 20);
+    EXPECT_EQ(shown, painted);
+    EXPECT_GT(inUpperHalf, 0);
+    ++whole;
+  }
+  EXPECT_GE(whole, 2) << "the product name and the version fit in every outline";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSeven, ShapesOnScreen,

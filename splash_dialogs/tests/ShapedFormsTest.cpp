@@ -157,11 +157,14 @@ TEST_P(ShapedForms, CreationCutsTheWindowToItsOutlineByTheEvenOddRule) {
   }
   for (const TProbe& p : tc.Probes)
     EXPECT_EQ(PtInRegion(region, p.X, p.Y) != FALSE, p.Inside) << "(" << p.X << ", " << p.Y << ")";
-  // Without a frame, the whole 640 x 480 window is the client area the controls stand in.
+  // No frame is drawn, but the client area keeps its sizeable frame's place inside the 640 x 480 window:
+  // the outline's points are window points, the controls' positions client points.
   EXPECT_TRUE(Form->Shaped());
-  EXPECT_EQ(Form->ClientWidth(), 640);
-  EXPECT_EQ(Form->ClientHeight(), 480);
-  EXPECT_EQ(Form->FrameOffset(), (TPoint{0, 0}));
+  EXPECT_EQ(Form->BoundsRect(), Bounds(126, 70, 640, 480));
+  EXPECT_EQ(Form->FrameOffset(), (TPoint{4, 23}));
+  EXPECT_EQ(Form->ClientWidth(), 632);
+  EXPECT_EQ(Form->ClientHeight(), 453);
+  EXPECT_EQ(Form->ClientToScreen({0, 0}), (TPoint{130, 93}));
 }
 
 TEST_P(ShapedForms, ControlsStandWhereTheLayoutPutsThem) {

@@ -33,6 +33,10 @@ TPoint WindowToScreen(TWindowImpl* window, TPoint p);
 void SetFormFrame(TCustomForm* form); // border style, icons, frameless when shaped
 bool IsFormActive(TCustomForm* form);
 void ActivateForm(TCustomForm* form);
+// A form shown modally: application-modal, kept by the window manager above `opener` (may be nullptr).
+// Undone by EndModalWindow once the form is hidden.
+void BeginModalWindow(TCustomForm* form, TCustomForm* opener);
+void EndModalWindow(TCustomForm* form);
 // Waits until a shown form's window is mapped and exposed (on displays that tell).
 void WaitForExposed(TCustomForm* form);
 TRect ScreenRect();

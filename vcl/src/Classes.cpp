@@ -1,5 +1,7 @@
 #include <vcl/Classes.h>
 
+#include "ModuleTables.h"
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -370,9 +372,11 @@ void TStringList::Changed() {
 // Palette registration and form resources
 
 namespace {
+// Never destroyed: a package's unload may take its classes off the palette while the program's static
+// objects are being destroyed.
 std::vector<TPaletteEntry>& Palette() {
-  static std::vector<TPaletteEntry> entries;
-  return entries;
+  static auto* entries = new std::vector<TPaletteEntry>;
+  return *entries;
 }
 std::map<String, std::string, std::less<>>& FormResources() {
   static std::map<String, std::string, std::less<>> table;
@@ -383,8 +387,16 @@ std::map<String, std::string, std::less<>>& FormResources() {
 void RegisterComponents(const String& page, std::initializer_list<const TMetaClass*> classes) {
   for (const TMetaClass* c : classes) {
     RegisterClass(*c);
-    Palette().push_back({page, c});
+    // A host may install a package whose units a program already registered: once on a page is enough.
+    auto& palette = Palette();
+    bool known = std::any_of(palette.begin(), palette.end(),
+                             [&](const TPaletteEntry& e) { return e.Class == c && e.Page == page; });
+    if (!known) palette.push_back({page, c});
   }
+}
+
+void RemovePaletteEntriesOf(HMODULE module) {
+  std::erase_if(Palette(), [&](const TPaletteEntry& e) { return FindHInstance(e.Class) == module; });
 }
 
 const std::vector<TPaletteEntry>& RegisteredComponents() {

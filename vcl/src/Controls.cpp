@@ -4,9 +4,100 @@
 #include "Backend.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 // ---------------------------------------------------------------------------------------------------------
 // TControl
+
+namespace {
+
+// The one drag under way: the pointer has one position, so there is at most one.
+struct TDragSession {
+  TControl* Source = nullptr;
+  TControl* Target = nullptr; // the control under the pointer, nullptr outside the source's form
+  bool Started = false;       // false while the pointer has not yet moved DragThreshold pixels
+  bool Accepted = false;      // what Target answered last
+  TPoint Pressed;             // screen points
+  TPoint Last;
+};
+std::optional<TDragSession> gDrag;
+TPoint gPressedAt; // where the left button last went down, on the screen
+
+// The control at `screen` within the form of `source`: the topmost visible, enabled child at every
+// level, down to a control without children.
+TControl* FindDragTarget(TControl* source, TPoint screen) {
+  TControl* top = source;
+  while (top->Parent())
+    top = top->Parent();
+  auto* window = dynamic_cast<TWinControl*>(top);
+  if (!window) return nullptr;
+  TPoint p = window->ScreenToClient(screen);
+  if (p.X < 0 || p.Y < 0 || p.X >= window->ClientWidth() || p.Y >= window->ClientHeight()) return nullptr;
+  for (bool descended = true; descended;) {
+    descended = false;
+    for (int i = window->ControlCount() - 1; i >= 0; --i) {
+      TControl* c = window->Controls(i);
+      TPoint q = c->Parent()->ScreenToClient(screen);
+      if (!c->Visible() || !c->Enabled() || !c->BoundsRect().Contains(q)) continue;
+      auto* w = dynamic_cast<TWinControl*>(c);
+      if (!w) return c;
+      window = w;
+      descended = true;
+      break;
+    }
+  }
+  return window;
+}
+
+// Asks `target` about the drag at the session's last point; true while the same drag goes on.
+bool AskTarget(TControl* target, TDragState state) {
+  TControl* source = gDrag->Source;
+  TPoint p = target->ScreenToClient(gDrag->Last);
+  bool accept = false;
+  target->DragOver(source, p.X, p.Y, state, accept);
+  if (!gDrag || gDrag->Source != source) return false;
+  gDrag->Accepted = state != dsDragLeave && accept;
+  return true;
+}
+
+void DragLeave(const TDragSession& session) {
+  TPoint p = session.Target->ScreenToClient(session.Last);
+  bool ignored = false;
+  session.Target->DragOver(session.Source, p.X, p.Y, dsDragLeave, ignored);
+}
+
+void DragMoveTo(TPoint screen) {
+  gDrag->Last = screen;
+  if (!gDrag->Started) {
+    bool far = std::abs(screen.X - gDrag->Pressed.X) >= TControl::DragThreshold ||
+               std::abs(screen.Y - gDrag->Pressed.Y) >= TControl::DragThreshold;
+    if (!far) return;
+    gDrag->Started = true;
+  }
+  TControl* target = FindDragTarget(gDrag->Source, screen);
+  if (target == gDrag->Target) {
+    if (target) AskTarget(target, dsDragMove);
+    return;
+  }
+  if (gDrag->Target && !AskTarget(gDrag->Target, dsDragLeave)) return;
+  gDrag->Target = target;
+  gDrag->Accepted = false;
+  if (target) AskTarget(target, dsDragEnter);
+}
+
+// A control that goes away takes its part of the drag with it, without events.
+void ForgetDragOf(TControl* c) {
+  if (!gDrag) return;
+  if (gDrag->Source == c) {
+    gDrag.reset();
+  } else if (gDrag->Target == c) {
+    gDrag->Target = nullptr;
+    gDrag->Accepted = false;
+  }
+}
+
+} // namespace
 
 VCL_IMPLEMENT_CLASS(TControl, TComponent) {
   P.Integer("Left", &TControl::Left, &TControl::SetLeft);
@@ -27,6 +118,8 @@ const TPropInfo& TControl::ControlProperty(std::string_view name) {
     P.Color("Color", &TControl::Color, &TControl::SetColor).Default(clWindow).Stored([](TObject* o) {
       return !static_cast<TControl*>(o)->ParentColor();
     });
+    P.Integer("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Default(DefaultDragCursor);
+    P.Enum("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(DefaultDragMode);
     P.Boolean("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
     P.Object("Font", &TControl::Font).Stored([](TObject* o) {
       return !static_cast<TControl*>(o)->ParentFont();
@@ -41,6 +134,9 @@ const TPropInfo& TControl::ControlProperty(std::string_view name) {
     P.Boolean("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
     P.Event("OnClick", &TControl::OnClick);
     P.Event("OnDblClick", &TControl::OnDblClick);
+    P.Event("OnDragDrop", &TControl::OnDragDrop);
+    P.Event("OnDragOver", &TControl::OnDragOver);
+    P.Event("OnEndDrag", &TControl::OnEndDrag);
     P.Event("OnMouseDown", &TControl::OnMouseDown);
     P.Event("OnMouseMove", &TControl::OnMouseMove);
     P.Event("OnMouseUp", &TControl::OnMouseUp);
@@ -58,6 +154,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_uniqu
 
 TControl::~TControl() {
   Destroying();
+  ForgetDragOf(this);
   FFont->OnChange = nullptr;
   if (FParent) FParent->RemoveControl(this);
 }
@@ -251,10 +348,23 @@ void TControl::DblClick() {
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (button == mbLeft) FMouseDownInside = true;
+  gPressedAt = ClientToScreen({x, y});
   OnMouseDown(this, button, shift, x, y);
+  if (button == mbLeft && FDragMode == dmAutomatic && !Dragging()) BeginDrag(false);
 }
 
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (Dragging() && button == mbLeft) {
+    bool started = gDrag->Started;
+    if (started) {
+      FMouseDownInside = false;
+      TPoint at = ClientToScreen({x, y});
+      if (at.X != gDrag->Last.X || at.Y != gDrag->Last.Y) DragMoveTo(at);
+      if (Dragging()) EndDrag(true);
+      return; // a drop is no click
+    }
+    gDrag.reset(); // held without moving: a plain click
+  }
   bool wasDown = FMouseDownInside;
   FMouseDownInside = false;
   OnMouseUp(this, button, shift, x, y);
@@ -264,7 +374,51 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 }
 
 void TControl::MouseMove(TShiftState shift, int x, int y) {
+  if (Dragging()) {
+    DragMoveTo(ClientToScreen({x, y}));
+    if (gDrag && gDrag->Started) return; // the drag has the pointer
+  }
   OnMouseMove(this, shift, x, y);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Dragging
+
+void TControl::BeginDrag(bool immediate) {
+  if (Dragging()) return;
+  if (gDrag) gDrag->Source->EndDrag(false);
+  gDrag = TDragSession{this, nullptr, immediate, false, gPressedAt, gPressedAt};
+}
+
+bool TControl::Dragging() const {
+  return gDrag && gDrag->Source == this;
+}
+
+TCursor TControl::DragShowsCursor() {
+  if (!gDrag || !gDrag->Started) return crDefault;
+  return gDrag->Accepted ? gDrag->Source->DragCursor() : crNoDrop;
+}
+
+void TControl::DragOver(TObject* source, int x, int y, TDragState state, bool& accept) {
+  accept = false;
+  if (!OnDragOver) return;
+  accept = true; // a handler that says nothing takes the drop
+  OnDragOver(this, source, x, y, state, accept);
+}
+
+void TControl::DragDrop(TObject* source, int x, int y) {
+  OnDragDrop(this, source, x, y);
+}
+
+void TControl::EndDrag(bool drop) {
+  if (!Dragging()) return;
+  TDragSession session = *gDrag;
+  gDrag.reset(); // handlers may start another drag
+  TControl* target = session.Started && drop && session.Accepted ? session.Target : nullptr;
+  TPoint p = target ? target->ScreenToClient(session.Last) : TPoint{0, 0};
+  if (session.Target) DragLeave(session);
+  if (target) target->DragDrop(this, p.X, p.Y);
+  OnEndDrag(this, target, p.X, p.Y);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -288,6 +442,10 @@ const TPropInfo& TWinControl::WinControlProperty(std::string_view name) {
     TPropertyTable<TWinControl> P(scratch);
     P.Integer("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
     P.Boolean("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
+    P.Boolean("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Stored([](TObject* o) {
+      return !static_cast<TWinControl*>(o)->ParentCtl3D();
+    });
+    P.Boolean("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D).Default(true);
     P.Event("OnEnter", &TWinControl::OnEnter);
     P.Event("OnExit", &TWinControl::OnExit);
     P.Event("OnKeyDown", &TWinControl::OnKeyDown);
@@ -316,10 +474,31 @@ void TWinControl::InsertControl(TControl* c) {
     if (w->FTabOrder < 0) w->FTabOrder = WinControlCount() - 1;
     if (HandleAllocated()) w->HandleNeeded();
   }
+  if (auto* w = dynamic_cast<TWinControl*>(c); w && w->FParentCtl3D) w->AdoptCtl3D(FCtl3D);
   c->ParentColorChanged();
   c->ParentFontChanged();
   c->Invalidate();
   c->RequestAlign();
+}
+
+void TWinControl::SetCtl3D(bool v) {
+  FParentCtl3D = false;
+  AdoptCtl3D(v);
+}
+
+void TWinControl::SetParentCtl3D(bool v) {
+  FParentCtl3D = v;
+  if (v && Parent()) AdoptCtl3D(Parent()->Ctl3D());
+}
+
+// Takes the value and hands it to the children that follow their parent's.
+void TWinControl::AdoptCtl3D(bool v) {
+  if (v != FCtl3D) {
+    FCtl3D = v;
+    Ctl3DChanged();
+  }
+  for (TControl* c : FControls)
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->FParentCtl3D) w->AdoptCtl3D(v);
 }
 
 int TWinControl::WinControlCount() const {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -18,6 +19,14 @@ const String DefaultSysBlock = "/sys/block";
 // Chosen by SetDriveTableSource; the GUI thread is the only caller.
 String gMountinfoPath = DefaultMountinfo;
 String gSysBlockRoot = DefaultSysBlock;
+unsigned long gTableReads = 0;
+
+// The reading of the outermost live TDriveTableSnapshot; null while none lives.
+struct TSnapshotReading {
+  TDriveTable Table;
+  String Error; // why the mount table could not be read; every letter is then of undetermined kind
+};
+TSnapshotReading* gSnapshot = nullptr;
 
 // Kernel interfaces and other file systems that hold no user data.
 const std::set<String, std::less<>> PseudoFileSystems = {
@@ -197,6 +206,23 @@ TDriveEntry MakeEntry(char letter, const TMountLine& m, const TBlockIndex& devic
   return {letter, m.MountPoint, m.FileSystem, m.Source, Classify(m, devices)};
 }
 
+// File systems that are parts of software rather than places for a user's files: read-only images that
+// package managers mount by the hundred, and the layers of containers.
+const std::set<String, std::less<>> ImageFileSystems = {
+    "squashfs", "erofs", "overlay", "fuse.fuse-overlayfs", "fuse.squashfuse", "aufs"};
+
+// Who gets letters first when there are more volumes than letters.
+enum class TLetterRank { Meant, Other, Last };
+
+TLetterRank RankOf(const TMountLine& m, unsigned kind) {
+  if (ImageFileSystems.contains(m.FileSystem)) return TLetterRank::Last;
+  // Per-user runtime folders (/run/user/UID and what is mounted below) hold sockets and session state.
+  if (Below(m.MountPoint, "/run/user")) return TLetterRank::Last;
+  // Disks and their partitions, removable and optical media, network shares.
+  bool meant = kind == DRIVE_FIXED || kind == DRIVE_REMOVABLE || kind == DRIVE_CDROM || kind == DRIVE_REMOTE;
+  return meant ? TLetterRank::Meant : TLetterRank::Other;
+}
+
 } // namespace
 
 TDriveTable ReadDriveTable(const String& mountinfoPath, const String& sysBlockRoot) {
@@ -212,17 +238,54 @@ TDriveTable ReadDriveTable(const String& mountinfoPath, const String& sysBlockRo
   auto root = visible.find("/");
   table.push_back(root != visible.end() ? MakeEntry('c', *root->second, devices)
                                         : TDriveEntry{'c', "/", "", "", DRIVE_UNKNOWN});
-  char next = 'd';
+  // Volumes a user means first, in mount order, then the rest, then images and runtime folders.
+  std::vector<std::pair<TLetterRank, TDriveEntry>> candidates;
   for (const String& point : order) {
-    if (next > 'z') break;
     const TMountLine& m = *visible[point];
-    if (point != "/" && IsVolume(m)) table.push_back(MakeEntry(next++, m, devices));
+    if (point == "/" || !IsVolume(m)) continue;
+    TDriveEntry e = MakeEntry(0, m, devices);
+    candidates.emplace_back(RankOf(m, e.Kind), std::move(e));
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  char next = 'd';
+  for (auto& [rank, e] : candidates) {
+    if (next > 'z') break;
+    e.Letter = next++;
+    table.push_back(std::move(e));
   }
   return table;
 }
 
 TDriveTable CurrentDriveTable() {
+  if (gSnapshot) {
+    if (!gSnapshot->Error.empty()) throw EInOutError(gSnapshot->Error);
+    return gSnapshot->Table;
+  }
+  ++gTableReads;
   return ReadDriveTable(gMountinfoPath, gSysBlockRoot);
+}
+
+unsigned long DriveTableReads() {
+  return gTableReads;
+}
+
+TDriveTableSnapshot::TDriveTableSnapshot() {
+  if (gSnapshot) return; // an outer snapshot's reading holds
+  auto reading = std::make_unique<TSnapshotReading>();
+  try {
+    reading->Table = CurrentDriveTable();
+  } catch (const EInOutError& e) {
+    reading->Error = e.Message;
+  }
+  gSnapshot = reading.release();
+  FOwnsReading = true;
+}
+
+TDriveTableSnapshot::~TDriveTableSnapshot() {
+  if (!FOwnsReading) return;
+  delete gSnapshot;
+  gSnapshot = nullptr;
 }
 
 const TDriveEntry* FindDrive(const TDriveTable& table, char letter) {

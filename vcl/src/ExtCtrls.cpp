@@ -42,9 +42,13 @@ VCL_IMPLEMENT_COMPONENT(TPanel, TCustomPanel) {
   P.Enum("BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle).Default(DefaultBorderStyle);
   P.Add(ControlProperty("Caption"));
   P.Add(ControlProperty("Color")).Default(DefaultColor);
+  P.Add(WinControlProperty("Ctl3D"));
+  P.Add(ControlProperty("DragCursor"));
+  P.Add(ControlProperty("DragMode"));
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("Font"));
   P.Add(ControlProperty("ParentColor")).Default(false);
+  P.Add(WinControlProperty("ParentCtl3D"));
   P.Add(ControlProperty("ParentFont"));
   P.Add(ControlProperty("ParentShowHint"));
   P.Add(ControlProperty("ShowHint"));
@@ -53,6 +57,9 @@ VCL_IMPLEMENT_COMPONENT(TPanel, TCustomPanel) {
   P.Add(ControlProperty("Visible"));
   P.Add(ControlProperty("OnClick"));
   P.Add(ControlProperty("OnDblClick"));
+  P.Add(ControlProperty("OnDragDrop"));
+  P.Add(ControlProperty("OnDragOver"));
+  P.Add(ControlProperty("OnEndDrag"));
   P.Add(WinControlProperty("OnEnter"));
   P.Add(WinControlProperty("OnExit"));
   P.Add(ControlProperty("OnMouseDown"));
@@ -152,12 +159,17 @@ void TCustomPanel::SetBorderStyle(TBorderStyle v) {
 VCL_IMPLEMENT_COMPONENT(TShape, TGraphicControl) {
   P.Add(ControlProperty("Align"));
   P.Object("Brush", &TShape::Brush);
+  P.Add(ControlProperty("DragCursor"));
+  P.Add(ControlProperty("DragMode"));
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("ParentShowHint"));
   P.Object("Pen", &TShape::Pen);
   P.Enum("Shape", &TShape::Shape, &TShape::SetShape).Default(DefaultShape);
   P.Add(ControlProperty("ShowHint"));
   P.Add(ControlProperty("Visible"));
+  P.Add(ControlProperty("OnDragDrop"));
+  P.Add(ControlProperty("OnDragOver"));
+  P.Add(ControlProperty("OnEndDrag"));
   P.Add(ControlProperty("OnMouseDown"));
   P.Add(ControlProperty("OnMouseMove"));
   P.Add(ControlProperty("OnMouseUp"));
@@ -329,6 +341,8 @@ VCL_IMPLEMENT_COMPONENT(TImage, TGraphicControl) {
   P.Add(ControlProperty("Align"));
   P.Boolean("AutoSize", &TImage::AutoSize, &TImage::SetAutoSize).Default(DefaultAutoSize);
   P.Boolean("Center", &TImage::Center, &TImage::SetCenter).Default(DefaultCenter);
+  P.Add(ControlProperty("DragCursor"));
+  P.Add(ControlProperty("DragMode"));
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("ParentShowHint"));
   P.Object("Picture", &TImage::Picture);
@@ -338,6 +352,9 @@ VCL_IMPLEMENT_COMPONENT(TImage, TGraphicControl) {
   P.Add(ControlProperty("Visible"));
   P.Add(ControlProperty("OnClick"));
   P.Add(ControlProperty("OnDblClick"));
+  P.Add(ControlProperty("OnDragDrop"));
+  P.Add(ControlProperty("OnDragOver"));
+  P.Add(ControlProperty("OnEndDrag"));
   P.Add(ControlProperty("OnMouseDown"));
   P.Add(ControlProperty("OnMouseMove"));
   P.Add(ControlProperty("OnMouseUp"));

@@ -2,6 +2,8 @@
 // listings read straight from getdents64, and the case-folding test of a directory.
 #include <vcl/SysUtils.h>
 
+#include "FindFileSeam.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -145,46 +147,72 @@ int LStat(const String& path, const String& directory, const String& name, struc
   return rc;
 }
 
-// Whether directories of a file-system type fold letter case: never, always, or each as its own
-// attribute says (where the kernel can fold that type at all).
-enum TFolding { fdNever, fdAlways, fdPerDirectory };
-
-// File systems whose directories may each fold case, where the kernel was built to do it.
+// Whether a file system of type `magic` (statfs) or `name` (the mount table) could fold letter case at
+// all. Those listed cannot: by their design, or because this kernel was built without case folding for
+// them (it says so under /sys/fs). Any other type, a FUSE mount included, is asked directory by directory.
 bool KernelFolds(const char* typeName) {
   String flag = String("/sys/fs/") + typeName + "/features/casefold";
   return ::access(flag.c_str(), F_OK) == 0;
 }
 
-struct TFileSystem {
+struct TCaseSensitiveType {
   const char* Name;
   unsigned long Magic;
-  TFolding Folding;
+  const char* FoldsWithFeature; // the kernel may fold it per directory when built to: its /sys/fs name
 };
 
-const TFileSystem kFileSystems[] = {
-    {"vfat", 0x4d44, fdAlways},           {"msdos", 0x4d44, fdAlways},
-    {"exfat", 0x2011BAB0, fdAlways},      {"ntfs", 0x5346544e, fdAlways},
-    {"ntfs3", 0x5346544e, fdAlways},      {"cifs", 0xFF534D42, fdAlways},
-    {"smb3", 0xFF534D42, fdAlways},       {"smbfs", 0x517B, fdAlways},
-    {"smb2", 0xFE534D42, fdAlways},       {"ext4", 0xEF53, fdPerDirectory},
-    {"f2fs", 0xF2F52010, fdPerDirectory}, {"tmpfs", 0x01021994, fdPerDirectory},
+const TCaseSensitiveType kCaseSensitiveTypes[] = {
+    {"ext2", 0xEF53, "ext4"},
+    {"ext3", 0xEF53, "ext4"},
+    {"ext4", 0xEF53, "ext4"},
+    {"f2fs", 0xF2F52010, "f2fs"},
+    {"tmpfs", 0x01021994, "tmpfs"},
+    {"btrfs", 0x9123683E, nullptr},
+    {"overlay", 0x794C7630, nullptr},
+    {"squashfs", 0x73717368, nullptr},
+    {"ramfs", 0x858458F6, nullptr},
+    {"proc", 0x9FA0, nullptr},
+    {"sysfs", 0x62656572, nullptr},
+    {"devpts", 0x1CD1, nullptr},
+    {"devtmpfs", 0x01021994, "tmpfs"},
+    {"cgroup", 0x27E0EB, nullptr},
+    {"cgroup2", 0x63677270, nullptr},
+    {"mqueue", 0x19800202, nullptr},
+    {"debugfs", 0x64626720, nullptr},
+    {"tracefs", 0x74726163, nullptr},
+    {"securityfs", 0x73636673, nullptr},
+    {"bpf", 0xCAFE4A11, nullptr},
+    {"nsfs", 0x6E736673, nullptr},
+    {"hugetlbfs", 0x958458F6, nullptr},
+    {"configfs", 0x62656570, nullptr},
+    {"pstore", 0x6165676C, nullptr},
+    {"fusectl", 0x65735543, nullptr},
+    {"binfmt_misc", 0x42494E4D, nullptr},
+    {"autofs", 0x0187, nullptr},
+    {"efivarfs", 0xDE5E81E4, nullptr},
 };
 
-TFolding Resolve(const TFileSystem& fs) {
-  if (fs.Folding != fdPerDirectory) return fs.Folding;
+bool MayFold(const TCaseSensitiveType& t) {
+  if (!t.FoldsWithFeature) return false;
   static const bool ext4 = KernelFolds("ext4"), f2fs = KernelFolds("f2fs"), tmpfs = KernelFolds("tmpfs");
-  bool folds = fs.Magic == 0xEF53 ? ext4 : fs.Magic == 0xF2F52010 ? f2fs : tmpfs;
-  return folds ? fdPerDirectory : fdNever;
+  std::string_view f = t.FoldsWithFeature;
+  return f == "ext4" ? ext4 : f == "f2fs" ? f2fs : tmpfs;
 }
 
-TFolding FoldingOf(long fsType) {
+bool TypeMayFold(std::string_view name) {
+  for (const TCaseSensitiveType& t : kCaseSensitiveTypes)
+    if (name == t.Name) return MayFold(t);
+  return true;
+}
+
+bool MagicMayFold(long fsType) {
   unsigned long magic = static_cast<unsigned long>(fsType) & 0xFFFFFFFFul;
-  for (const TFileSystem& fs : kFileSystems)
-    if (fs.Magic == magic) return Resolve(fs);
-  return fdNever;
+  for (const TCaseSensitiveType& t : kCaseSensitiveTypes)
+    if (t.Magic == magic) return MayFold(t);
+  return true;
 }
 
-// Whether any mounted file system may fold letter case. Most systems have none, and then no directory
+// Whether any mounted file system could fold letter case. Most systems have none, and then no directory
 // needs asking. The mount table is read again at most once a second.
 bool FoldingMounted() {
   thread_local int64_t readAt = INT64_MIN;
@@ -200,9 +228,7 @@ bool FoldingMounted() {
     size_t dash = line.find(" - ");
     if (dash == std::string::npos) continue;
     std::string_view rest = std::string_view(line).substr(dash + 3);
-    std::string_view type = rest.substr(0, rest.find(' '));
-    for (const TFileSystem& fs : kFileSystems)
-      if (type == fs.Name && Resolve(fs) != fdNever) mounted = true;
+    mounted = TypeMayFold(rest.substr(0, rest.find(' ')));
   }
   return mounted;
 }
@@ -210,6 +236,26 @@ bool FoldingMounted() {
 bool DirectoryFlagFolds(int fd) {
   int flags = 0;
   return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
+}
+
+bool HasLetter(std::string_view name) {
+  return std::any_of(name.begin(), name.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+String SwapCase(std::string_view name) {
+  String swapped(name);
+  for (char& c : swapped)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+    else if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return swapped;
+}
+
+int StatAt(int dirFd, const char* name) {
+  struct stat st;
+  return ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -431,9 +477,8 @@ bool TFileMask::MatchesGeneral(std::string_view name, bool ignoreCase) const {
 // TDirectoryListing
 
 namespace {
-// The least space offered to each getdents64 call. The buffer grows by doubling and is kept, so a level
-// of a walk soon reads a whole directory in one call; small at first, as a deep walk has many levels.
-constexpr size_t kReadChunk = 4 * 1024;
+// The space offered to each getdents64 call.
+constexpr size_t kReadChunk = 64 * 1024;
 
 struct TDirent64 {
   uint64_t Ino;
@@ -463,18 +508,26 @@ void TDirectoryListing::Reset() {
   FIgnoresCase = false;
 }
 
+namespace {
+// A directory that may be searched but not read is still opened, for look-ups only.
+int OpenDirectoryAt(int dirFd, const char* name, int flags) {
+  int fd = ::openat(dirFd, name, flags);
+  if (fd < 0 && errno == EACCES) fd = ::openat(dirFd, name, flags | O_PATH);
+  return fd;
+}
+} // namespace
+
 bool TDirectoryListing::OpenIn(const TDirectoryListing& parent, std::string_view name) {
   Reset();
   if (parent.FFd < 0 || name.empty() || name.find('\0') != std::string_view::npos) return false;
   FPath.assign(name);
-  FFd = ::openat(parent.FFd, FPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-  if (FFd < 0) return false;
-  FIgnoresCase = FoldsCase();
-  return true;
+  FFd = OpenDirectoryAt(parent.FFd, FPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  return FFd >= 0;
 }
 
 bool TDirectoryListing::Open(const String& directory, bool noFollow) {
   Reset();
+  if (directory.find('\0') != String::npos) return false;
   FPath.assign(directory);
   int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   if (noFollow) {
@@ -485,8 +538,21 @@ bool TDirectoryListing::Open(const String& directory, bool noFollow) {
   }
   if (FPath.empty()) FPath.push_back('.');
   FFd = OpenPath(FPath.c_str(), FPath.size(), flags);
-  if (FFd < 0) return false;
-  FIgnoresCase = FoldsCase();
+  if (FFd < 0 && errno == EACCES) FFd = OpenPath(FPath.c_str(), FPath.size(), flags | O_PATH);
+  return FFd >= 0;
+}
+
+bool TDirectoryListing::ReopenAbove(const TDirectoryListing& child, uint64_t device, uint64_t inode) {
+  Close();
+  if (child.FFd < 0) return false;
+  int fd = OpenDirectoryAt(child.FFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0) return false;
+  if (::fstat(fd, &st) != 0 || st.st_dev != device || st.st_ino != inode) {
+    ::close(fd);
+    return false;
+  }
+  FFd = fd;
   return true;
 }
 
@@ -498,19 +564,41 @@ bool TDirectoryListing::Identify(uint64_t& device, uint64_t& inode) const {
   return true;
 }
 
+namespace findfileseam {
+TCaseLookUp CaseLookUp = nullptr;
+}
+
+// Asked once per read directory, as folding can differ from one directory to the next (a case-folding
+// ext4 directory beside ordinary ones, a FUSE mount that folds). A name of the listing with a letter,
+// looked up with its letter case swapped, tells: found, the directory folds, unless the listing holds both
+// spellings, which only a directory where case counts can. Without such a name the kernel's flag tells.
 bool TDirectoryListing::FoldsCase() const {
-  if (!FoldingMounted()) return false;
-  // The file-system type changes only where the device does.
-  thread_local uint64_t cachedDevice = ~uint64_t{0};
-  thread_local TFolding cachedFolding = fdNever;
-  struct stat st;
-  if (::fstat(FFd, &st) != 0) return false;
-  if (st.st_dev != cachedDevice) {
-    struct statfs fs;
-    cachedFolding = ::fstatfs(FFd, &fs) == 0 ? FoldingOf(fs.f_type) : fdNever;
-    cachedDevice = st.st_dev;
+  auto lookUp = findfileseam::CaseLookUp ? findfileseam::CaseLookUp : &StatAt;
+  if (!findfileseam::CaseLookUp) {
+    if (!FoldingMounted()) return false;
+    // The file-system type changes only where the device does.
+    thread_local uint64_t cachedDevice = ~uint64_t{0};
+    thread_local bool cachedMayFold = true;
+    struct stat st;
+    if (::fstat(FFd, &st) != 0) return false;
+    if (st.st_dev != cachedDevice) {
+      struct statfs fs;
+      cachedMayFold = ::fstatfs(FFd, &fs) != 0 || MagicMayFold(fs.f_type);
+      cachedDevice = st.st_dev;
+    }
+    if (!cachedMayFold) return false;
   }
-  return cachedFolding == fdAlways || (cachedFolding == fdPerDirectory && DirectoryFlagFolds(FFd));
+  for (const TEntry& e : FEntries) {
+    std::string_view name(FBuffer.get() + e.Offset, e.Length);
+    if (IsDotOrDotDot(name) || !HasLetter(name)) continue;
+    String swapped = SwapCase(name);
+    for (const TEntry& other : FEntries)
+      if (other.Length == e.Length &&
+          std::memcmp(FBuffer.get() + other.Offset, swapped.data(), e.Length) == 0)
+        return false;
+    return lookUp(FFd, swapped.c_str()) == 0;
+  }
+  return DirectoryFlagFolds(FFd);
 }
 
 void TDirectoryListing::Reserve(size_t bytes) {
@@ -526,18 +614,27 @@ bool TDirectoryListing::Read(bool keepOpen) {
   FEntries.clear();
   FUsed = 0;
   FHasSelf = false;
+  FIgnoresCase = false;
   if (FFd < 0) return false;
+  // The system call fills a buffer shared by every listing of the thread; each listing keeps only what
+  // its directory holds, so that the levels of a deep walk each cost what their entries take.
+  thread_local std::unique_ptr<char[]> scratch(new char[kReadChunk]);
   for (;;) {
-    Reserve(FUsed + kReadChunk);
-    long n = ::syscall(SYS_getdents64, FFd, FBuffer.get() + FUsed, FCapacity - FUsed);
+    long n = ::syscall(SYS_getdents64, FFd, scratch.get(), kReadChunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       FEntries.clear();
       FHasSelf = false;
-      Close();
+      // Opened for look-ups only, or gone: what can still be looked up stays so when asked for.
+      if (!keepOpen) Close();
       return false;
     }
     if (n == 0) break;
+    Reserve(FUsed + static_cast<size_t>(n));
+    std::memcpy(FBuffer.get() + FUsed, scratch.get(), static_cast<size_t>(n));
+    // One allocation for the entries of a small directory: a record takes at least 24 bytes.
+    size_t atMost = FEntries.size() + static_cast<size_t>(n) / 24 + 1;
+    if (FEntries.capacity() < atMost) FEntries.reserve(std::max(atMost, 2 * FEntries.capacity()));
     for (size_t pos = FUsed, end = FUsed + static_cast<size_t>(n); pos < end;) {
       const auto* d = reinterpret_cast<const TDirent64*>(FBuffer.get() + pos);
       size_t nameAt = pos + offsetof(TDirent64, Name);
@@ -558,6 +655,7 @@ bool TDirectoryListing::Read(bool keepOpen) {
     }
     FUsed += static_cast<size_t>(n);
   }
+  FIgnoresCase = FoldsCase();
   if (!keepOpen) Close();
   return true;
 }
@@ -575,7 +673,8 @@ bool TDirectoryListing::Inspect(int i, int& attr, int64_t& size, int64_t& time) 
 
 bool TDirectoryListing::LookUp(const String& name) const {
   struct stat st;
-  return FFd >= 0 && !name.empty() && ::fstatat(FFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  return FFd >= 0 && !name.empty() && name.find('\0') == String::npos &&
+         ::fstatat(FFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool TDirectoryListing::MaySearch() const {
@@ -593,10 +692,7 @@ bool TDirectoryListing::Contains(std::string_view name) const {
 
 bool DirectoryIgnoresCase(const String& directory) {
   TDirectoryListing listing;
-  if (listing.Open(directory)) return listing.IgnoresCase();
-  // A directory that may be searched but not read still has a file system.
-  struct statfs fs;
-  return ::statfs(directory.empty() ? "." : directory.c_str(), &fs) == 0 && FoldingOf(fs.f_type) == fdAlways;
+  return listing.Open(directory) && listing.Read() && listing.IgnoresCase();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -630,7 +726,8 @@ int FindFirst(const String& path, int attr, TSearchRec& rec) {
   size_t slash = path.rfind(PathDelim);
   String directory = slash == String::npos ? String(".") : path.substr(0, slash + 1);
   String name = slash == String::npos ? path : path.substr(slash + 1);
-  if (name.empty()) return ENOENT;
+  // A NUL would cut the path short at the system call: such a path names nothing.
+  if (name.empty() || path.find('\0') != String::npos) return ENOENT;
   TFileMask mask(name);
   auto state = std::make_unique<TSearchRec::TState>();
   if (!mask.HasWildcards()) {

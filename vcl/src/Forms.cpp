@@ -118,13 +118,11 @@ void TCustomForm::DoCreate() {
 }
 
 TPoint TCustomForm::FrameOffset() const {
-  if (FShaped) return {0, 0};
   TFrameMetrics m = FrameMetrics(FBorderStyle);
   return {m.Border, m.Border + m.Caption};
 }
 
 TPoint TCustomForm::FrameExtra() const {
-  if (FShaped) return {0, 0};
   TFrameMetrics m = FrameMetrics(FBorderStyle);
   return {2 * m.Border, 2 * m.Border + m.Caption};
 }
@@ -186,9 +184,12 @@ void TCustomForm::CreateWnd() {
 
 void TCustomForm::BoundsChanged() {
   if (HandleAllocated()) {
+    // A shaped form has no frame drawn around it: its window is the whole outer rectangle, with the
+    // client area at the frame offset inside.
     TPoint off = FrameOffset();
-    backend::SetWindowGeometry(WindowImpl(),
-                               Bounds(Left() + off.X, Top() + off.Y, ClientWidth(), ClientHeight()));
+    backend::SetWindowGeometry(
+        WindowImpl(),
+        FShaped ? BoundsRect() : Bounds(Left() + off.X, Top() + off.Y, ClientWidth(), ClientHeight()));
   }
   Realign();
   OnResize(this);
@@ -298,6 +299,8 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::CloseRequested() {
+  // A form that a modal form has disabled waits for it: its close box and Alt+F4 do nothing meanwhile.
+  if (!Enabled()) return;
   if (!FBorderIcons.Contains(biSystemMenu) || FBorderStyle == bsNone) {
     // Without a system menu there is no close command: only the form's own buttons end it.
     if (!FBorderIcons.Contains(biSystemMenu)) return;
@@ -343,8 +346,18 @@ void TCustomForm::KeyDown(int& key, TShiftState shift) {
   }
 }
 
+// The window a modal form is opened from: the active form, else the main form when it shows.
+static TCustomForm* OpenerOf(const TCustomForm* modal) {
+  if (!Application) return nullptr;
+  for (TCustomForm* f : Application->Forms())
+    if (f != modal && f->Visible() && f->Active()) return f;
+  TCustomForm* main = Application->MainForm();
+  return main && main != modal && main->Visible() ? main : nullptr;
+}
+
 TModalResult TCustomForm::ShowModal() {
   if (Visible() || FModal) throw EInvalidOperation("Cannot make a visible window modal");
+  TCustomForm* opener = OpenerOf(this);
   std::vector<TCustomForm*> disabled;
   if (Application)
     for (TCustomForm* f : Application->Forms())
@@ -363,8 +376,11 @@ TModalResult TCustomForm::ShowModal() {
         if (Application && std::count(Application->Forms().begin(), Application->Forms().end(), f))
           f->SetEnabled(true);
       if (Form->Visible()) Form->Hide();
+      backend::EndModalWindow(Form);
     }
   } restore{this, disabled};
+  HandleNeeded();
+  backend::BeginModalWindow(this, opener);
   Show();
   backend::ActivateForm(this);
   while (FModalResult == mrNone) {

@@ -4,6 +4,8 @@
 
 #include <vcl/StdCtrls.h>
 
+#include <vector>
+
 namespace nativeinput {
 
 enum class TMouseAction { Move, Press, Release };
@@ -18,6 +20,22 @@ void PointerLeaves(TWinControl* window);
 // A key pressed and released on `window`: a virtual key (VK_RETURN, VK_ESCAPE) or an upper-case
 // letter or digit.
 void Key(TWinControl* window, int key, TShiftState shift = {});
+
+// The window system's id of the window (on X11 the X window), for tools that act on windows as a window
+// manager or a user's desktop does.
+unsigned long NativeWindowId(TWinControl* window);
+
+// The modal message box that is up now (MessageDlg), as a user sees and answers it; each returns
+// false / nothing when no box is up.
+// The captions of its buttons, marked letters included ("&Yes").
+std::vector<String> MessageBoxButtons();
+// A key pressed and released on the box through the window system, as a keyboard delivers it
+// (shortcuts such as Alt+Y included).
+bool MessageBoxKey(int key, TShiftState shift = {});
+// The window manager's request to close the box.
+bool MessageBoxCloseRequest();
+// Ends the box without any button: the box a test gives up on.
+bool DismissMessageBox();
 
 // The rows the list box's native list shows, its current row, and choosing a row as a user does.
 int NativeRowCount(TCustomListBox* list);

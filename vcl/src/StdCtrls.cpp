@@ -170,6 +170,8 @@ VCL_IMPLEMENT_COMPONENT(TLabel, TCustomLabel) {
   P.Boolean("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(DefaultAutoSize);
   P.Add(ControlProperty("Caption"));
   P.Add(ControlProperty("Color"));
+  P.Add(ControlProperty("DragCursor"));
+  P.Add(ControlProperty("DragMode"));
   P.Add(ControlProperty("Enabled"));
   P.Component("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
   P.Add(ControlProperty("Font"));
@@ -184,6 +186,9 @@ VCL_IMPLEMENT_COMPONENT(TLabel, TCustomLabel) {
   P.Boolean("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap).Default(DefaultWordWrap);
   P.Add(ControlProperty("OnClick"));
   P.Add(ControlProperty("OnDblClick"));
+  P.Add(ControlProperty("OnDragDrop"));
+  P.Add(ControlProperty("OnDragOver"));
+  P.Add(ControlProperty("OnEndDrag"));
   P.Add(ControlProperty("OnMouseDown"));
   P.Add(ControlProperty("OnMouseMove"));
   P.Add(ControlProperty("OnMouseUp"));
@@ -338,6 +343,8 @@ VCL_IMPLEMENT_COMPONENT(TButton, TWinControl) {
   P.Boolean("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(DefaultCancel);
   P.Add(ControlProperty("Caption"));
   P.Boolean("Default", &TButton::Default, &TButton::SetDefault).Default(DefaultDefault);
+  P.Add(ControlProperty("DragCursor"));
+  P.Add(ControlProperty("DragMode"));
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("Font"));
   P.Integer("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(DefaultModalResult);
@@ -348,6 +355,9 @@ VCL_IMPLEMENT_COMPONENT(TButton, TWinControl) {
   P.Add(WinControlProperty("TabStop")).Default(true);
   P.Add(ControlProperty("Visible"));
   P.Add(ControlProperty("OnClick"));
+  P.Add(ControlProperty("OnDragDrop"));
+  P.Add(ControlProperty("OnDragOver"));
+  P.Add(ControlProperty("OnEndDrag"));
   P.Add(WinControlProperty("OnEnter"));
   P.Add(WinControlProperty("OnExit"));
   P.Add(WinControlProperty("OnKeyDown"));
@@ -452,11 +462,15 @@ VCL_IMPLEMENT_COMPONENT(TListBox, TCustomListBox) {
   P.Add(ControlProperty("Align"));
   P.Enum("BorderStyle", &TListBox::BorderStyle, &TListBox::SetBorderStyle).Default(DefaultBorderStyle);
   P.Add(ControlProperty("Color"));
+  P.Add(WinControlProperty("Ctl3D"));
+  P.Add(ControlProperty("DragCursor"));
+  P.Add(ControlProperty("DragMode"));
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("Font"));
   P.Integer("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight).Default(DefaultItemHeight);
   P.Object("Items", &TListBox::Items);
   P.Add(ControlProperty("ParentColor")).Default(false);
+  P.Add(WinControlProperty("ParentCtl3D"));
   P.Add(ControlProperty("ParentFont"));
   P.Add(ControlProperty("ParentShowHint"));
   P.Add(ControlProperty("ShowHint"));
@@ -467,7 +481,10 @@ VCL_IMPLEMENT_COMPONENT(TListBox, TCustomListBox) {
   P.Add(ControlProperty("Visible"));
   P.Add(ControlProperty("OnClick"));
   P.Add(ControlProperty("OnDblClick"));
+  P.Add(ControlProperty("OnDragDrop"));
+  P.Add(ControlProperty("OnDragOver"));
   P.Event("OnDrawItem", &TListBox::OnDrawItem);
+  P.Add(ControlProperty("OnEndDrag"));
   P.Add(WinControlProperty("OnEnter"));
   P.Add(WinControlProperty("OnExit"));
   P.Add(WinControlProperty("OnKeyDown"));
@@ -702,9 +719,13 @@ VCL_IMPLEMENT_COMPONENT(TGroupBox, TCustomGroupBox) {
   P.Add(ControlProperty("Align"));
   P.Add(ControlProperty("Caption"));
   P.Add(ControlProperty("Color")).Default(DefaultColor);
+  P.Add(WinControlProperty("Ctl3D"));
+  P.Add(ControlProperty("DragCursor"));
+  P.Add(ControlProperty("DragMode"));
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("Font"));
   P.Add(ControlProperty("ParentColor")).Default(false);
+  P.Add(WinControlProperty("ParentCtl3D"));
   P.Add(ControlProperty("ParentFont"));
   P.Add(ControlProperty("ParentShowHint"));
   P.Add(ControlProperty("ShowHint"));
@@ -713,6 +734,9 @@ VCL_IMPLEMENT_COMPONENT(TGroupBox, TCustomGroupBox) {
   P.Add(ControlProperty("Visible"));
   P.Add(ControlProperty("OnClick"));
   P.Add(ControlProperty("OnDblClick"));
+  P.Add(ControlProperty("OnDragDrop"));
+  P.Add(ControlProperty("OnDragOver"));
+  P.Add(ControlProperty("OnEndDrag"));
   P.Add(WinControlProperty("OnEnter"));
   P.Add(WinControlProperty("OnExit"));
   P.Add(ControlProperty("OnMouseDown"));

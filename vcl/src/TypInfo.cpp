@@ -1,5 +1,7 @@
 #include <vcl/Classes.h>
 
+#include "ModuleTables.h"
+
 #include <algorithm>
 #include <map>
 
@@ -110,4 +112,9 @@ const TMetaClass* FindClass(std::string_view name) {
 const TMetaClass& GetClass(std::string_view name) {
   if (const TMetaClass* c = FindClass(name)) return *c;
   throw EClassNotFound("Class " + String(name) + " not found");
+}
+
+void RemoveRegisteredClassesOf(HMODULE module) {
+  // Only addresses are compared: the classes of a module being unloaded may be gone already.
+  std::erase_if(ClassTable(), [&](const auto& entry) { return FindHInstance(entry.second) == module; });
 }

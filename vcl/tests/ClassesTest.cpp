@@ -114,4 +114,39 @@ TEST(SysUtils, TrimAndUpperCase) {
   EXPECT_EQ(StrToInt(" -42 "), -42);
 }
 
+// A handler that assigns its own event while it runs (clears it, or puts another handler in its place)
+// goes on with what it captured until it returns; the new assignment holds for the next call.
+TEST(Event, HandlerThatReassignsItsOwnEventRunsToItsEnd) {
+  struct TCase {
+    const char* Name;
+    bool Replace;
+  } cases[] = {{"cleared", false}, {"replaced", true}};
+  for (const TCase& c : cases) {
+    std::vector<String> log;
+    TNotifyEvent event;
+    auto state = std::make_shared<String>(String(100, 'x')); // on the heap: freed early, ASan tells
+    event = [&event, &log, state, c](TObject*) {
+      if (c.Replace)
+        event = [&log](TObject*) { log.push_back("new"); };
+      else
+        event = nullptr;
+      log.push_back("old " + IntToStr(static_cast<int>(state->size())));
+    };
+    state.reset();
+    event(nullptr);
+    event(nullptr);
+    std::vector<String> expected{"old 100"};
+    if (c.Replace) expected.push_back("new");
+    EXPECT_EQ(log, expected) << c.Name;
+    EXPECT_EQ(static_cast<bool>(event), c.Replace) << c.Name;
+  }
+  // Copies share the handler; an empty function is no handler.
+  int calls = 0;
+  TNotifyEvent a = [&calls](TObject*) { ++calls; }, b = a;
+  a = nullptr;
+  b(nullptr);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(TNotifyEvent(std::function<void(TObject*)>()).Assigned());
+}
+
 } // namespace

@@ -491,6 +491,181 @@ TEST_F(Controls, PointerMovesReachTheControlUnderIt) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Dragging one control onto another
+
+// What a drag told the controls, in order.
+struct TDragLog {
+  std::vector<String> Lines;
+  void Watch(TControl* c, bool accept) {
+    c->OnDragOver = [this, accept](TObject* sender, TObject* source, int x, int y, TDragState state,
+                                   bool& accepts) {
+      static const char* const states[] = {"enter", "leave", "move"};
+      Lines.push_back(Name(sender) + " over " + states[state] + " from " + Name(source) + " at " +
+                      IntToStr(x) + "," + IntToStr(y));
+      accepts = accept;
+    };
+    c->OnDragDrop = [this](TObject* sender, TObject* source, int x, int y) {
+      Lines.push_back(Name(sender) + " drop " + Name(source) + " at " + IntToStr(x) + "," + IntToStr(y));
+    };
+  }
+  static String Name(TObject* o) { return o ? static_cast<TComponent*>(o)->Name() : String("none"); }
+};
+
+TEST_F(Controls, AnAutomaticDragRaisesTheEventsWhereThePointerGoes) {
+  using nativeinput::Mouse, nativeinput::TMouseAction;
+  auto* label = Make<TLabel>();
+  label->SetName("Source");
+  label->SetBounds(10, 10, 60, 20);
+  label->SetDragMode(dmAutomatic);
+  auto* taker = Make<TPanel>();
+  taker->SetName("Taker");
+  taker->SetBounds(100, 10, 80, 60);
+  auto* refuser = Make<TPanel>();
+  refuser->SetName("Refuser");
+  refuser->SetBounds(200, 10, 80, 60);
+  TDragLog log;
+  log.Watch(taker, true);
+  log.Watch(refuser, false);
+  int clicks = 0;
+  label->OnClick = [&](TObject*) { ++clicks; };
+  label->OnEndDrag = [&](TObject* sender, TObject* target, int x, int y) {
+    log.Lines.push_back(TDragLog::Name(sender) + " end on " + TDragLog::Name(target) + " at " + IntToStr(x) +
+                        "," + IntToStr(y));
+  };
+  ShowForm();
+  TForm* window = Form.get();
+
+  // Held and released without moving far: a click, no drag.
+  Mouse(window, TMouseAction::Press, 20, 20);
+  Mouse(window, TMouseAction::Move, 22, 21);
+  Mouse(window, TMouseAction::Release, 22, 21);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(log.Lines, std::vector<String>{});
+  EXPECT_FALSE(label->Dragging());
+
+  // Dragged over the refusing panel, then dropped on the taking one.
+  Mouse(window, TMouseAction::Press, 20, 20);
+  Mouse(window, TMouseAction::Move, 210, 20);
+  EXPECT_TRUE(label->Dragging());
+  EXPECT_EQ(TControl::DragShowsCursor(), crNoDrop);
+  Mouse(window, TMouseAction::Move, 110, 20);
+  EXPECT_EQ(TControl::DragShowsCursor(), crDrag);
+  Mouse(window, TMouseAction::Move, 120, 30);
+  Mouse(window, TMouseAction::Release, 120, 30);
+  EXPECT_EQ(clicks, 1) << "a drop is no click";
+  EXPECT_FALSE(label->Dragging());
+  EXPECT_EQ(log.Lines, (std::vector<String>{"Refuser over enter from Source at 10,10",
+                                            "Refuser over leave from Source at -90,10",
+                                            "Taker over enter from Source at 10,10",
+                                            "Taker over move from Source at 20,20",
+                                            "Taker over leave from Source at 20,20",
+                                            "Taker drop Source at 20,20", "Source end on Taker at 20,20"}));
+
+  // Dropped where nothing takes it: the drag ends on no control.
+  log.Lines.clear();
+  Mouse(window, TMouseAction::Press, 20, 20);
+  Mouse(window, TMouseAction::Move, 220, 30);
+  Mouse(window, TMouseAction::Release, 220, 30);
+  EXPECT_EQ(log.Lines,
+            (std::vector<String>{"Refuser over enter from Source at 20,20",
+                                 "Refuser over leave from Source at 20,20", "Source end on none at 0,0"}));
+}
+
+TEST_F(Controls, AManualDragStartsOnlyFromCodeAndAFreedTargetDropsOut) {
+  using nativeinput::Mouse, nativeinput::TMouseAction;
+  auto* label = Make<TLabel>();
+  label->SetName("Source");
+  label->SetBounds(10, 10, 60, 20);
+  auto* taker = Make<TPanel>();
+  taker->SetName("Taker");
+  taker->SetBounds(100, 10, 80, 60);
+  TDragLog log;
+  log.Watch(taker, true);
+  ShowForm();
+  TForm* window = Form.get();
+  Mouse(window, TMouseAction::Press, 20, 20);
+  Mouse(window, TMouseAction::Move, 110, 20);
+  Mouse(window, TMouseAction::Release, 110, 20);
+  EXPECT_EQ(log.Lines, std::vector<String>{}) << "dmManual drags only when code asks";
+
+  label->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { label->BeginDrag(true); };
+  Mouse(window, TMouseAction::Press, 20, 20);
+  EXPECT_TRUE(label->Dragging());
+  Mouse(window, TMouseAction::Move, 110, 20);
+  delete taker; // freed under the pointer: the drag goes on without it
+  Mouse(window, TMouseAction::Release, 112, 20);
+  EXPECT_EQ(log.Lines, std::vector<String>{"Taker over enter from Source at 10,10"});
+  EXPECT_FALSE(label->Dragging());
+}
+
+TEST_F(Controls, Ctl3DFollowsTheParentUntilSetAndIsStoredOnlyThen) {
+  auto* panel = Make<TPanel>();
+  auto* list = Make<TListBox>(panel);
+  EXPECT_TRUE(list->Ctl3D());
+  EXPECT_TRUE(list->ParentCtl3D());
+  panel->SetCtl3D(false);
+  EXPECT_FALSE(panel->ParentCtl3D());
+  EXPECT_FALSE(list->Ctl3D()) << "follows its parent";
+  list->SetCtl3D(true);
+  EXPECT_FALSE(list->ParentCtl3D());
+  panel->SetCtl3D(true);
+  panel->SetCtl3D(false);
+  EXPECT_TRUE(list->Ctl3D()) << "its own value holds";
+  list->SetParentCtl3D(true);
+  EXPECT_FALSE(list->Ctl3D());
+  auto* later = Make<TListBox>(panel); // a new child takes the parent's at once
+  EXPECT_FALSE(later->Ctl3D());
+}
+
+TEST_F(Controls, DragAndCtl3DPropertiesAreStoredAndRead) {
+  const char* text = "object DragForm: TForm\n"
+                     "  object Panel1: TPanel\n"
+                     "    Ctl3D = False\n"
+                     "    DragCursor = -21\n"
+                     "    DragMode = dmAutomatic\n"
+                     "    object ListBox1: TListBox\n"
+                     "      DragMode = dmAutomatic\n"
+                     "    end\n"
+                     "    object Label1: TLabel\n"
+                     "      DragCursor = -13\n"
+                     "    end\n"
+                     "  end\n"
+                     "end\n";
+  std::unique_ptr<TComponent> root(ReadComponentFromText(text, "drag.form", nullptr));
+  auto* panel = dynamic_cast<TPanel*>(root->FindComponent("Panel1"));
+  auto* list = dynamic_cast<TListBox*>(root->FindComponent("ListBox1"));
+  auto* label = dynamic_cast<TLabel*>(root->FindComponent("Label1"));
+  ASSERT_TRUE(panel && list && label);
+  EXPECT_FALSE(panel->Ctl3D());
+  EXPECT_FALSE(list->Ctl3D()); // from its parent
+  EXPECT_EQ(panel->DragCursor(), crHandPoint);
+  EXPECT_EQ(panel->DragMode(), dmAutomatic);
+  EXPECT_EQ(list->DragMode(), dmAutomatic);
+  EXPECT_EQ(label->DragCursor(), crNoDrop);
+  String written = WriteComponentToText(root.get());
+  // Only the panel's own value is written (with its ParentCtl3D off); the list's comes from the panel.
+  auto count = [&](const String& line) {
+    int n = 0;
+    for (size_t at = written.find(line); at != String::npos; at = written.find(line, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count(" Ctl3D = False"), 1) << written;
+  EXPECT_EQ(count("ParentCtl3D = False"), 1) << written;
+  EXPECT_EQ(count("Ctl3D = True"), 0) << written;
+  std::unique_ptr<TComponent> again(ReadComponentFromText(written, "written", nullptr));
+  EXPECT_EQ(WriteComponentToText(again.get()), written);
+  for (const char* line : {"Ctl3D = False", "DragCursor = -21", "DragMode = dmAutomatic", "DragCursor = -13"})
+    EXPECT_NE(written.find(line), String::npos) << line << " not written:\n" << written;
+  // The defaults are not written.
+  TLabel plain(nullptr);
+  const TPropInfo* dragCursor = TLabel::StaticClass().FindProperty("DragCursor");
+  ASSERT_NE(dragCursor, nullptr);
+  EXPECT_FALSE(dragCursor->IsStored(&plain));
+  EXPECT_EQ(dragCursor->OrdDefault, crDrag);
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // List boxes
 
 // Records what the list box asks of its items.
@@ -853,6 +1028,42 @@ TEST_F(Controls, SampleFormReadsAndWritesBackUnchanged) {
   EXPECT_NE(text.find("Kind = bkOK"), String::npos) << text;
   std::unique_ptr<TComponent> again(ReadComponentFromText(text, "written", nullptr));
   EXPECT_EQ(WriteComponentToText(again.get()), text);
+}
+
+TEST_F(Controls, FontSizeInAFormFileSetsTheHeightAndHeightIsWrittenBack) {
+  struct TCase {
+    const char* Line;
+    int FormHeight, LabelHeight;
+  } cases[] = {
+      {"Font.Size = 10", -13, -13},
+      {"Font.Size = 8", -11, -11},
+      {"Font.Size = 12\n  Font.Height = -20", -20, -20}, // the last line wins, as setters run in order
+      {"Font.Height = -20\n  Font.Size = 12", -16, -16},
+      {"Font.Size = -9", 12, 12}, // a negative size is a cell height, as Size reads it back
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    String text = String("object SizeForm: TForm\n  ") + c.Line +
+                  "\n  object Label1: TLabel\n    Caption = 'x'\n  end\nend\n";
+    std::unique_ptr<TComponent> root(ReadComponentFromText(text, "size.form", nullptr));
+    auto* form = dynamic_cast<TForm*>(root.get());
+    ASSERT_NE(form, nullptr);
+    auto* label = dynamic_cast<TLabel*>(form->FindComponent("Label1"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(form->Font()->Height(), c.FormHeight);
+    EXPECT_EQ(label->Font()->Height(), c.LabelHeight); // the label follows its parent's font
+    String written = WriteComponentToText(form);
+    EXPECT_NE(written.find("Font.Height = " + IntToStr(c.FormHeight)), String::npos) << written;
+    EXPECT_EQ(written.find("Font.Size"), String::npos) << written;
+  }
+  // A control's own size: it stops following the parent's font.
+  std::unique_ptr<TComponent> root(ReadComponentFromText(
+      "object SizeForm: TForm\n  object Label1: TLabel\n    Font.Size = 14\n  end\nend\n", "size.form",
+      nullptr));
+  auto* label = dynamic_cast<TLabel*>(root->FindComponent("Label1"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Font()->Height(), -19);
+  EXPECT_FALSE(label->ParentFont());
 }
 
 TEST_F(Controls, PaintToDrawsNativeChildrenToo) {

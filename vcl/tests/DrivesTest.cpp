@@ -147,10 +147,71 @@ TEST_F(TSampleMachine, StackedMountsShareOneLetterAndShowTheTopKind) {
   UseTable({Root, "8:3 /data ext4 /dev/sda3", "0:30 /dev/shm tmpfs tmpfs", "0:50 /mnt/nfs nfs server:/x",
             "0:31 /dev/shm tmpfs tmpfs", "0:32 /data tmpfs tmpfs", "0:40 / overlay overlay"});
   TDriveTable t = Read();
-  EXPECT_EQ(Letters(t), (std::vector<String>{"c /", "d /data", "e /dev/shm", "f /mnt/nfs"}));
+  // The share comes first: /data now shows a RAM disk, which ranks after what users mean.
+  EXPECT_EQ(Letters(t), (std::vector<String>{"c /", "d /mnt/nfs", "e /data", "f /dev/shm"}));
   EXPECT_EQ(t[0].FileSystem, "overlay"); // a container's root, over the host's disk
   EXPECT_EQ(t[0].Kind, DRIVE_FIXED);
-  EXPECT_EQ(t[1].Kind, DRIVE_RAMDISK);
+  EXPECT_EQ(t[2].Kind, DRIVE_RAMDISK);
+}
+
+TEST_F(TSampleMachine, VolumesUsersMeanGetLettersFirst) {
+  // Mount order mixes them; letters go to disks, media and shares first, then RAM disks and unknown
+  // volumes, then images, container layers and per-user runtime folders.
+  UseTable({Root, "7:0 /snap/core/1 squashfs /dev/loop0", "0:30 /tmp tmpfs tmpfs",
+            "0:40 /var/lib/docker/overlay2/x/merged overlay overlay", "0:41 /run/user/1000 tmpfs tmpfs",
+            "8:3 /home ext4 /dev/sda3", "0:80 /mnt/odd fuse.oddfs oddfs",
+            "0:42 /usr/lib/app erofs /dev/loop9", "0:50 /mnt/nfs nfs server:/export",
+            "252:0 /scratch ext4 /dev/zram0", "0:43 /run/user/1000/doc fuse.oddfs portal",
+            "11:0 /media/cdrom iso9660 /dev/sr0", "8:33 /media/stick vfat /dev/sdc1"});
+  EXPECT_EQ(Letters(Read()),
+            (std::vector<String>{"c /", "d /home", "e /mnt/nfs", "f /media/cdrom", "g /media/stick", "h /tmp",
+                                 "i /mnt/odd", "j /scratch", "k /snap/core/1",
+                                 "l /var/lib/docker/overlay2/x/merged", "m /run/user/1000", "n /usr/lib/app",
+                                 "o /run/user/1000/doc"}));
+}
+
+TEST_F(TSampleMachine, AStickMountedAfterHundredsOfImagesStillGetsALetter) {
+  std::vector<String> mounts{Root, "8:3 /home ext4 /dev/sda3"};
+  for (int i = 0; i < 300; ++i) {
+    String n = IntToStr(i);
+    mounts.push_back("7:" + n + " /snap/app" + n + "/1 squashfs /dev/loop" + n);
+    mounts.push_back("0:" + IntToStr(400 + i) + " /var/lib/containers/" + n + "/merged overlay overlay");
+    mounts.push_back("0:" + IntToStr(800 + i) + " /run/user/" + IntToStr(1000 + i) + " tmpfs tmpfs");
+  }
+  mounts.push_back("8:33 /media/stick vfat /dev/sdc1");
+  UseTable(mounts);
+  TDriveTable t = Read();
+  ASSERT_EQ(t.size(), 24u);
+  EXPECT_EQ(t[2].MountPoint, "/media/stick");
+  EXPECT_EQ(t[2].Letter, 'e');
+  EXPECT_EQ(GetDriveTypeA("e:\\"), DRIVE_REMOVABLE);
+  EXPECT_EQ(t.back().MountPoint, "/run/user/1006"); // seven each of the three kinds fill the rest
+}
+
+TEST_F(TSampleMachine, ASnapshotReadsTheMachineOnceForEveryQuestion) {
+  UseTable({Root, "8:17 /media/card vfat /dev/sdb1"});
+  unsigned long before = DriveTableReads();
+  {
+    TDriveTableSnapshot outer;
+    TDriveTableSnapshot inner; // nested: the outer reading holds
+    UseTable({Root});          // what changes meanwhile is not seen: the answers agree with one another
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+      GetDriveTypeA((String(1, letter) + ":\\").c_str());
+    EXPECT_EQ(GetDriveTypeA("d:\\"), DRIVE_REMOVABLE);
+    EXPECT_EQ(DriveMountPoint('d'), "/media/card");
+  }
+  EXPECT_EQ(DriveTableReads() - before, 1u);
+  EXPECT_EQ(GetDriveTypeA("d:\\"), DRIVE_NO_ROOT_DIR); // the snapshot is gone: read as it is now
+  // An unreadable table inside a snapshot: every letter undetermined, still one reading.
+  SetDriveTableSource((Dir / "missing").string(), "");
+  before = DriveTableReads();
+  {
+    TDriveTableSnapshot machine;
+    EXPECT_EQ(GetDriveTypeA("c:\\"), DRIVE_UNKNOWN);
+    EXPECT_EQ(GetDriveTypeA("d:\\"), DRIVE_UNKNOWN);
+    EXPECT_EQ(DriveMountPoint('c'), "");
+  }
+  EXPECT_EQ(DriveTableReads() - before, 1u);
 }
 
 TEST_F(TSampleMachine, BindMountsOfOneSourceGetALetterEach) {

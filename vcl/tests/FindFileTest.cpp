@@ -1,13 +1,17 @@
 // FindFirst/FindNext/FindClose, file-name masks and directory listings, on trees made for each test.
 #include <vcl/SysUtils.h>
 
+#include "FindFileSeam.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -315,6 +319,106 @@ TEST(DirectoryListing, PathsLongerThanPathMax) {
   ASSERT_TRUE(listing.Open(path));
   ASSERT_TRUE(listing.Read());
   EXPECT_TRUE(listing.Contains("deep.txt"));
+}
+
+// A directory given up and opened again through its child's "..": the same directory, its entries kept;
+// a directory that is no longer the one expected is refused.
+TEST(DirectoryListing, ReopensThroughItsChild) {
+  TTempTree t;
+  t.Dir("sub");
+  t.File("here");
+  TDirectoryListing parent, child;
+  ASSERT_TRUE(parent.Open(t.Root) && parent.Read(true));
+  ASSERT_TRUE(child.OpenIn(parent, "sub"));
+  uint64_t device, inode;
+  ASSERT_TRUE(parent.Identify(device, inode));
+  int count = parent.Count();
+  parent.Close();
+  EXPECT_FALSE(parent.ReopenAbove(child, device, inode + 1));
+  EXPECT_FALSE(parent.IsOpen());
+  ASSERT_TRUE(parent.ReopenAbove(child, device, inode));
+  EXPECT_EQ(parent.Count(), count);
+  EXPECT_TRUE(parent.LookUp("here"));
+}
+
+// A NUL would cut a name short at the system call: a path or name holding one names nothing.
+TEST(DirectoryListing, NamesWithANulNameNothing) {
+  TTempTree t;
+  t.Dir("d");
+  t.File("a.txt");
+  const String nul("\0", 1);
+  EXPECT_FALSE(Found(t.Root + "a.txt" + nul + "x", faAnyFile));
+  EXPECT_FALSE(Found(t.Root + "a.*" + nul, faAnyFile));
+  EXPECT_TRUE(Found(t.Root + "a.txt", faAnyFile));
+  TDirectoryListing listing, inner;
+  EXPECT_FALSE(listing.Open(t.Root + "d" + nul + "/"));
+  ASSERT_TRUE(listing.Open(t.Root));
+  EXPECT_FALSE(listing.LookUp("a.txt" + nul + "x"));
+  EXPECT_FALSE(inner.OpenIn(listing, "d" + nul + "x"));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Case folding, asked of the file system. No file system here folds, so a seam stands in for one that
+// does, as a FAT mount through FUSE does, which no table of file-system types can know.
+
+int gCaseLookUps = 0;
+
+// Found when the directory holds the name in any letter case.
+int FoldingLookUp(int dirFd, const char* name) {
+  ++gCaseLookUps;
+  DIR* dir = ::fdopendir(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY));
+  if (!dir) return errno;
+  int rc = ENOENT;
+  while (dirent* e = ::readdir(dir))
+    if (::strcasecmp(e->d_name, name) == 0) rc = 0;
+  ::closedir(dir);
+  return rc;
+}
+
+class CaseFolding : public ::testing::Test {
+protected:
+  void SetUp() override { gCaseLookUps = 0; }
+  void TearDown() override { findfileseam::CaseLookUp = nullptr; }
+};
+
+TEST_F(CaseFolding, DecidedByASwappedLookUpOfANameTheDirectoryHolds) {
+  struct TCase {
+    std::vector<String> Files;
+    bool FileSystemFolds;
+    bool Expected;
+    int LookUps;
+  } cases[] = {
+      {{"Readme.txt", "x"}, true, true, 1},
+      {{"Readme.txt"}, false, false, 0}, // this machine's own file system counts case
+      {{"ab", "AB"}, true, false, 0},    // both spellings held: only where case counts
+      {{"123", "4_5"}, true, false, 0},  // no letter to ask with: the kernel's flag, not set here
+      {{}, true, false, 0},
+  };
+  for (const TCase& c : cases) {
+    TTempTree t;
+    for (const String& f : c.Files)
+      t.File(f);
+    findfileseam::CaseLookUp = c.FileSystemFolds ? &FoldingLookUp : nullptr;
+    gCaseLookUps = 0;
+    TDirectoryListing listing;
+    ASSERT_TRUE(listing.Open(t.Root) && listing.Read());
+    String label = c.Files.empty() ? String("(empty)") : c.Files[0];
+    EXPECT_EQ(listing.IgnoresCase(), c.Expected) << label;
+    EXPECT_EQ(gCaseLookUps, c.LookUps) << label;
+    EXPECT_EQ(DirectoryIgnoresCase(t.Root), c.Expected) << label;
+  }
+}
+
+// What folding changes for a user: masks and names match whatever the case, in listings and FindFirst.
+TEST_F(CaseFolding, MasksIgnoreCaseWhereTheDirectoryFolds) {
+  TTempTree t;
+  t.File("Readme.TXT");
+  EXPECT_EQ(FindAll(t.Root + "README.*", faAnyFile), std::set<String>{});
+  findfileseam::CaseLookUp = &FoldingLookUp;
+  EXPECT_EQ(FindAll(t.Root + "README.*", faAnyFile), std::set<String>{"Readme.TXT"});
+  TDirectoryListing listing;
+  ASSERT_TRUE(listing.Open(t.Root) && listing.Read());
+  EXPECT_TRUE(listing.Contains("readme.txt"));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "NativeInput.h"
+#include "PaintPacing.h"
 #include "PumpUntil.h"
 
 #include <chrono>
@@ -25,6 +27,15 @@ protected:
     Canvas()->Brush()->SetColor(Fill);
     Canvas()->FillRect(Rect(0, 0, Width(), Height()));
   }
+};
+
+// A control whose painting fails.
+class TFailingPaint : public TGraphicControl {
+public:
+  using TGraphicControl::TGraphicControl;
+
+protected:
+  void Paint() override { throw EOutOfResources("Not enough memory for the picture"); }
 };
 
 // A control that answers Enter like a default button would.
@@ -102,23 +113,31 @@ TEST_F(Forms, OnePumpAfterAPausePaintsWhatIsPending) {
 }
 
 // A loop that invalidates and pumps thousands of times a second gets one repaint a frame, and the last
-// change is painted all the same.
+// change is painted all the same. The pacing clock is driven: each pump comes 50 µs after the last one.
 TEST_F(Forms, InvalidatedWindowsRepaintOnceAFrame) {
   auto form = MakeForm();
   TCounter* c = ShowCounter(form.get());
+  int64_t now = paintpacing::Now() + 1000000000; // later than anything the real clock stamped
+  paintpacing::SetClock([&] { return now; });
+  struct TRestoreClock {
+    ~TRestoreClock() { paintpacing::SetClock(nullptr); }
+  } restore;
   int before = c->Paints;
-  auto start = std::chrono::steady_clock::now();
   constexpr int Rounds = 2000;
+  constexpr int64_t Step = 50000; // ns: 100 ms of pumping in all, six frames and a bit
   for (int i = 0; i < Rounds; ++i) {
     c->Invalidate();
     Application->ProcessMessages();
+    now += Step;
   }
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   int paints = c->Paints - before;
-  EXPECT_LE(paints, ms.count() / 16 + 2) << "in " << ms.count() << " ms";
+  EXPECT_LE(paints, Rounds * Step / 16000000 + 1);
+  // The last change, after a pause: the first pump paints it.
   c->Fill = clBlue;
   c->Invalidate();
-  EXPECT_TRUE(PumpUntil([&] { return c->Paints > before + paints; }));
+  now += 1000000000;
+  Application->ProcessMessages();
+  EXPECT_GT(c->Paints, before + paints);
 }
 
 struct TModalCase {
@@ -219,6 +238,79 @@ TEST_F(Forms, TimerWithIntervalZeroNeverTicks) {
   EXPECT_EQ(ticks, 0);
 }
 
+// Real message boxes, answered with keys and the close request as the window system delivers them.
+TEST_F(Forms, MessageBoxesAnswerEscapeTheCloseRequestAndMarkedLetters) {
+  using namespace nativeinput;
+  auto key = [](int k, TShiftState shift = {}) { return [=] { return MessageBoxKey(k, shift); }; };
+  const std::function<bool()> escape = key(VK_ESCAPE), close = MessageBoxCloseRequest;
+  const TMsgDlgButtons yesNo{mbYes, mbNo}, yesNoCancel{mbYes, mbNo, mbCancel},
+      retry{mbAbort, mbRetry, mbIgnore};
+  struct TCase {
+    const char* Name;
+    TMsgDlgButtons Buttons;
+    std::vector<String> Captions;
+    std::function<bool()> Act;
+    bool Ignored; // the box stays up; the test then ends it without a button
+    int Result;
+  } cases[] = {
+      {"Escape on a question", yesNo, {"&Yes", "&No"}, escape, false, mrNo},
+      {"close on a question", yesNo, {"&Yes", "&No"}, close, false, mrNo},
+      {"Alt+Y", yesNo, {"&Yes", "&No"}, key('Y', {ssAlt}), false, mrYes},
+      {"Alt+N", yesNo, {"&Yes", "&No"}, key('N', {ssAlt}), false, mrNo},
+      {"Escape with Cancel", yesNoCancel, {"&Yes", "&No", "Cancel"}, escape, false, mrCancel},
+      {"close with Cancel", yesNoCancel, {"&Yes", "&No", "Cancel"}, close, false, mrCancel},
+      {"Escape on OK alone", {mbOK}, {"OK"}, escape, false, mrOk},
+      {"Alt+R", retry, {"&Abort", "&Retry", "&Ignore"}, key('R', {ssAlt}), false, mrRetry},
+      {"Escape without a cancel", retry, {"&Abort", "&Retry", "&Ignore"}, escape, true, mrCancel},
+      {"close without a cancel", retry, {"&Abort", "&Retry", "&Ignore"}, close, true, mrCancel},
+  };
+  auto form = MakeForm();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<String> captions;
+    bool acted = false, upAfterAct = false;
+    // A box that the keys do not close is ended after a while, so that a fault fails instead of hanging.
+    TTimer* giveUp = After(form.get(), 10000, [] { DismissMessageBox(); });
+    giveUp->SetEnabled(false);
+    TTimer* act = After(form.get(), 1, [&] {
+      captions = MessageBoxButtons();
+      acted = c.Act();
+      upAfterAct = !MessageBoxButtons().empty();
+      if (c.Ignored)
+        DismissMessageBox();
+      else
+        giveUp->SetEnabled(true);
+    });
+    EXPECT_EQ(MessageDlg("Sure?", mtConfirmation, c.Buttons, 0), c.Result);
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(captions, c.Captions);
+    if (c.Ignored) {
+      EXPECT_TRUE(upAfterAct);
+    }
+    delete act;
+    delete giveUp;
+  }
+}
+
+// Headless, an error box could be neither seen nor closed: the error raised in a paint is written to
+// standard error under the program's title and the program goes on.
+TEST_F(Forms, HeadlessAnErrorInAPaintGoesToStandardError) {
+  ASSERT_EQ(Application->Title(), "vcl_forms_tests");
+  Application->RecordExceptions = false;
+  auto form = MakeForm();
+  auto* failing = new TFailingPaint(form.get());
+  failing->SetParent(form.get());
+  failing->SetBounds(5, 5, 40, 20);
+  form->Show();
+  testing::internal::CaptureStderr();
+  form->Update();
+  failing->Refresh();
+  String err = testing::internal::GetCapturedStderr();
+  Application->RecordExceptions = true;
+  EXPECT_NE(err.find("vcl_forms_tests: Not enough memory for the picture\n"), String::npos) << err;
+  EXPECT_TRUE(form->Visible());
+}
+
 TEST_F(Forms, MessageDlgIsAnsweredByTheHook) {
   TMessageDlgRequest seen{};
   SetMessageDlgHook([&](const TMessageDlgRequest& r) {
@@ -239,8 +331,13 @@ TEST_F(Forms, ClientSizeIsTheOuterSizeLessTheFrame) {
   EXPECT_EQ(form->ClientWidth(), 504);
   EXPECT_EQ(form->ClientHeight(), 164);
   EXPECT_GT(form->Width(), 504);
+  // A shaped window has no frame drawn, but its client area keeps the frame's place and size.
+  TRect outer = form->BoundsRect();
   form->SetShaped(true);
-  EXPECT_EQ(form->ClientWidth(), form->Width()) << "a shaped window has no frame";
+  EXPECT_EQ(form->BoundsRect(), outer);
+  EXPECT_EQ(form->ClientWidth(), 504);
+  EXPECT_EQ(form->ClientHeight(), 164);
+  EXPECT_EQ(form->FrameOffset(), (TPoint{3, 22}));
 }
 
 TEST_F(Forms, ScreenCenterPlacesTheWholeWindowInTheMiddle) {

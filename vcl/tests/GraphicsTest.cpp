@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -421,6 +423,14 @@ TEST(Font, SizeAndHeightAt96PixelsPerInch) {
   }
 }
 
+TEST(Font, HugeSizesStopAtTheLargestHeight) {
+  for (int points : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+    TFont f;
+    f.SetSize(points);
+    EXPECT_EQ(f.Height(), points > 0 ? -std::numeric_limits<int>::max() : std::numeric_limits<int>::max());
+  }
+}
+
 TEST(Font, FacesMapToInstalledMetricFaces) {
   TFont f;
   f.SetName("Arial");
@@ -438,8 +448,11 @@ TEST(Font, PropertyTableAndStoredRule) {
   std::vector<String> names;
   for (const TPropInfo& p : TFont::StaticClass().Properties())
     names.push_back(p.Name);
-  EXPECT_EQ(names, (std::vector<String>{"Charset", "Color", "Height", "Name", "Style"}));
+  EXPECT_EQ(names, (std::vector<String>{"Charset", "Color", "Height", "Name", "Size", "Style"}));
   auto stored = [&](const char* name) { return TFont::StaticClass().FindProperty(name)->IsStored(&f); };
+  f.SetSize(14);
+  EXPECT_FALSE(stored("Size")); // read, never written: Height says it
+  f.SetSize(TFont().Size());
   EXPECT_FALSE(stored("Charset"));
   EXPECT_FALSE(stored("Color"));
   EXPECT_FALSE(stored("Style"));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GeneratedFonts.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <cstring>
@@ -13,6 +15,30 @@
 #include <set>
 
 namespace {
+
+// Families installed for this test program alone, beside the machine's: names the model's substitution
+// table knows and fontconfig's aliases claim, in the format that proves the face was not substituted,
+// and names longer than a font description's face-name field.
+const String LongAccented = "Crème Brûlée Typographie Élégante"; // 33 characters, 38 bytes
+const String SharedPrefix = "Lumo Shared Prefix Of 31 Bytes ";   // exactly 31 bytes
+const std::vector<generatedfonts::TFamily> Generated = {
+    {"Helvetica", generatedfonts::TOutlines::Cff},
+    {"System", generatedfonts::TOutlines::Cff},
+    {"Sans", generatedfonts::TOutlines::Cff},
+    {"Arial", generatedfonts::TOutlines::TrueType},
+    {LongAccented, generatedfonts::TOutlines::TrueType},
+    {SharedPrefix + "TrueType", generatedfonts::TOutlines::TrueType},
+    {SharedPrefix + "Compact", generatedfonts::TOutlines::Cff},
+};
+
+// Installs them before any test asks fontconfig or the toolkit about fonts.
+struct TGeneratedFontsEnvironment : testing::Environment {
+  void SetUp() override { Fonts = std::make_unique<generatedfonts::TPrivateFontConfig>(Generated); }
+  void TearDown() override { Fonts.reset(); }
+  std::unique_ptr<generatedfonts::TPrivateFontConfig> Fonts;
+};
+[[maybe_unused]] testing::Environment* const gGeneratedFonts =
+    testing::AddGlobalTestEnvironment(new TGeneratedFontsEnvironment);
 
 LOGFONTA Description(const String& face, LONG height = 10) {
   LOGFONTA lf;
@@ -40,6 +66,20 @@ bool FlagTrueType(const String& face) {
   return (MetricsOf(Description(face)).tmPitchAndFamily & TMPF_TRUETYPE) != 0;
 }
 
+// The flag of a family asked for by its whole name, at any length.
+bool FlagOfFamily(const String& family) {
+  LOGFONTA lf = Description(family);
+  HFONT font = CreateFontForFamily(&lf, family);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA tm;
+  EXPECT_TRUE(GetTextMetricsA(dc, &tm));
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return (tm.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
+}
+
 // Installed families whose faces all have one font format (families mixing formats are left out: which
 // of their faces a name selects is fontconfig's choice), with that format.
 std::map<String, String> FamiliesOfOneFormat() {
@@ -58,7 +98,7 @@ std::map<String, String> FamiliesOfOneFormat() {
   FcPatternDestroy(pattern);
   std::map<String, String> result;
   for (auto& [family, kinds] : formats)
-    if (kinds.size() == 1 && family.size() < LF_FACESIZE) result[family] = *kinds.begin();
+    if (kinds.size() == 1) result[family] = *kinds.begin();
   return result;
 }
 
@@ -66,7 +106,7 @@ TEST(WinFonts, TrueTypeFlagFollowsTheFontFormatOfEveryInstalledFamily) {
   int trueType = 0, other = 0;
   for (const auto& [family, format] : FamiliesOfOneFormat()) {
     bool expected = format == "TrueType";
-    EXPECT_EQ(FlagTrueType(family), expected) << family << " (" << format << ")";
+    EXPECT_EQ(FlagOfFamily(family), expected) << family << " (" << format << ")";
     (expected ? trueType : other)++;
   }
   // Both answers must be seen, or the test proves nothing: scripts/bootstrap installs a CFF face.
@@ -94,6 +134,62 @@ TEST(WinFonts, FlagsOfKnownFaces) {
     EXPECT_EQ(flags & c.Set, c.Set) << c.Face;
     EXPECT_EQ(flags & c.Clear, 0) << c.Face;
   }
+}
+
+// fontconfig's own choice for a name, by its rules (aliases included).
+String FontconfigMatch(const String& family) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8* name = nullptr;
+  String found = match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch
+                     ? reinterpret_cast<char*>(name)
+                     : "";
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return found;
+}
+
+TEST(WinFonts, AnInstalledFamilyIsItselfWhateverTheSubstitutionTableAndAliasesSay) {
+  // A precondition, or the case proves nothing: fontconfig's alias rules send "Sans" elsewhere.
+  ASSERT_NE(FontconfigMatch("Sans"), "Sans") << "fontconfig matches the installed Sans itself";
+  struct TCase {
+    String Face;
+    bool TrueType;
+    String DrawnIn; // the family the text engine draws the name in
+  } cases[] = {
+      {"Helvetica", false, "Helvetica"}, // CFF, though the table maps the name to a TrueType face
+      {"helvetica", false, "Helvetica"}, // family names compare as fontconfig compares them
+      {"System", false, "System"},
+      {"Sans", false, "Sans"},                          // CFF, though the alias picks a TrueType family
+      {"Arial", true, "Arial"},                         // drawn in the installed Arial, not in its substitute
+      {"MS Sans Serif", true, "DejaVu Sans Condensed"}, // not installed: the table still applies
+      {"Times New Roman", true, "Liberation Serif"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(FlagTrueType(c.Face), c.TrueType) << c.Face;
+    TFont font;
+    font.SetName(c.Face);
+    EXPECT_EQ(font.ResolvedFamily(), c.DrawnIn) << c.Face;
+  }
+}
+
+TEST(WinFonts, LongFamilyNamesAreAskedForWhole) {
+  ASSERT_GT(LongAccented.size(), size_t(LF_FACESIZE - 1));
+  const std::pair<String, bool> cases[] = {
+      {LongAccented, true},
+      // The first 31 bytes name neither family: only the whole name tells them apart.
+      {SharedPrefix + "TrueType", true},
+      {SharedPrefix + "Compact", false},
+      {"Cantarell", false},
+  };
+  for (const auto& [family, trueType] : cases)
+    EXPECT_EQ(FlagOfFamily(family), trueType) << family;
+  LOGFONTA lf = Description("x");
+  EXPECT_EQ(CreateFontForFamily(&lf, String("Sans\0x", 6)), nullptr);
+  EXPECT_EQ(CreateFontForFamily(nullptr, "Sans"), nullptr);
 }
 
 TEST(WinFonts, StyleOfTheRequestDoesNotChangeTheFormat) {

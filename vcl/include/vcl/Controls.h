@@ -39,7 +39,30 @@ using TModalResult = int;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
                        mrNo = 7, mrAll = 8;
 
-enum TCursor : int { crDefault = 0, crArrow = -2, crHourGlass = -11, crIBeam = -4, crHandPoint = -21 };
+enum TCursor : int {
+  crDefault = 0,
+  crArrow = -2,
+  crIBeam = -4,
+  crHourGlass = -11,
+  crDrag = -12,
+  crNoDrop = -13,
+  crHandPoint = -21
+};
+
+// Dragging one control onto another with the mouse: automatic drags start when the left button is held
+// down on the control and the pointer moves; manual ones when code calls BeginDrag.
+enum TDragMode { dmManual, dmAutomatic };
+VCL_ENUM_NAMES(TDragMode, "dmManual", "dmAutomatic")
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+// (Sender: the control under the pointer, Source: the dragged control, X, Y: the pointer in Sender's
+// client coordinates, State, Accept: whether a drop here would be taken; false unless set)
+using TDragOverEvent = TEvent<TObject*, TObject*, int, int, TDragState, bool&>;
+// (Sender: the control dropped on, Source: the dragged control, X, Y in Sender's client coordinates)
+using TDragDropEvent = TEvent<TObject*, TObject*, int, int>;
+// (Sender: the dragged control, Target: the control it was dropped on, nullptr when the drag was
+// cancelled or not accepted, X, Y: the drop point in Target's client coordinates)
+using TEndDragEvent = TEvent<TObject*, TObject*, int, int>;
 
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
 using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
@@ -113,6 +136,31 @@ class TControl : public TComponent {
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor c);
 
+  static constexpr TDragMode DefaultDragMode = dmManual;
+  static constexpr TCursor DefaultDragCursor = crDrag;
+  // How far the pointer moves, held down, before a drag that did not start at once starts.
+  static constexpr int DragThreshold = 5;
+  TDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode v) { FDragMode = v; }
+  // The pointer's shape while this control is dragged over a control that accepts it.
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor c) { FDragCursor = c; }
+  // Starts dragging this control: at once, or once the pointer held down has moved DragThreshold
+  // pixels from where it was pressed. The moves and the release of the pointer, which the backend
+  // delivers to the control that saw the press, then drive the drag.
+  void BeginDrag(bool immediate);
+  // Ends this control's drag: dropped on the control under the pointer when `drop` is set and that
+  // control accepted it, else cancelled; OnEndDrag follows either way.
+  void EndDrag(bool drop);
+  bool Dragging() const;
+  // The cursor the drag shows now: DragCursor over a control that accepts it, crNoDrop elsewhere.
+  static TCursor DragShowsCursor();
+  // Asked while `source` is dragged over this control; raises OnDragOver. Accept stays false unless
+  // a handler sets it.
+  virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+  // `source` was dropped on this control; raises OnDragDrop.
+  virtual void DragDrop(TObject* source, int x, int y);
+
   // The control's text: a label's or button's caption, a form's title.
   const String& Caption() const { return FText; }
   void SetCaption(const String& v) { SetText(v); }
@@ -147,6 +195,9 @@ class TControl : public TComponent {
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
+  TDragDropEvent OnDragDrop;
+  TDragOverEvent OnDragOver;
+  TEndDragEvent OnEndDrag;
 
   // Streaming: the enclosing control of a form file is the parent.
   void SetParentComponent(TComponent* parent) override;
@@ -197,6 +248,8 @@ private:
   bool FParentShowHint = true;
   String FHint;
   TCursor FCursor = crDefault;
+  TDragMode FDragMode = DefaultDragMode;
+  TCursor FDragCursor = DefaultDragCursor;
   String FText;
   bool FAdoptingFont = false;
 };
@@ -239,6 +292,12 @@ class TWinControl : public TControl {
   void HandleNeeded() { Handle(); }
   void DestroyHandle();
   void RecreateWnd();
+
+  // The three-dimensional look of the control's frame; while ParentCtl3D is set it is the parent's.
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool v);
+  bool ParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool v);
 
   int TabOrder() const { return FTabOrder; }
   void SetTabOrder(int v);
@@ -291,6 +350,8 @@ protected:
   void BoundsChanged() override;
   virtual void AlignControls(TRect& rect);
   void Loaded() override;
+  // Ctl3D changed: the frame is drawn again.
+  virtual void Ctl3DChanged() { Invalidate(); }
 
   std::vector<TControl*> FControls;
 
@@ -302,6 +363,9 @@ private:
   TWindowImpl* FHandle = nullptr;
   int FTabOrder = -1;
   bool FTabStop = false;
+  bool FCtl3D = true;
+  bool FParentCtl3D = true;
+  void AdoptCtl3D(bool v);
   int FAlignLevel = 0;
 };
 

@@ -22,7 +22,9 @@ enum TMsgDlgBtn {
 using TMsgDlgButtons = TSet<TMsgDlgBtn>;
 
 // Shows a modal message box and returns the modal result of the button pressed (mrYes, mrNo, ...).
-// Closing the box without a button gives mrCancel.
+// Escape and the window's close request answer as the box's cancel: Cancel where there is one, No for a
+// question without Cancel, the only button of a one-button box; otherwise they do nothing. The buttons'
+// marked letters work with Alt (Alt+Y for Yes).
 int MessageDlg(const String& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext);
 void ShowMessage(const String& text);
 

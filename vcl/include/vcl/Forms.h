@@ -52,7 +52,8 @@ class TCustomForm : public TCustomControl {
   void SetKeyPreview(bool v) { FKeyPreview = v; }
 
   // Width and Height are the outer size, frame and caption bar included; the client area is what
-  // is left inside the frame this border style has. A shaped window has no frame.
+  // is left inside the frame this border style has. A shaped window has no frame drawn, but its client
+  // area keeps that place inside the window.
   int ClientWidth() const override;
   int ClientHeight() const override;
   void SetClientSize(int width, int height) override;

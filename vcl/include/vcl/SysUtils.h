@@ -159,8 +159,13 @@ public:
   // refused. False when it cannot be opened; the listing is then empty.
   bool Open(const String& directory, bool noFollow = false);
   // Opens the directory `name` that the open directory `parent` holds, without walking the whole path
-  // again; a symbolic link in its place is refused.
+  // again; a symbolic link in its place is refused. A directory that may be searched but not read is
+  // opened for look-ups only: LookUp answers, Read fails.
   bool OpenIn(const TDirectoryListing& parent, std::string_view name);
+  // Opens again, through the ".." of the open directory `child`, the directory this listing had open,
+  // keeping the entries already read. False (and left closed) unless what ".." leads to is still that
+  // directory, device `device` and inode `inode`.
+  bool ReopenAbove(const TDirectoryListing& child, uint64_t device, uint64_t inode);
   bool IsOpen() const { return FFd >= 0; }
   // Reads every entry of the opened directory in the order the file system returns them, then closes it
   // unless `keepOpen`. Entry kinds come from the listing itself; only where it has none is the entry
@@ -193,8 +198,11 @@ public:
   }
   // Device and inode of the open directory (one fstat); false when it is not open.
   bool Identify(uint64_t& device, uint64_t& inode) const;
-  // The directory folds letter case in names (a FAT, NTFS or SMB mount, a case-folding ext4 directory).
-  // Only where such a file system is mounted at all does finding out cost a system call.
+  // The read directory folds letter case in names (a FAT, NTFS or SMB mount, whether in the kernel or
+  // through FUSE; a case-folding ext4 directory). Asked of the file system itself when the listing is
+  // read: a name the listing holds is looked up with its letter case swapped, and where no name has a
+  // letter the kernel's case-folding flag tells. Only where a file system that can fold is mounted at all
+  // does finding out cost a system call.
   bool IgnoresCase() const { return FIgnoresCase; }
 
 private:

@@ -80,16 +80,22 @@ public:
   TEvent(std::nullptr_t) {}
   template <class C, class B> TEvent(C* object, void (B::*method)(Args...)) {
     static_assert(std::is_base_of_v<B, C>);
-    Code = [object, method](Args... a) { (object->*method)(std::forward<Args>(a)...); };
+    Code = std::make_shared<const TCode>(
+        [object, method](Args... a) { (object->*method)(std::forward<Args>(a)...); });
     Data = object;
   }
   template <class F, class = std::enable_if_t<std::is_invocable_v<F, Args...>>>
-  TEvent(F fn) : Code(std::move(fn)) {}
+  TEvent(F fn) {
+    TCode code(std::move(fn));
+    if (code) Code = std::make_shared<const TCode>(std::move(code));
+  }
 
-  explicit operator bool() const { return static_cast<bool>(Code); }
-  bool Assigned() const { return static_cast<bool>(Code); }
+  explicit operator bool() const { return Code != nullptr; }
+  bool Assigned() const { return Code != nullptr; }
   void operator()(Args... a) const {
-    if (Code) Code(std::forward<Args>(a)...);
+    // A handler may assign this very event while it runs (clear it, replace it): the call holds its own
+    // reference, so the running handler and what it captured live until it returns.
+    if (std::shared_ptr<const TCode> running = Code) (*running)(std::forward<Args>(a)...);
   }
   // The published method's name when the event was bound from a form file; the writer stores it.
   const String& MethodName() const { return Name; }
@@ -97,7 +103,9 @@ public:
   const void* Object() const { return Data; }
 
 private:
-  std::function<void(Args...)> Code;
+  using TCode = std::function<void(Args...)>;
+  // Never changed once made: copies of an event share it.
+  std::shared_ptr<const TCode> Code;
   const void* Data = nullptr;
   String Name;
 };

@@ -4,11 +4,15 @@
 // - a: and b: are never used (they were the floppy letters; a machine without floppies answers "no root"
 //   for them, and so do we).
 // - c: is "/" (the mount visible there; if the table has none, c: is still "/" of an undetermined kind).
-// - d: to z: go to the other mounted volumes in mount order (the order of the mount table), one letter per
-//   mount point. When several file systems are stacked on one mount point, the letter goes to the first of
-//   them in mount order and the kind to the last, the one that is visible there. Bind mounts of the same
-//   source at different mount points are different folders, so each gets a letter of its own. Volumes
-//   beyond z: get no letter.
+// - d: to z: go to the other mounted volumes, one letter per mount point, volumes a user means first:
+//   1. fixed disks and their partitions, removable and optical media and network shares;
+//   2. then the rest (RAM disks such as /tmp and /dev/shm, volumes of undetermined kind);
+//   3. last, file-system images and layers (squashfs, erofs, overlay: what package managers and containers
+//      mount by the hundred) and anything at or below the per-user runtime folders /run/user.
+//   Within each group the order is the mount order (the order of the mount table). A mount point's group
+//   and kind are those of the file system visible there (the last one stacked on it). Bind mounts of the
+//   same source at different mount points are different folders, so each gets a letter of its own.
+//   Volumes beyond z: get no letter: on a host with hundreds of images a USB stick still gets one.
 // - Not volumes, so never given a letter: kernel and pseudo file systems (proc, sysfs, cgroup, devpts,
 //   devtmpfs, mqueue, debugfs, ...), anything mounted below /proc or /sys (kernel interfaces, whatever
 //   their type), and mount points that are files on this machine (single files bound into a container).
@@ -51,8 +55,26 @@ using TDriveTable = std::vector<TDriveEntry>;
 // that no device is known.
 TDriveTable ReadDriveTable(const String& mountinfoPath, const String& sysBlockRoot);
 
-// The table of this machine, read now (from the source SetDriveTableSource chose).
+// The table of this machine, read now (from the source SetDriveTableSource chose), or the reading of
+// the live TDriveTableSnapshot.
 TDriveTable CurrentDriveTable();
+
+// While one lives, CurrentDriveTable, GetDriveTypeA and DriveMountPoint answer from one reading of the
+// mount table and the block devices, made when it was created: a caller asking about all 26 letters reads
+// the machine once and sees one state of it. Snapshots nest; the outermost one's reading holds.
+class TDriveTableSnapshot {
+public:
+  TDriveTableSnapshot();
+  ~TDriveTableSnapshot();
+  TDriveTableSnapshot(const TDriveTableSnapshot&) = delete;
+  TDriveTableSnapshot& operator=(const TDriveTableSnapshot&) = delete;
+
+private:
+  bool FOwnsReading = false;
+};
+
+// How many times the mount table has been read since the program started.
+unsigned long DriveTableReads();
 
 // The entry for `letter` (either case), nullptr when the letter has no volume.
 const TDriveEntry* FindDrive(const TDriveTable& table, char letter);

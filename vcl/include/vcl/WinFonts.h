@@ -4,21 +4,27 @@
 // Linux meaning:
 // - A device context is a screen-compatible drawing state that holds the selected font. It starts with
 //   the stock system font selected.
-// - The face a font describes is the one fontconfig selects for its face name, weight and slant (after the
-//   configuration's substitutions, the same rules every Linux program follows), with the model's own face
-//   substitutions ("MS Sans Serif", "Arial", ...) applied first. A name nothing matches selects the
-//   configuration's default face, as an unknown name selects a default face on the model's platform.
+// - The face a font describes: where an installed face carries the face name as one of its family names
+//   (compared as fontconfig compares them, ignoring case and blanks), that family's face nearest to the
+//   weight and slant asked for, so an installed "Sans" or "Helvetica" is itself and no alias rule turns
+//   it into another family. The model's own face names ("MS Sans Serif", "Arial", ...) stand for their
+//   substitutes only where no installed face carries them. Any other name goes by fontconfig's rules
+//   (aliases such as "sans-serif"); a name nothing matches selects the configuration's default face, as
+//   an unknown name selects a default face on the model's platform. What fontconfig answered is kept
+//   for the life of the program, so a metrics call costs no fontconfig match.
 // - TMPF_TRUETYPE is set when that face's font format is "TrueType" (a TrueType outline font, in a .ttf,
 //   .ttc or .otf with TrueType outlines); CFF-flavoured OpenType, Type 1 and bitmap faces do not carry it.
 // - TMPF_VECTOR is set for every outline (scalable) face; TMPF_FIXED_PITCH is set, as on the model's
 //   platform, when the face is NOT monospaced. The family nibble is always FF_DONTCARE.
 // - Heights follow the model: a negative height is the character (em) height in pixels, a positive one
-//   the cell height (ascent + descent), 0 the default size.
+//   the cell height (ascent + descent), 0 the default size. A face is measured once, at the model's
+//   default size, and its metrics are scaled to the size asked for (to the nearest pixel).
 #pragma once
 
 #include <vcl/Windows.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using LONG = int32_t;
@@ -85,9 +91,12 @@ struct TDeviceContext;
 // A logical font: the description it was made from. While selected into device contexts it tells
 // them when it goes, so a context never holds a freed font (it falls back to the stock font).
 struct TFontHandle : THandleObject {
-  explicit TFontHandle(const LOGFONTA& description) : Description(description) {}
+  TFontHandle(const LOGFONTA& description, String faceName)
+      : Description(description), FaceName(std::move(faceName)) {}
   ~TFontHandle() override;
   const LOGFONTA Description;
+  // The face name the font asks for: the description's, or a longer one given to CreateFontForFamily.
+  const String FaceName;
   // Backend bookkeeping: the contexts this font is selected into now.
   std::vector<TDeviceContext*> SelectedInto;
 };
@@ -111,6 +120,11 @@ BOOL DeleteDC(HDC dc);
 // A font made from `description`; nullptr when there is none. Free it with DeleteObject once no
 // device context needs it (deleting a selected font leaves the context on the stock font).
 HFONT CreateFontIndirectA(const LOGFONTA* description);
+
+// A font made from `description` as CreateFontIndirectA makes it, but asking for the face `family`
+// whatever its length: family names on Linux often exceed the 31 characters the description's face-name
+// field holds. nullptr when `description` is nullptr or `family` holds a NUL.
+HFONT CreateFontForFamily(const LOGFONTA* description, const String& family);
 
 // The font every device context starts with. It belongs to the system: never delete it.
 HFONT StockSystemFont();

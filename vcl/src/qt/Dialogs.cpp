@@ -5,8 +5,12 @@
 #include "qt/QtBackend.h"
 #include "qt/WindowImpl.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 TMessageDlgHook& Hook() {
@@ -62,6 +66,12 @@ const char* TitleOf(TMsgDlgType type) {
     return "";
   }
 }
+// The button that cancels the question: Cancel where there is one, No for a Yes/No question.
+std::optional<TMsgDlgBtn> CancelButtonOf(TMsgDlgButtons buttons) {
+  if (buttons.Contains(mbCancel)) return mbCancel;
+  if (buttons.Contains(mbNo)) return mbNo;
+  return std::nullopt;
+}
 } // namespace
 
 void SetMessageDlgHook(TMessageDlgHook hook) {
@@ -73,12 +83,18 @@ int MessageDlg(const String& text, TMsgDlgType type, TMsgDlgButtons buttons, int
   vclqt::EnsureApplication();
   QMessageBox box(IconOf(type), TitleOf(type), Utf8ToQString(text));
   std::vector<std::pair<QAbstractButton*, int>> results;
+  QPushButton* escape = nullptr;
+  const std::optional<TMsgDlgBtn> cancel = CancelButtonOf(buttons);
   for (const TButtonInfo& b : kButtons) {
     if (!buttons.Contains(b.Button)) continue;
-    QPushButton* pb = box.addButton(QString::fromUtf8(b.Caption).remove('&'), QMessageBox::ActionRole);
+    // The captions keep their marked letters: Alt+Y presses Yes.
+    QPushButton* pb = box.addButton(QString::fromUtf8(b.Caption), QMessageBox::ActionRole);
     results.push_back({pb, b.Result});
+    if (b.Button == cancel) escape = pb;
   }
   if (!results.empty()) box.setDefaultButton(static_cast<QPushButton*>(results.front().first));
+  // Escape and the window's close request press the box's cancel; a box with one button has that one.
+  if (escape) box.setEscapeButton(escape);
   box.exec();
   for (auto& [button, result] : results)
     if (box.clickedButton() == button) return result;
@@ -89,6 +105,15 @@ void ShowMessage(const String& text) {
   MessageDlg(text, mtCustom, {mbOK}, 0);
 }
 
+// On the headless platform nobody can see, let alone close, an error box: the program would wait for
+// good. The error goes to standard error, as a command-line tool reports it.
 void TApplication::ShowException(const std::exception& e) {
+  vclqt::EnsureApplication();
+  const QString platform = QGuiApplication::platformName();
+  if (!Hook() && (platform == "offscreen" || platform == "minimal")) {
+    std::fprintf(stderr, "%s: %s\n", Title().c_str(), e.what());
+    std::fflush(stderr);
+    return;
+  }
   MessageDlg(e.what(), mtError, {mbOK}, 0);
 }

@@ -1,4 +1,5 @@
 // Fonts, pens and brushes, and how fonts and colours become Qt's.
+#include "qt/FontTable.h"
 #include "qt/GraphicsQt.h"
 #include "qt/QtBackend.h"
 
@@ -7,17 +8,21 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <tuple>
 
 namespace {
 
-// Rounds a * b / c to the nearest whole number, halves away from zero.
+// Rounds a * b / c to the nearest whole number, halves away from zero; a result beyond the range of int
+// stops at +/-INT_MAX, so that it can still be negated.
 int MulDiv(int a, int b, int c) {
   long long n = static_cast<long long>(a) * b;
   long long q = (std::llabs(n) * 2 + std::llabs(c)) / (std::llabs(c) * 2);
+  q = std::min<long long>(q, std::numeric_limits<int>::max());
   return static_cast<int>((n < 0) != (c < 0) ? -q : q);
 }
 
@@ -55,6 +60,8 @@ VCL_IMPLEMENT_CLASS(TFont, TGraphicsObject) {
   P.Color("Color", &TFont::Color, &TFont::SetColor).Default(DefaultColor);
   P.Integer("Height", &TFont::Height, &TFont::SetHeight);
   P.Str("Name", &TFont::Name, &TFont::SetName);
+  // Read from form files written by people, who think in points; Height alone is written back.
+  P.Integer("Size", &TFont::Size, &TFont::SetSize).Stored([](TObject*) { return false; });
   P.Set("Style", &TFont::Style, &TFont::SetStyle).Default(static_cast<int64_t>(DefaultStyle.ToBits()));
 }
 
@@ -203,6 +210,8 @@ QColor QtColor(TColor color) {
 }
 
 String SubstituteFamily(const String& name) {
+  // An installed family is itself: only names no face carries stand for a substitute.
+  if (TFontTable::Current().HasFamily(name)) return name;
   for (const auto& s : FaceSubstitutes)
     if (SameText(s.Name, name)) return s.Face;
   return name;

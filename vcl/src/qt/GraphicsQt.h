@@ -33,8 +33,8 @@ inline TColor FromQRgb(QRgb rgb) {
   return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
-// The installed face a model face name stands for: the substitution table, else the name itself
-// (fontconfig then picks the nearest installed face).
+// The face name to ask the toolkit for: the name itself where an installed face carries it, else its
+// entry in the model's substitution table, else the name (fontconfig then picks the nearest face).
 String SubstituteFamily(const String& name);
 // A QFont sized in pixels as the model sizes fonts: a negative height is the character (em) height,
 // a positive one the cell height (ascent + descent). Makes the application object when needed.

@@ -5,10 +5,19 @@
 
 #include <vcl/Windows.h>
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QWindow>
+
+// The window system's key entry (what a keyboard's key goes through, shortcuts included).
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
+QT_END_NAMESPACE
 
 namespace nativeinput {
 
@@ -48,11 +57,16 @@ QListWidget* ListOf(TCustomListBox* list) {
   return static_cast<QListWidget*>(WidgetOf(list));
 }
 
+QMessageBox* MessageBoxUp() {
+  return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
 } // namespace
 
 void Mouse(TWinControl* window, TMouseAction action, int x, int y) {
   QWidget* w = WidgetOf(window);
-  QPointF local(x, y);
+  const TPoint origin = window->Handle()->ClientOrigin;
+  QPointF local(x + origin.X, y + origin.Y);
   QPointF global = w->mapToGlobal(local.toPoint());
   QEvent::Type type = QEvent::MouseMove;
   Qt::MouseButton button = Qt::NoButton;
@@ -70,9 +84,9 @@ void Mouse(TWinControl* window, TMouseAction action, int x, int y) {
 }
 
 void Click(TWinControl* window) {
-  QRect r = WidgetOf(window)->rect();
-  Mouse(window, TMouseAction::Press, r.center().x(), r.center().y());
-  Mouse(window, TMouseAction::Release, r.center().x(), r.center().y());
+  QPoint middle(window->ClientWidth() / 2, window->ClientHeight() / 2);
+  Mouse(window, TMouseAction::Press, middle.x(), middle.y());
+  Mouse(window, TMouseAction::Release, middle.x(), middle.y());
 }
 
 void PointerLeaves(TWinControl* window) {
@@ -89,6 +103,47 @@ void Key(TWinControl* window, int key, TShiftState shift) {
   QCoreApplication::sendEvent(w, &press);
   QKeyEvent release(QEvent::KeyRelease, qtKey, ModifiersOf(shift), text);
   QCoreApplication::sendEvent(w, &release);
+}
+
+unsigned long NativeWindowId(TWinControl* window) {
+  return static_cast<unsigned long>(WidgetOf(window)->winId());
+}
+
+std::vector<String> MessageBoxButtons() {
+  std::vector<String> captions;
+  if (QMessageBox* box = MessageBoxUp())
+    for (QAbstractButton* b : box->buttons())
+      captions.push_back(QStringToUtf8(b->text()));
+  return captions;
+}
+
+bool MessageBoxKey(int key, TShiftState shift) {
+  QMessageBox* box = MessageBoxUp();
+  if (!box || !box->windowHandle()) return false;
+  // A key goes to the active window: the box is, as soon as it is shown.
+  QApplication::setActiveWindow(box);
+  QWindow* window = box->windowHandle();
+  int qtKey = QtKeyOf(key);
+  QString text =
+      key >= '0' && key <= 'Z' && !shift.Contains(ssAlt) ? QString(QChar(key).toLower()) : QString();
+  qt_handleKeyEvent(window, QEvent::KeyPress, qtKey, ModifiersOf(shift), text);
+  if (MessageBoxUp() == box) qt_handleKeyEvent(window, QEvent::KeyRelease, qtKey, ModifiersOf(shift), text);
+  return true;
+}
+
+bool MessageBoxCloseRequest() {
+  QMessageBox* box = MessageBoxUp();
+  if (!box || !box->windowHandle()) return false;
+  // What the window manager's close request does: the platform window asks the window to close.
+  box->windowHandle()->close();
+  return true;
+}
+
+bool DismissMessageBox() {
+  QMessageBox* box = MessageBoxUp();
+  if (!box) return false;
+  box->done(-1);
+  return true;
 }
 
 int NativeRowCount(TCustomListBox* list) {

@@ -2,9 +2,14 @@
 #include "qt/GraphicsQt.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPalette>
 
 #include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vclqt {
 
@@ -29,6 +34,22 @@ QApplication* Started(QApplication* app) {
   return app;
 }
 
+// Without XDG_RUNTIME_DIR (a login over ssh, a container, a CI job) Qt picks /tmp/runtime-USER and warns
+// about it on every run of every command-line tool. Make that same private folder ourselves and name it,
+// so the warning only shows where it tells the user something: when the folder is not ours alone.
+void EnsureRuntimeDirectory() {
+  if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+  const passwd* user = getpwuid(getuid());
+  if (!user) return;
+  QByteArray dir = QFile::encodeName(QDir::tempPath()) + "/runtime-" + user->pw_name;
+  mkdir(dir.constData(), 0700);
+  struct stat st {};
+  if (lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+      (st.st_mode & 0777) != 0700)
+    return;
+  setenv("XDG_RUNTIME_DIR", dir.constData(), 0);
+}
+
 } // namespace
 
 // One Qt application object per process: a host may already have made one (a plug-in must not
@@ -41,6 +62,7 @@ QApplication* EnsureApplication() {
   // Model pixels are screen pixels: no scaling, 96 dots per inch for point sizes.
   setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
   setenv("QT_FONT_DPI", "96", 0);
+  EnsureRuntimeDirectory();
   static QApplication* app = new QApplication(argc, argv);
   return Started(app);
 }

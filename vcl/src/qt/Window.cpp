@@ -3,6 +3,7 @@
 #include "qt/CanvasImpl.h"
 #include "qt/QtBackend.h"
 #include "Backend.h"
+#include "PaintPacing.h"
 
 #include <vcl/Windows.h>
 
@@ -20,6 +21,8 @@
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
+
+#include <chrono>
 
 namespace vclqt {
 
@@ -94,15 +97,31 @@ TVclWidget::TVclWidget(TWinControl* control, QWidget* parent) : QWidget(parent),
   setFocusPolicy(Qt::ClickFocus);
 }
 
+static QPoint ClientOriginOf(const TWinControl* control) {
+  TPoint o = control->HandleAllocated() ? control->WindowImpl()->ClientOrigin : TPoint{0, 0};
+  return {o.X, o.Y};
+}
+
 void TVclWidget::paintEvent(QPaintEvent* e) {
   if (!FControl) return;
   QPainter painter(this);
+  QRect r = e->rect();
+  QPoint origin = ClientOriginOf(FControl);
+  if (!origin.isNull()) {
+    // The frame's place around the client area, inside the outline, shows the form's colour.
+    painter.fillRect(r, QtColor(ColorToRGB(FControl->Color())));
+    painter.translate(origin);
+    r.translate(-origin);
+  }
   TCanvas canvas;
   canvas.Impl()->Begin(&painter);
-  QRect r = e->rect();
   TRect area = Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
   Guarded([&] { FControl->PaintWindow(&canvas, area); });
   canvas.Impl()->End();
+}
+
+QPoint TVclWidget::ClientPos(const QMouseEvent* e) const {
+  return e->position().toPoint() - ClientOriginOf(FControl);
 }
 
 // Mouse input goes to the graphic control under the pointer (it has no window of its own); the
@@ -134,9 +153,9 @@ static QPoint ClientPointOf(TWinControl* window, TControl* target, QPoint p) {
 
 void TVclWidget::mousePressEvent(QMouseEvent* e) {
   if (!FControl) return;
-  TControl* target = ControlAt(FControl, e->position().toPoint());
+  TControl* target = ControlAt(FControl, ClientPos(e));
   gMouseTarget = target;
-  QPoint p = ClientPointOf(FControl, target, e->position().toPoint());
+  QPoint p = ClientPointOf(FControl, target, ClientPos(e));
   TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
   Guarded([&] { target->MouseDown(ButtonOf(e->button()), shift, p.x(), p.y()); });
 }
@@ -148,18 +167,19 @@ void TVclWidget::mouseReleaseEvent(QMouseEvent* e) {
   QPointer<TVclWidget> self(this);
   // The target may have been freed by what the press did; only deliver to a live child.
   if (IsIn(FControl, target)) {
-    QPoint p = ClientPointOf(FControl, target, e->position().toPoint());
+    QPoint p = ClientPointOf(FControl, target, ClientPos(e));
     TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
     Guarded([&] { target->MouseUp(ButtonOf(e->button()), shift, p.x(), p.y()); });
   }
   // While a button was held the pointer may have moved elsewhere; a click may have closed the window.
-  QPoint pos = e->position().toPoint();
-  if (self && FControl) SetHoverTarget(this, rect().contains(pos) ? ControlAt(FControl, pos) : nullptr);
+  QPoint pos = ClientPos(e);
+  if (self && FControl)
+    SetHoverTarget(this, rect().contains(e->position().toPoint()) ? ControlAt(FControl, pos) : nullptr);
 }
 
 void TVclWidget::mouseMoveEvent(QMouseEvent* e) {
   if (!FControl) return;
-  QPoint pos = e->position().toPoint();
+  QPoint pos = ClientPos(e);
   TControl* target = gMouseTarget;
   if (!target) {
     target = ControlAt(FControl, pos);
@@ -181,7 +201,7 @@ void TVclWidget::leaveEvent(QEvent* e) {
 
 void TVclWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   if (!FControl) return;
-  TControl* target = ControlAt(FControl, e->position().toPoint());
+  TControl* target = ControlAt(FControl, ClientPos(e));
   Guarded([&] { target->DblClick(); });
 }
 
@@ -220,13 +240,13 @@ bool TVclWidget::event(QEvent* e) {
   if (e->type() != QEvent::UpdateRequest || !isWindow()) return QWidget::event(e);
   if (HoldBackPaint()) return true;
   bool handled = QWidget::event(e);
-  FSincePaint.start();
+  FLastPaint = paintpacing::Now();
   return handled;
 }
 
 bool TVclWidget::HoldBackPaint() {
-  if (TPaintNow::Active() || !InPumpStorm() || !FSincePaint.isValid()) return false;
-  qint64 left = FrameMilliseconds - FSincePaint.elapsed();
+  if (TPaintNow::Active() || !InPumpStorm() || FLastPaint < 0) return false;
+  int64_t left = FrameMilliseconds - (paintpacing::Now() - FLastPaint) / 1000000;
   if (left <= 0) return false;
   if (!FPaintHeldBack) {
     FPaintHeldBack = true;
@@ -240,6 +260,7 @@ bool TVclWidget::HoldBackPaint() {
 
 namespace {
 bool gInPumpStorm = false;
+paintpacing::TClock gPaceClock;
 } // namespace
 
 bool InPumpStorm() {
@@ -247,9 +268,10 @@ bool InPumpStorm() {
 }
 
 TPumpStorm::TPumpStorm() : FOuter(gInPumpStorm) {
-  static QElapsedTimer sinceLastPump;
-  gInPumpStorm = sinceLastPump.isValid() && sinceLastPump.nsecsElapsed() < StormMicroseconds * 1000LL;
-  sinceLastPump.start();
+  static int64_t lastPump = -1;
+  int64_t now = paintpacing::Now();
+  gInPumpStorm = lastPump >= 0 && now - lastPump < StormMicroseconds * 1000LL;
+  lastPump = now;
 }
 
 TPumpStorm::~TPumpStorm() {
@@ -269,6 +291,17 @@ void PaintHeldBackWindows() {
 } // namespace vclqt
 
 using namespace vclqt;
+
+void paintpacing::SetClock(TClock clock) {
+  gPaceClock = std::move(clock);
+}
+
+int64_t paintpacing::Now() {
+  if (gPaceClock) return gPaceClock();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Painting of graphic controls and custom controls
@@ -338,7 +371,9 @@ void SetParentWindow(TWindowImpl* window, TWindowImpl* parent) {
 }
 
 void SetWindowGeometry(TWindowImpl* window, const TRect& r) {
-  window->Widget->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+  TWinControl* parent = window->Control->Parent();
+  QPoint origin = parent && !window->Widget->isWindow() ? ClientOriginOf(parent) : QPoint();
+  window->Widget->setGeometry(r.Left + origin.x(), r.Top + origin.y(), r.Width(), r.Height());
 }
 
 void SetWindowVisible(TWindowImpl* window, bool visible) {
@@ -358,8 +393,9 @@ void SetWindowFont(TWindowImpl* window, const TFont& font) {
 }
 
 void InvalidateWindow(TWindowImpl* window, const TRect* r) {
+  const TPoint o = window->ClientOrigin;
   if (r)
-    window->Widget->update(r->Left, r->Top, r->Width(), r->Height());
+    window->Widget->update(r->Left + o.X, r->Top + o.Y, r->Width(), r->Height());
   else
     window->Widget->update();
 }
@@ -367,8 +403,9 @@ void InvalidateWindow(TWindowImpl* window, const TRect* r) {
 void RepaintWindow(TWindowImpl* window, const TRect* r) {
   if (!window->Widget->isVisible()) return;
   TPaintNow now;
+  const TPoint o = window->ClientOrigin;
   if (r)
-    window->Widget->repaint(r->Left, r->Top, r->Width(), r->Height());
+    window->Widget->repaint(r->Left + o.X, r->Top + o.Y, r->Width(), r->Height());
   else
     window->Widget->repaint();
 }
@@ -395,14 +432,29 @@ bool WindowVisible(TWindowImpl* window) {
 }
 
 TPoint WindowToScreen(TWindowImpl* window, TPoint p) {
-  QPoint q = window->Widget->mapToGlobal(QPoint(p.X, p.Y));
+  QPoint q = window->Widget->mapToGlobal(QPoint(p.X + window->ClientOrigin.X, p.Y + window->ClientOrigin.Y));
   return {q.x(), q.y()};
+}
+
+// A shaped form's window is its outer rectangle and the client area stands at the frame offset inside
+// it; any other form's window is its client area. Child windows follow their client area.
+static void PlaceClientArea(TCustomForm* form) {
+  TWindowImpl* window = form->WindowImpl();
+  TPoint origin = form->Shaped() ? form->FrameOffset() : TPoint{0, 0};
+  if (origin == window->ClientOrigin) return;
+  window->ClientOrigin = origin;
+  for (int i = 0; i < form->ControlCount(); ++i)
+    if (auto* child = dynamic_cast<TWinControl*>(form->Controls(i)); child && child->HandleAllocated())
+      SetWindowGeometry(child->WindowImpl(), child->BoundsRect());
+  window->Widget->update();
 }
 
 void SetFormFrame(TCustomForm* form) {
   QWidget* w = form->Handle()->Widget;
   bool visible = w->isVisible();
-  Qt::WindowFlags flags = Qt::Window;
+  // A modal form is a dialog to the window system: only a dialog's window names the window it belongs to
+  // (its transient parent), which the window manager keeps it above.
+  Qt::WindowFlags flags = form->Modal() ? Qt::Dialog : Qt::Window;
   TBorderIcons icons = form->BorderIcons();
   if (form->Shaped() || form->BorderStyle() == bsNone) {
     flags |= Qt::FramelessWindowHint;
@@ -419,8 +471,11 @@ void SetFormFrame(TCustomForm* form) {
     w->setWindowFlags(flags);
     if (visible) w->show();
   }
+  PlaceClientArea(form);
   bool fixed = form->BorderStyle() != bsSizeable && form->BorderStyle() != bsSizeToolWin;
-  if (fixed)
+  if (form->Shaped())
+    w->setFixedSize(form->Width(), form->Height());
+  else if (fixed)
     w->setFixedSize(form->ClientWidth(), form->ClientHeight());
   else {
     w->setMinimumSize(0, 0);
@@ -440,6 +495,24 @@ void ActivateForm(TCustomForm* form) {
   // Without a window manager (a bare X server, the offscreen platform) nothing tells the form it
   // became active: tell it, so activation handlers run as they would on a desktop.
   if (!w->isActiveWindow()) QApplication::setActiveWindow(w);
+}
+
+void BeginModalWindow(TCustomForm* form, TCustomForm* opener) {
+  QWidget* w = form->Handle()->Widget;
+  SetFormFrame(form);
+  w->setWindowModality(Qt::ApplicationModal);
+  w->winId(); // the native window, for the window manager's hints
+  QWindow* window = w->windowHandle();
+  QWidget* parent = opener && opener->HandleAllocated() ? opener->WindowImpl()->Widget : nullptr;
+  if (window && parent && parent->winId()) window->setTransientParent(parent->windowHandle());
+}
+
+void EndModalWindow(TCustomForm* form) {
+  if (!form->HandleAllocated()) return;
+  QWidget* w = form->WindowImpl()->Widget;
+  w->setWindowModality(Qt::NonModal);
+  if (QWindow* window = w->windowHandle()) window->setTransientParent(nullptr);
+  SetFormFrame(form);
 }
 
 void WaitForExposed(TCustomForm* form) {

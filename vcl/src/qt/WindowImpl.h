@@ -6,7 +6,6 @@
 
 #include "qt/GraphicsQt.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 // Every windowed control maps onto one QWidget. Plain windows are a TVclWidget that paints
@@ -19,6 +18,9 @@ struct TWindowImpl {
   bool Painted = true;
   // The window's shape, owned by the window once set.
   HRGN Region = nullptr;
+  // Where the client area starts within Widget: a shaped form's widget is its whole window, the frame's
+  // place included, and its client area stands at the frame offset inside it.
+  TPoint ClientOrigin{0, 0};
 };
 
 namespace vclqt {
@@ -85,8 +87,10 @@ protected:
 
 private:
   bool HoldBackPaint();
+  // A pointer position as a point of the control's client area.
+  QPoint ClientPos(const QMouseEvent* e) const;
   TWinControl* FControl;
-  QElapsedTimer FSincePaint; // since the window last brought its picture up to date
+  int64_t FLastPaint = -1; // when the window last brought its picture up to date (paint pacing clock)
   bool FPaintHeldBack = false;
 };
 

@@ -1,0 +1,389 @@
+#include <vcl/Packages.h>
+
+#include "ModuleTables.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+// ---------------------------------------------------------------------------------------------------------
+// Unit tables
+
+namespace {
+
+// Users per unit, by the unit's routines: two packages that use a unit share its entry's routines.
+std::map<std::pair<TUnitProc, TUnitProc>, int>& UnitUsers() {
+  static std::map<std::pair<TUnitProc, TUnitProc>, int> users;
+  return users;
+}
+
+std::pair<TUnitProc, TUnitProc> UnitKey(const TPackageUnitEntry& unit) {
+  return {unit.Init, unit.FInit};
+}
+
+bool HasRoutines(const TPackageUnitEntry& unit) {
+  return unit.Init || unit.FInit;
+}
+
+void Release(const TPackageUnitEntry& unit) {
+  if (!HasRoutines(unit)) return;
+  auto it = UnitUsers().find(UnitKey(unit));
+  if (it == UnitUsers().end()) return; // never initialized: nothing to take back
+  if (--it->second > 0) return;
+  UnitUsers().erase(it);
+  if (unit.FInit) unit.FInit();
+}
+
+} // namespace
+
+void InitializePackage(const TPackageInfoTable& table) {
+  int done = 0;
+  try {
+    for (; done < table.UnitCount; ++done) {
+      const TPackageUnitEntry& unit = table.UnitInfo[done];
+      if (!HasRoutines(unit)) continue;
+      int& users = UnitUsers()[UnitKey(unit)];
+      if (users == 0 && unit.Init) {
+        try {
+          unit.Init();
+        } catch (...) {
+          UnitUsers().erase(UnitKey(unit));
+          throw;
+        }
+      }
+      ++users;
+    }
+  } catch (...) {
+    while (done-- > 0)
+      Release(table.UnitInfo[done]);
+    throw;
+  }
+}
+
+void FinalizePackage(const TPackageInfoTable& table) {
+  for (int i = table.UnitCount; i-- > 0;)
+    Release(table.UnitInfo[i]);
+}
+
+int UnitUseCount(const TPackageUnitEntry& unit) {
+  auto it = UnitUsers().find(UnitKey(unit));
+  return it == UnitUsers().end() ? 0 : it->second;
+}
+
+// Each vcl unit has routines of its own (bodies that differ, so no linker folds two into one), and the
+// tables of packages that use a unit tell it apart by them.
+#define VCL_UNIT(Name)                                                                                       \
+  namespace {                                                                                                \
+  bool Name##Initialized = false;                                                                            \
+  void Name##Init() {                                                                                        \
+    Name##Initialized = true;                                                                                \
+  }                                                                                                          \
+  void Name##FInit() {                                                                                       \
+    Name##Initialized = false;                                                                               \
+  }                                                                                                          \
+  }                                                                                                          \
+  const TPackageUnitEntry VclUnits::Name{&Name##Init, &Name##FInit};
+VCL_UNIT(SysUtils)
+VCL_UNIT(Windows)
+VCL_UNIT(TypInfo)
+VCL_UNIT(Classes)
+VCL_UNIT(Resources)
+VCL_UNIT(Graphics)
+VCL_UNIT(Controls)
+VCL_UNIT(Forms)
+VCL_UNIT(StdCtrls)
+VCL_UNIT(ExtCtrls)
+VCL_UNIT(Buttons)
+VCL_UNIT(ComCtrls)
+VCL_UNIT(Dialogs)
+VCL_UNIT(WinDrives)
+VCL_UNIT(WinFonts)
+#undef VCL_UNIT
+
+// ---------------------------------------------------------------------------------------------------------
+// Package information and version
+
+namespace {
+
+// "Key: value" lines; blank lines and lines starting with '#' are skipped.
+template <class F> void ForEachKeyLine(std::string_view text, const String& where, F&& f) {
+  int lineNo = 0;
+  while (!text.empty()) {
+    ++lineNo;
+    size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+    String trimmed = Trim(String(line));
+    if (trimmed.empty() || trimmed[0] == '#') continue;
+    size_t colon = trimmed.find(':');
+    if (colon == String::npos)
+      throw EPackageError(where + ", line " + IntToStr(lineNo) + ": expected \"Key: value\"");
+    f(Trim(trimmed.substr(0, colon)), Trim(trimmed.substr(colon + 1)), lineNo);
+  }
+}
+
+std::array<uint16_t, 4> ParseVersion(const String& text, const String& where) {
+  std::array<uint16_t, 4> v{};
+  const char* p = text.data();
+  const char* end = text.data() + text.size();
+  for (int i = 0; i < 4; ++i) {
+    auto [next, ec] = std::from_chars(p, end, v[i]);
+    bool lastOk = i == 3 ? next == end : next != end && *next == '.';
+    if (ec != std::errc() || !lastOk)
+      throw EPackageError(where + ": \"" + text + "\" is not a version of four numbers a.b.c.d");
+    p = next + 1;
+  }
+  return v;
+}
+
+String Utf16ToUtf8(std::string_view bytes) {
+  String out;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    uint32_t c = static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (c == 0) break;
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
+      uint32_t low = static_cast<unsigned char>(bytes[i + 2]) | static_cast<unsigned char>(bytes[i + 3]) << 8;
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+TPackageInfo ParsePackageInfo(std::string_view text, const String& where) {
+  TPackageInfo info;
+  ForEachKeyLine(text, where, [&](const String& key, const String& value, int lineNo) {
+    auto wrong = [&](const String& what) {
+      return EPackageError(where + ", line " + IntToStr(lineNo) + ": " + what);
+    };
+    if (key == "Kind") {
+      if (value == "DesignAndRunTime")
+        info.Kind = TPackageKind::DesignAndRunTime;
+      else if (value == "DesignOnly")
+        info.Kind = TPackageKind::DesignOnly;
+      else if (value == "RunOnly")
+        info.Kind = TPackageKind::RunOnly;
+      else
+        throw wrong("unknown kind \"" + value + "\" (DesignAndRunTime, DesignOnly or RunOnly)");
+    } else if (key == "Requires") {
+      info.Requires.push_back(value);
+    } else if (key == "Contains") {
+      std::istringstream words(value);
+      TPackageUnit unit;
+      words >> unit.Name;
+      for (String flag; words >> flag;) {
+        if (flag == "main")
+          unit.Main = true;
+        else if (flag == "startup")
+          unit.Startup = true;
+        else
+          throw wrong("unknown unit flag \"" + flag + "\" (main or startup)");
+      }
+      if (unit.Name.empty()) throw wrong("a unit name is missing");
+      info.Contains.push_back(unit);
+    } else {
+      throw wrong("unknown key \"" + key + "\" (Kind, Requires or Contains)");
+    }
+  });
+  return info;
+}
+
+TPackageInfo GetPackageInfo(HMODULE module) {
+  const TResource* r = FindResource(module, "PACKAGEINFO", RT_RCDATA);
+  if (!r) throw EPackageError(GetModuleFileName(module) + " is no package: it has no package information");
+  return ParsePackageInfo(r->Data, GetModuleFileName(module) + ": PACKAGEINFO");
+}
+
+String GetPackageDescription(HMODULE module) {
+  const TResource* r = FindResource(FindResourceHInstance(module), "DESCRIPTION", RT_RCDATA);
+  if (!r) r = FindResource(module, "DESCRIPTION", RT_RCDATA);
+  return r ? Utf16ToUtf8(r->Data) : String();
+}
+
+TVersionInfo GetVersionInfo(HMODULE module) {
+  const TResource* r = FindResource(module, "#1", RT_VERSION);
+  if (!r) throw EPackageError(GetModuleFileName(module) + " has no version information");
+  TVersionInfo v;
+  v.Language = r->Language;
+  String where = GetModuleFileName(module) + ": version";
+  ForEachKeyLine(r->Data, where, [&](const String& key, const String& value, int) {
+    if (key == "FileVersion")
+      v.FileVersion = ParseVersion(value, where);
+    else if (key == "ProductVersion")
+      v.ProductVersion = ParseVersion(value, where);
+    else
+      v.Strings[key] = value;
+  });
+  return v;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Loading
+
+namespace {
+
+struct TLoadedPackage {
+  void* Handle;
+  TPackageInfo Info;
+};
+
+std::map<HMODULE, TLoadedPackage>& LoadedPackages() {
+  static std::map<HMODULE, TLoadedPackage> packages;
+  return packages;
+}
+
+const TPackageInfoTable* PackageTable(void* handle) {
+  auto get = reinterpret_cast<const TPackageInfoTable* (*)()>(dlsym(handle, "GetPackageInfoTable"));
+  return get ? get() : nullptr;
+}
+
+// Runs a package entry (Initialize, Finalize) by its exported name.
+bool CallEntry(void* handle, const char* name) {
+  auto entry = reinterpret_cast<void (*)()>(dlsym(handle, name));
+  if (!entry) return false;
+  entry();
+  return true;
+}
+
+// A unit of `info` that a loaded package contains already, empty when there is none. Each module
+// carries its own start-up unit, so that one never clashes.
+String ClashingUnit(const TPackageInfo& info, String& owner) {
+  for (const auto& [module, loaded] : LoadedPackages())
+    for (const TPackageUnit& unit : info.Contains) {
+      if (unit.Startup) continue;
+      for (const TPackageUnit& other : loaded.Info.Contains)
+        if (!other.Startup && SameText(other.Name, unit.Name)) {
+          owner = GetModuleFileName(module);
+          return unit.Name;
+        }
+    }
+  return {};
+}
+
+// "_ZN9LumoGauge8RegisterEv": the exported name of `LumoGauge::Register()`.
+String RegisterSymbol(const String& unit) {
+  return "_ZN" + IntToStr(static_cast<int>(unit.size())) + unit + "8RegisterEv";
+}
+
+} // namespace
+
+String GetModuleFileName(HMODULE module) {
+  Dl_info info{};
+  if (module && dladdr(module, &info) && info.dli_fname) return info.dli_fname;
+  return "module";
+}
+
+HMODULE LoadPackage(const String& path) {
+  // A library the process holds already (linked into the program, or loaded before) is not loaded
+  // again: its units run once, and unloading must not take classes away from whoever else holds it.
+  if (void* present = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+    dlclose(present);
+    throw EPackageError("Cannot load package " + path + ": it is loaded already");
+  }
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = dlerror();
+    throw EPackageError("Cannot load package " + path + ": " + (why ? why : "unknown error"));
+  }
+  HMODULE module = nullptr;
+  try {
+    const TPackageInfoTable* table = PackageTable(handle);
+    if (!table || !dlsym(handle, "Initialize") || !dlsym(handle, "Finalize"))
+      throw EPackageError("Cannot load package " + path +
+                          ": it exports no Initialize, Finalize and GetPackageInfoTable");
+    module = FindHInstance(reinterpret_cast<const void*>(dlsym(handle, "GetPackageInfoTable")));
+    TPackageInfo info = GetPackageInfo(module);
+    String owner;
+    if (String unit = ClashingUnit(info, owner); !unit.empty())
+      throw EPackageError("Cannot load package " + path + ": it contains unit " + unit +
+                          ", which is also contained in package " + owner);
+    CallEntry(handle, "Initialize");
+    LoadedPackages()[module] = {handle, std::move(info)};
+  } catch (...) {
+    if (module) UnregisterModuleClasses(module);
+    dlclose(handle);
+    throw;
+  }
+  return module;
+}
+
+void UnloadPackage(HMODULE module) {
+  auto it = LoadedPackages().find(module);
+  if (it == LoadedPackages().end())
+    throw EPackageError("Cannot unload " + GetModuleFileName(module) + ": LoadPackage did not load it");
+  void* handle = it->second.Handle;
+  LoadedPackages().erase(it);
+  try {
+    CallEntry(handle, "Finalize");
+  } catch (...) {
+    UnregisterModuleClasses(module);
+    dlclose(handle);
+    throw;
+  }
+  UnregisterModuleClasses(module);
+  dlclose(handle);
+}
+
+void RegisterPackage(HMODULE module) {
+  TPackageInfo info = GetPackageInfo(module);
+  void* handle = dlopen(GetModuleFileName(module).c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!handle) throw EPackageError("Cannot register " + GetModuleFileName(module) + ": it is not loaded");
+  try {
+    for (const TPackageUnit& unit : info.Contains)
+      if (auto reg = reinterpret_cast<void (*)()>(dlsym(handle, RegisterSymbol(unit.Name).c_str()))) reg();
+  } catch (...) {
+    dlclose(handle);
+    throw;
+  }
+  dlclose(handle);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The palette
+
+std::vector<TPaletteItem> PaletteItems() {
+  std::vector<TPaletteItem> items;
+  for (const TPaletteEntry& e : RegisteredComponents())
+    items.push_back({e.Page, e.Class, FindHInstance(e.Class)});
+  return items;
+}
+
+std::vector<String> PalettePages() {
+  std::vector<String> pages;
+  for (const TPaletteEntry& e : RegisteredComponents())
+    if (std::find(pages.begin(), pages.end(), e.Page) == pages.end()) pages.push_back(e.Page);
+  return pages;
+}
+
+std::vector<const TMetaClass*> PaletteClasses(std::string_view page) {
+  std::vector<const TMetaClass*> classes;
+  for (const TPaletteEntry& e : RegisteredComponents())
+    if (e.Page == page) classes.push_back(e.Class);
+  return classes;
+}
+
+void UnregisterModuleClasses(HMODULE module) {
+  RemovePaletteEntriesOf(module);
+  RemoveRegisteredClassesOf(module);
+}

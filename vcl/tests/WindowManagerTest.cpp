@@ -1,0 +1,152 @@
+// Modal forms on a real X server whose windows a window manager (openbox) manages, driven as a desktop
+// does: wmctrl asks the window manager to close or to activate a window, and the window manager sends
+// the program the close request or raises the window. Requests reach the program in the order they
+// were made, so a last close request to the dialog tells the test that the earlier ones came.
+#include <vcl/ExtCtrls.h>
+#include <vcl/Forms.h>
+
+#include "NativeInput.h"
+#include "PumpUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+String Hex(unsigned long id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", id);
+  return text;
+}
+
+String WindowId(TCustomForm* form) {
+  return Hex(nativeinput::NativeWindowId(form));
+}
+
+// What a command printed.
+String Output(const String& command) {
+  String out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe))
+    out += buf;
+  pclose(pipe);
+  return out;
+}
+
+// The window manager's close request, as its close button makes it.
+void CloseByWindowManager(TCustomForm* form) {
+  Output("wmctrl -i -c " + WindowId(form));
+}
+
+// The window manager activates (and raises) the window, as a click on it does.
+void ActivateByWindowManager(TCustomForm* form) {
+  Output("wmctrl -i -a " + WindowId(form));
+}
+
+// The managed windows from the bottom of the stack to its top.
+std::vector<String> Stacking() {
+  String line = Output("xprop -root _NET_CLIENT_LIST_STACKING");
+  std::vector<String> ids;
+  size_t hash = line.find('#');
+  if (hash == String::npos) return ids;
+  std::istringstream in(line.substr(hash + 1));
+  String id;
+  while (std::getline(in, id, ',')) {
+    id.erase(0, id.find_first_not_of(' '));
+    id.erase(id.find_last_not_of(" \n") + 1);
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+int Place(const std::vector<String>& stack, const String& id) {
+  for (size_t i = 0; i < stack.size(); ++i)
+    if (stack[i] == id) return static_cast<int>(i);
+  return -1;
+}
+
+struct WindowManager : testing::Test {
+  void SetUp() override {
+    Application->Initialize();
+    Application->RecordExceptions = true;
+    Application->HandledExceptions.clear();
+    ASSERT_NE(Output("wmctrl -m").find("Openbox"), String::npos)
+        << "needs openbox managing the display (scripts/with-window-manager)";
+    Main = std::make_unique<TForm>(nullptr);
+    Main->SetCaption("Main");
+    Main->SetBounds(100, 100, 400, 300);
+    Main->OnClose = [this](TObject*, TCloseAction&) { ++MainCloses; };
+    Dialog = std::make_unique<TForm>(nullptr);
+    Dialog->SetCaption("Dialog");
+    Dialog->SetBorderStyle(bsDialog);
+    Dialog->SetBounds(150, 150, 240, 140);
+    Main->Show();
+    Main->Update();
+  }
+  void TearDown() override {
+    Dialog.reset();
+    Main.reset();
+    EXPECT_EQ(Application->HandledExceptions, std::vector<String>{});
+    Application->RecordExceptions = false;
+  }
+  // Shows the dialog modally and runs `inside` from its loop, once.
+  TModalResult ShowDialog(std::function<void()> inside) {
+    TTimer timer(nullptr);
+    timer.SetInterval(1);
+    timer.SetOnTimer([&](TObject*) {
+      timer.SetEnabled(false);
+      inside();
+    });
+    return Dialog->ShowModal();
+  }
+  std::unique_ptr<TForm> Main, Dialog;
+  int MainCloses = 0;
+};
+
+TEST_F(WindowManager, TheCloseRequestReachesAFormThatNothingDisables) {
+  ASSERT_TRUE(Main->Visible());
+  CloseByWindowManager(Main.get());
+  EXPECT_TRUE(PumpUntil([&] { return !Main->Visible(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(MainCloses, 1);
+}
+
+TEST_F(WindowManager, AFormDisabledByAModalFormIgnoresTheCloseRequest) {
+  TModalResult result = ShowDialog([&] {
+    CloseByWindowManager(Main.get());
+    CloseByWindowManager(Dialog.get()); // comes after the main window's request
+  });
+  EXPECT_EQ(result, mrCancel) << "the dialog's own close request ends it";
+  EXPECT_EQ(MainCloses, 0);
+  EXPECT_TRUE(Main->Visible());
+  EXPECT_TRUE(Main->Enabled());
+  EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(WindowManager, TheModalFormIsTransientForItsOpenerAndStaysAboveIt) {
+  String transient, state;
+  std::vector<String> stackAfterClick;
+  Dialog->OnCloseQuery = [&](TObject*, bool&) { stackAfterClick = Stacking(); };
+  TModalResult result = ShowDialog([&] {
+    String props = Output("xprop -id " + WindowId(Dialog.get()) + " WM_TRANSIENT_FOR _NET_WM_STATE");
+    std::istringstream lines(props);
+    for (String line; std::getline(lines, line);)
+      (line.starts_with("WM_TRANSIENT_FOR") ? transient : state) += line;
+    ActivateByWindowManager(Main.get()); // a click on the main window
+    CloseByWindowManager(Dialog.get());  // comes after it: the stack is read when it arrives
+  });
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_NE(transient.find("window id # " + WindowId(Main.get())), String::npos) << transient;
+  EXPECT_NE(state.find("_NET_WM_STATE_MODAL"), String::npos) << state;
+  int dialogPlace = Place(stackAfterClick, WindowId(Dialog.get()));
+  int mainPlace = Place(stackAfterClick, WindowId(Main.get()));
+  ASSERT_GE(mainPlace, 0);
+  EXPECT_GT(dialogPlace, mainPlace) << "the dialog stays above the window it was opened from";
+}
+
+} // namespace
