@@ -393,13 +393,11 @@ TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
 
 TDataSet::~TDataSet() {
   Destroying();
-  if (Active()) {
-    try {
-      DoClose();
-    } catch (...) {
-      // A data set being freed cannot report a failure to close; the engine has let go either way.
-    }
-  }
+  // A descendant closes in its own destructor, while its hooks still exist; here only the fields
+  // are let go of.
+  FState = dsInactive;
+  for (TField* f : FFields)
+    f->Bind(0);
   FreeDefaultFields();
   for (TField* f : FFields)
     f->FDataSet = nullptr;

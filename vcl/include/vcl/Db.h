@@ -241,7 +241,8 @@ const TMetaClass& DefaultFieldClass(TFieldType t);
 class TDataSet : public TComponent {
   VCL_DECLARE_CLASS(TDataSet, TComponent)
   explicit TDataSet(TComponent* owner);
-  // Closes the data set and frees its default fields; persistent fields stay with their owner.
+  // Frees the default fields; persistent fields stay with their owner. A descendant closes the data
+  // set in its own destructor (its hooks are gone by the time this one runs).
   ~TDataSet() override;
 
   bool Active() const { return FState != dsInactive; }

@@ -208,7 +208,12 @@ TTable::TTable(TComponent* owner) : TDataSet(owner) {}
 
 TTable::~TTable() {
   Destroying();
-  Close();
+  try {
+    Close();
+  } catch (...) {
+    // A table being freed cannot report a failing close handler; the engine has let go either way.
+    InternalClose();
+  }
 }
 
 void TTable::CheckInactive(const char* what) const {
