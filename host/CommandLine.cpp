@@ -70,15 +70,15 @@ void WritePalettePngs(const TWorkbenchOptions& options, std::ostream& out) {
 TWorkbenchOptions ParseCommandLine(const std::vector<String>& args) {
   TWorkbenchOptions o;
   for (size_t i = 0; i < args.size(); ++i) {
-    const TOptionSpec* spec = nullptr;
+    const TOptionSpec* found = nullptr;
     for (const TOptionSpec& s : Options)
-      if (args[i] == s.Name) spec = &s;
-    if (!spec) throw EUsageError("unknown option \"" + args[i] + "\"");
-    if (i + static_cast<size_t>(spec->Arguments) >= args.size() && spec->Arguments > 0)
-      throw EUsageError(String(spec->Name) + " needs " + std::to_string(spec->Arguments) + " argument" +
-                        (spec->Arguments > 1 ? "s" : ""));
-    spec->Apply(o, args.data() + i + 1);
-    i += spec->Arguments;
+      if (args[i] == s.Name) found = &s;
+    if (!found) throw EUsageError("unknown option \"" + args[i] + "\"");
+    if (i + static_cast<size_t>(found->Arguments) >= args.size() && found->Arguments > 0)
+      throw EUsageError(String(found->Name) + " needs " + std::to_string(found->Arguments) + " argument" +
+                        (found->Arguments > 1 ? "s" : ""));
+    found->Apply(o, args.data() + i + 1);
+    i += found->Arguments;
   }
   return o;
 }
