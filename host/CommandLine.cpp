@@ -40,6 +40,7 @@ const TOptionSpec Options[] = {
     {"--set", 1, [](TWorkbenchOptions& o, const String* a) { o.Set.push_back(a[0]); }},
     {"--screenshot", 1, [](TWorkbenchOptions& o, const String* a) { o.Screenshot = a[0]; }},
     {"--quit-when-shown", 0, [](TWorkbenchOptions& o, const String*) { o.QuitWhenShown = true; }},
+    {"--no-project-manager", 0, [](TWorkbenchOptions& o, const String*) { o.ProjectManager = false; }},
 };
 
 void WritePng(const TBitmap& bitmap, const String& path) {
@@ -86,10 +87,10 @@ TWorkbenchOptions ParseCommandLine(const std::vector<String>& args) {
 String UsageText() {
   return "usage: workbench [--settings FILE] [--package PATH]... [--expert PATH]... [--open FORM]\n"
          "                 [--place CLASS]... [--set COMPONENT.PROPERTY=VALUE]... [--screenshot PNG] "
-         "[--quit-when-shown]\n"
+         "[--quit-when-shown] [--no-project-manager]\n"
          "       workbench --list PACKAGE\n"
          "       workbench --palette-png PACKAGE DIR\n"
-         "       workbench --print-menu [--expert PATH]...\n";
+         "       workbench --print-menu [--expert PATH]... [--no-project-manager]\n";
 }
 
 void RunScriptMode(const TWorkbenchOptions& options, std::ostream& out) {
@@ -103,7 +104,8 @@ void RunScriptMode(const TWorkbenchOptions& options, std::ostream& out) {
     WritePalettePngs(options, out);
     break;
   case TWorkbenchMode::PrintMenu: {
-    TWorkbench workbench(options.Settings.empty() ? DefaultSettingsPath() : options.Settings);
+    TWorkbench workbench(options.Settings.empty() ? DefaultSettingsPath() : options.Settings,
+                         options.ProjectManager);
     std::vector<String> failures = workbench.LoadStartup(options.Packages, options.Experts);
     if (!failures.empty()) throw Exception(failures.front());
     out << workbench.Menu().PrintTree();

@@ -23,6 +23,7 @@ struct TWorkbenchOptions {
   std::vector<String> Set;      // --set Component.Property=value: written through the inspector after placing
   String Screenshot;            // --screenshot: grab the main window into this PNG once shown, then exit
   bool QuitWhenShown = false;   // --quit-when-shown: exit as soon as the main window is up
+  bool ProjectManager = true;   // --no-project-manager: a menu without the Project Manager command
 };
 
 // Raises EUsageError naming the option that is wrong.

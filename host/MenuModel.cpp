@@ -3,7 +3,12 @@
 #include <algorithm>
 
 TMenuItem::TMenuItem(TMenuModel* menu, TMenuItem* parent, String name, String caption)
-    : FMenu(menu), FParent(parent), FName(std::move(name)), FCaption(std::move(caption)) {}
+    : FMenu(menu), FParent(parent), FName(std::move(name)), FCaption(std::move(caption)),
+      FLiveness(std::make_shared<TMenuItem*>(this)) {}
+
+TMenuItem::~TMenuItem() {
+  *FLiveness = nullptr;
+}
 
 void TMenuItem::SetCaption(const String& caption) {
   FCaption = caption;

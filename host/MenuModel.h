@@ -13,6 +13,7 @@ class TMenuModel;
 class TMenuItem {
 public:
   using TClickHandler = std::function<void(TMenuItem&)>;
+  ~TMenuItem();
 
   const String& Name() const { return FName; }
   // The caption with its accelerator marked by "&" ("&Project Manager"); "-" is a separator.
@@ -32,6 +33,10 @@ public:
   bool IsSeparator() const { return FCaption == "-"; }
 
   TMenuItem* Parent() const { return FParent; }
+  TMenuModel& Menu() const { return *FMenu; }
+  // Holds this item while it exists and nullptr once it is gone: for references that may outlive
+  // the item, such as those an expert keeps.
+  const std::shared_ptr<TMenuItem*>& Liveness() const { return FLiveness; }
   // The position within the parent (-1 for the menu bar itself).
   int Index() const;
   int Count() const { return static_cast<int>(FItems.size()); }
@@ -56,6 +61,7 @@ private:
   bool FEnabled = true;
   bool FVisible = true;
   TClickHandler FOnClick;
+  std::shared_ptr<TMenuItem*> FLiveness;
   std::vector<std::unique_ptr<TMenuItem>> FItems;
 };
 

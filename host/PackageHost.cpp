@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 
 TPackageHost::~TPackageHost() {
+  for (const TLoadedExpert& expert : FExperts)
+    if (expert.Terminate) expert.Terminate();
   while (!FPackages.empty()) {
     HMODULE module = FPackages.back().Module;
     FPackages.pop_back();
@@ -36,16 +38,30 @@ void TPackageHost::UnloadPackage(HMODULE module) {
   Changed();
 }
 
-const TLoadedExpert& TPackageHost::LoadExpert(const String& path) {
+const TLoadedExpert& TPackageHost::LoadExpert(const String& path, THostServices* services) {
   if (!FileExists(path)) throw EExpertError(path + ": no such file");
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) throw EExpertError(path + ": not a loadable library (" + String(dlerror()) + ")");
-  if (!dlsym(library, ExpertEntryPoint)) {
+  auto entry = reinterpret_cast<TExpertInitProc>(dlsym(library, ExpertEntryPoint));
+  if (!entry) {
     dlclose(library);
     throw EExpertError(path + ": not an expert, the entry point " + ExpertEntryPoint + " is missing");
   }
-  FExperts.push_back({path, library});
+  FExperts.push_back({path, library, nullptr});
   Changed();
+  if (!services) return FExperts.back();
+  // From here on the expert may have put handlers into the menu: it stays loaded whatever happens.
+  TExpertTerminateProc terminate = nullptr;
+  bool stays = false;
+  try {
+    stays = entry(services, nullptr, &terminate);
+  } catch (const std::exception& e) {
+    throw EExpertError(path + ": the entry point failed: " + e.what());
+  } catch (...) {
+    throw EExpertError(path + ": the entry point failed");
+  }
+  FExperts.back().Terminate = terminate;
+  if (!stays) throw EExpertError(path + ": the expert declined to load (its entry point returned false)");
   return FExperts.back();
 }
 

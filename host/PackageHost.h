@@ -4,6 +4,7 @@
 
 #include <vcl/Graphics.h>
 #include <vcl/Packages.h>
+#include <vcl/ToolsAPI.h>
 
 #include <functional>
 #include <memory>
@@ -17,7 +18,8 @@ struct TLoadedPackage {
 
 struct TLoadedExpert {
   String Path;
-  void* Library = nullptr; // the loaded library; its entry point is called once the expert interface exists
+  void* Library = nullptr; // the loaded library, never unloaded: menus may still call into it
+  TExpertTerminateProc Terminate = nullptr; // set by the expert's entry point, called as the host goes
 };
 
 VCL_DECLARE_EXCEPTION(EExpertError, Exception)
@@ -27,7 +29,7 @@ public:
   TPackageHost() = default;
   TPackageHost(const TPackageHost&) = delete;
   TPackageHost& operator=(const TPackageHost&) = delete;
-  // Unloads every package, last loaded first.
+  // Calls the experts' terminate procedures, then unloads every package, last loaded first.
   ~TPackageHost();
 
   // Loads a package, runs its Initialize and every unit's Register. Raises EPackageError naming the
@@ -38,9 +40,10 @@ public:
   void UnloadPackage(HMODULE module);
   const std::vector<TLoadedPackage>& Packages() const { return FPackages; }
 
-  // Loads an expert library and checks that it exports the expert entry point; raises EExpertError
-  // naming the file and what is missing.
-  const TLoadedExpert& LoadExpert(const String& path);
+  // Loads an expert library, checks that it exports the expert entry point and calls it once with
+  // `services` (when given). Raises EExpertError naming the file and what is missing or went wrong:
+  // an entry point that raises or returns false. A library whose entry point ran stays loaded.
+  const TLoadedExpert& LoadExpert(const String& path, THostServices* services = nullptr);
   const std::vector<TLoadedExpert>& Experts() const { return FExperts; }
 
   // Called after a package was loaded or unloaded, for the palette to refill.
@@ -53,7 +56,7 @@ private:
 };
 
 // The name every expert library exports its entry point under.
-inline constexpr const char* ExpertEntryPoint = "INITEXPERT0016";
+inline constexpr const char* ExpertEntryPoint = ExpertEntryPointName;
 
 // A loaded package's description, version, units and each page with its classes, one item a line.
 String DescribePackage(HMODULE module);

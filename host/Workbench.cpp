@@ -1,6 +1,17 @@
 #include "Workbench.h"
 
-TWorkbench::TWorkbench(String settingsPath)
+namespace {
+
+// Services an expert was given stay as long as the process: the expert may keep them for as long as
+// it is loaded, and experts are never unloaded.
+std::vector<TInterfaceRef<TWorkbenchServices>>& RetiredServices() {
+  static std::vector<TInterfaceRef<TWorkbenchServices>> retired;
+  return retired;
+}
+
+} // namespace
+
+TWorkbench::TWorkbench(String settingsPath, bool projectManager)
     : FSettingsPath(std::move(settingsPath)), FSurface(std::make_unique<TDesignSurface>()) {
   if (!FSettingsPath.empty()) FSettings = TWorkbenchSettings::Load(FSettingsPath);
   FSurface->ImageFor = [this](const TMetaClass& cls) { return PaletteImageOf(cls); };
@@ -11,10 +22,17 @@ TWorkbench::TWorkbench(String settingsPath)
     if (OnPackagesChanged) OnPackagesChanged();
   };
   InspectSelection();
-  BuildMenu();
+  BuildMenu(projectManager);
+  FServices = new TWorkbenchServices({&FMenu, [this] { return FMainWindowHandle; },
+                                      [this](const String& message) { ReportError(message); }});
 }
 
 TWorkbench::~TWorkbench() {
+  FServices->Detach();
+  if (FServicesGiven)
+    RetiredServices().emplace_back(FServices);
+  else
+    FServices->Release();
   // The design form's components may be of the packages' classes: they go before the packages do.
   FInspector.SetComponent(nullptr, nullptr);
   FSurface.reset();
@@ -29,7 +47,14 @@ void TWorkbench::Run(const std::function<void()>& command) {
   }
 }
 
-void TWorkbench::BuildMenu() {
+void TWorkbench::ReportError(const String& message) {
+  if (FUi)
+    FUi->ShowError(message);
+  else
+    FUnshownErrors.push_back(message);
+}
+
+void TWorkbench::BuildMenu(bool projectManager) {
   TMenuItem& bar = FMenu.Items();
   TMenuItem* file = bar.Add("FileMenu", "&File");
   file->Add(
@@ -71,12 +96,13 @@ void TWorkbench::BuildMenu() {
   edit->Items(1)->SetShortCut("Ctrl+A");
 
   TMenuItem* view = bar.Add("ViewMenu", "&View");
-  view->Add(
-      "ViewPrjMgrItem", "&Project Manager",
-      [this](TMenuItem&) {
-        if (FUi) FUi->ShowProjectManager(ProjectManagerText());
-      },
-      "Shows the loaded packages and experts");
+  if (projectManager)
+    view->Add(
+        "ViewPrjMgrItem", "&Project Manager",
+        [this](TMenuItem&) {
+          if (FUi) FUi->ShowProjectManager(ProjectManagerText());
+        },
+        "Shows the loaded packages and experts");
 
   TMenuItem* component = bar.Add("ComponentMenu", "&Component");
   component->Add(
@@ -139,10 +165,16 @@ std::vector<String> TWorkbench::LoadStartup(const std::vector<String>& packages,
     attempt([&] { loadPackage(path); });
   for (const String& path : packages)
     attempt([&] { loadPackage(path); });
+  auto loadExpert = [&](const String& path) {
+    FServicesGiven = true;
+    FHost.LoadExpert(path, FServices);
+  };
   for (const String& path : FSettings.Experts)
-    attempt([&] { FHost.LoadExpert(path); });
+    attempt([&] { loadExpert(path); });
   for (const String& path : experts)
-    attempt([&] { FHost.LoadExpert(path); });
+    attempt([&] { loadExpert(path); });
+  failures.insert(failures.end(), FUnshownErrors.begin(), FUnshownErrors.end());
+  FUnshownErrors.clear();
   return failures;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DesignSurface.h"
+#include "HostServices.h"
 #include "InspectorModel.h"
 #include "MenuModel.h"
 #include "PackageHost.h"
@@ -31,7 +32,9 @@ public:
 class TWorkbench {
 public:
   // `settingsPath`: where the package list is kept (empty: nowhere, as for the command line modes).
-  explicit TWorkbench(String settingsPath = {});
+  // `projectManager` false leaves the Project Manager command out of the menu (for trying experts on a
+  // menu without the item they look for).
+  explicit TWorkbench(String settingsPath = {}, bool projectManager = true);
   ~TWorkbench();
 
   void SetUi(TWorkbenchUi* ui) { FUi = ui; }
@@ -40,9 +43,10 @@ public:
   TDesignSurface& Surface() { return *FSurface; }
   TInspectorModel& Inspector() { return FInspector; }
 
-  // Loads what the settings list, then the extra packages and experts (from the command line). An
-  // entry that fails to load is reported through the UI and skipped; the rest still loads. Returns the
-  // messages of the failures.
+  // Loads what the settings list, then the extra packages and experts (from the command line); each
+  // expert's entry point gets the workbench's services. An entry that fails to load is reported
+  // through the UI and skipped; the rest still loads. Returns the messages of the failures, with the
+  // errors experts reported while no UI was there to show them.
   std::vector<String> LoadStartup(const std::vector<String>& packages, const std::vector<String>& experts);
   // Installs a package at run time and records it in the settings.
   void InstallPackage(const String& path);
@@ -56,8 +60,16 @@ public:
   // The Project Manager's text: each loaded package and expert.
   String ProjectManagerText() const;
 
+  // The main window's native id, which experts get as the owner of their windows.
+  void SetMainWindowHandle(uintptr_t handle) { FMainWindowHandle = handle; }
+  uintptr_t MainWindowHandle() const { return FMainWindowHandle; }
+  // What experts are given. The workbench keeps it; experts use it without a reference of their own.
+  THostServices* Services() const { return FServices; }
+  // An error an expert reports: shown as every error is, or kept for LoadStartup while there is no UI.
+  void ReportError(const String& message);
+
 private:
-  void BuildMenu();
+  void BuildMenu(bool projectManager);
   void Run(const std::function<void()>& command);
   void SaveAs();
   void Save();
@@ -72,4 +84,8 @@ private:
   std::unique_ptr<TDesignSurface> FSurface;
   TInspectorModel FInspector;
   std::map<const TMetaClass*, std::unique_ptr<TBitmap>> FImages;
+  uintptr_t FMainWindowHandle = 0;
+  TWorkbenchServices* FServices = nullptr;
+  bool FServicesGiven = false;
+  std::vector<String> FUnshownErrors;
 };

@@ -82,9 +82,12 @@ int RunDesktop(const TWorkbenchOptions& options, int argc, char** argv) {
   std::vector<String> failures;
   int status = 0;
   {
-    TWorkbench workbench(options.Settings.empty() ? DefaultSettingsPath() : options.Settings);
-    failures = workbench.LoadStartup(options.Packages, options.Experts);
+    TWorkbench workbench(options.Settings.empty() ? DefaultSettingsPath() : options.Settings,
+                         options.ProjectManager);
+    // The window comes first: experts loaded at start-up get it as the owner of their windows.
     TWorkbenchWindow window(workbench);
+    workbench.SetMainWindowHandle(static_cast<uintptr_t>(window.winId()));
+    failures = workbench.LoadStartup(options.Packages, options.Experts);
     workbench.SetUi(&window);
     try {
       if (!options.Open.empty()) workbench.Surface().LoadFromFile(options.Open);

@@ -103,6 +103,21 @@ TEST(CommandLine, PrintMenuShowsTheTreeWithTheProjectManagerItem) {
   EXPECT_EQ(withExpert.Output, run.Output);
 }
 
+TEST(CommandLine, PrintMenuShowsTheCommandAnExpertInserted) {
+  TempDir dir;
+  String settings = " --settings " + (dir.Path / "none.ini").string();
+  TRun run = RunWorkbench("--print-menu --expert " TEST_MENU_EXPERT_PATH + settings);
+  ASSERT_EQ(run.Status, 0) << run.Errors;
+  EXPECT_NE(run.Output.find("ViewMenu\t&View\n  ViewPrjMgrItem\t&Project Manager\n"
+                            "  ViewTestCommandItem\t&Test Command\nComponentMenu"),
+            String::npos)
+      << run.Output;
+  TRun without = RunWorkbench("--print-menu --no-project-manager --expert " TEST_MENU_EXPERT_PATH + settings);
+  ASSERT_EQ(without.Status, 0) << without.Errors;
+  EXPECT_NE(without.Output.find("ViewMenu\t&View\nComponentMenu"), String::npos) << without.Output;
+  EXPECT_EQ(without.Output.find("ViewTestCommandItem"), String::npos) << without.Output;
+}
+
 TEST(CommandLine, FailuresExitOneWithAOneLineMessageNamingWhatFailed) {
   TempDir dir;
   String settings = " --settings " + (dir.Path / "none.ini").string();
@@ -112,6 +127,7 @@ TEST(CommandLine, FailuresExitOneWithAOneLineMessageNamingWhatFailed) {
   } cases[] = {
       {"--print-menu --expert " TEST_NOT_EXPERT_PATH + settings, "the entry point INITEXPERT0016 is missing"},
       {"--print-menu --expert /nonexistent/expert.so" + settings, "/nonexistent/expert.so: no such file"},
+      {"--print-menu --expert " TEST_FAILING_EXPERT_PATH + settings, "The test expert failed on purpose"},
       {"--list " TEST_EXPERT_PATH, TEST_EXPERT_PATH},
       {"--list /nonexistent/package.so", "/nonexistent/package.so"},
       {"--palette-png /nonexistent/package.so " + dir.Path.string(), "/nonexistent/package.so"},

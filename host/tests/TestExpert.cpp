@@ -1,4 +1,7 @@
-// The smallest library the workbench takes for an expert: it exports the expert entry point.
-extern "C" __attribute__((visibility("default"))) bool INITEXPERT0016(void*) {
+// The smallest library the workbench takes for an expert: its entry point accepts and does nothing.
+#include <vcl/ToolsAPI.h>
+
+extern "C" __attribute__((visibility("default"))) bool INITEXPERT0016(THostServices*, TExpertRegisterProc,
+                                                                      TExpertTerminateProc*) {
   return true;
 }

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +74,25 @@ TEST_F(WindowFixture, TheMenuBarFollowsTheMenuModel) {
   EXPECT_EQ(actions[1]->statusTip(), "Shows the table structures");
   actions[1]->trigger();
   EXPECT_TRUE(clicked);
+}
+
+TEST_F(WindowFixture, AnExpertsCommandShowsInItsMenuAndItsActionReachesTheExpert) {
+  EXPECT_EQ(Bench->LoadStartup({}, {TEST_MENU_EXPERT_PATH}), std::vector<String>{});
+  auto clicks =
+      reinterpret_cast<int (*)()>(dlsym(Bench->Host().Experts().back().Library, "TestExpertClicks"));
+  ASSERT_NE(clicks, nullptr);
+  auto* view = Child<QMenu>("ViewMenu");
+  ASSERT_NE(view, nullptr);
+  QList<QAction*> actions = view->actions();
+  ASSERT_GE(actions.size(), 2);
+  EXPECT_EQ(actions[0]->objectName(), "ViewPrjMgrItem");
+  EXPECT_EQ(actions[1]->objectName(), "ViewTestCommandItem");
+  EXPECT_EQ(actions[1]->text(), "&Test Command");
+  EXPECT_EQ(actions[1]->shortcut(), QKeySequence("Ctrl+T"));
+  EXPECT_TRUE(actions[1]->isEnabled());
+  int before = clicks();
+  actions[1]->trigger();
+  EXPECT_EQ(clicks(), before + 1);
 }
 
 } // namespace
