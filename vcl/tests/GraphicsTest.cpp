@@ -490,7 +490,7 @@ TEST(Font, HugeSizesStopAtTheLargestHeight) {
   for (int points : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
     TFont f;
     f.SetSize(points);
-    EXPECT_EQ(f.Height(), points > 0 ? -std::numeric_limits<int>::max() : std::numeric_limits<int>::max());
+    EXPECT_EQ(f.Height(), points > 0 ? -MaxFontHeight : MaxFontHeight);
   }
 }
 
