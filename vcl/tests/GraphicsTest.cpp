@@ -4,6 +4,11 @@
 
 #include "DesktopPalette.h"
 #include "qt/CanvasImpl.h"
+#include "qt/GraphicsQt.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -325,6 +330,64 @@ TEST(Canvas, TextOutFillsCellUnlessBrushIsClear) {
   clear.Canvas()->Brush()->SetStyle(bsClear);
   clear.Canvas()->TextOut(2, 3, "Wg");
   EXPECT_EQ(clear.Canvas()->Pixel(2, 3), clWhite);
+}
+
+// Text in an installed face is drawn from the face's file, not through the toolkit's font; a user sees
+// the same thing either way: the same pixels, advance and cell as the toolkit's own drawing.
+TEST(Canvas, TextInAnInstalledFaceLooksAndMeasuresAsTheToolkitDrawsIt) {
+  struct TCase {
+    const char* Face;
+    int Height;
+    TFontStyles Style;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {"DejaVu Sans", -11, {}, "Hello, World"},
+      {"DejaVu Sans", -20, {}, "Wg|Aj"},
+      {"DejaVu Sans", -13, {fsBold}, "Bold text"},
+      {"DejaVu Serif", -15, {fsItalic}, "Italic text"},
+      {"MS Sans Serif", -11, {}, "Substituted"}, // drawn in the face the table names
+      {"DejaVu Sans",
+       -12,
+       {},
+       "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+       "e"},                                        // accented letters
+      {"DejaVu Sans", -12, {}, "a \xE2\x86\x92 b"}, // an arrow
+      {"DejaVu Sans", 18, {}, "Cell height"},       // sized by its cell: the toolkit's own way
+      {"DejaVu Sans", -12, {fsUnderline}, "Under"}, // lines the toolkit draws
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Face) + " " + c.Text);
+    TBitmap bitmap(160, 32);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Font()->SetName(c.Face);
+    canvas->Font()->SetHeight(c.Height);
+    canvas->Font()->SetStyle(c.Style);
+    canvas->Font()->SetColor(clBlack);
+    canvas->TextOut(3, 4, c.Text);
+
+    QFont font = vclqt::ToQFont(*canvas->Font());
+    QFontMetrics metrics(font);
+    QString text = Utf8ToQString(c.Text);
+    EXPECT_EQ(canvas->TextWidth(c.Text), metrics.horizontalAdvance(text));
+    EXPECT_EQ(canvas->TextHeight(c.Text), metrics.height());
+    EXPECT_EQ(canvas->PenPos(), Point(3 + canvas->TextWidth(c.Text), 4));
+
+    QImage expected(160, 32, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(3, 4 + metrics.ascent()), text);
+    painter.end();
+    int differing = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 160; ++x)
+        differing += canvas->Pixel(x, y) != vclqt::FromQRgb(expected.pixel(x, y));
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 TEST(Canvas, TextRectClipsToItsRectangle) {

@@ -1,5 +1,6 @@
 // Logical fonts, device contexts and text metrics; the TrueType flag against fontconfig's own listing.
 #include <vcl/Forms.h>
+#include <vcl/Graphics.h>
 #include <vcl/Windows.h>
 #include <vcl/WinFonts.h>
 
@@ -237,6 +238,54 @@ TEST(WinFonts, RequestedWidthSetsTheAverageCharacterWidth) {
   TEXTMETRICA tm = MetricsOf(lf);
   EXPECT_EQ(tm.tmAveCharWidth, 10);
   EXPECT_GE(tm.tmMaxCharWidth, 10);
+}
+
+// Each generated glyph is a box 700 units high from 50 units past its origin, on an advance of 600
+// units: at 50 pixels to the em a character's advance is 30 pixels, its cell 40 + 10 pixels high. Text in
+// the face is measured and drawn alike whatever its outlines: every box inked inside its own advance,
+// standing on the base line the cell's ascent puts it on.
+TEST(WinFonts, TextInAnInstalledFaceIsDrawnWhereItIsMeasured) {
+  const String faces[] = {"Arial", "Helvetica", LongAccented};
+  for (const String& face : faces) {
+    SCOPED_TRACE(face);
+    TBitmap bitmap(120, 70);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Font()->SetName(face);
+    canvas->Font()->SetHeight(-50);
+    canvas->Font()->SetColor(clBlack);
+    EXPECT_EQ(canvas->TextWidth("ABC"), 90);
+    EXPECT_EQ(canvas->TextHeight("ABC"), 50);
+    canvas->TextOut(5, 10, "ABC");
+    EXPECT_EQ(canvas->PenPos(), Point(95, 10));
+
+    // Columns inked along a row half way up the boxes: one run per character, inside its advance.
+    const int row = 10 + 40 - 17;
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      if (canvas->Pixel(x, row) == clWhite) continue;
+      if (runs.empty() || runs.back().second != x - 1)
+        runs.push_back({x, x});
+      else
+        runs.back().second = x;
+    }
+    ASSERT_EQ(runs.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_GE(runs[k].first, 5 + 30 * k + 2) << k;
+      EXPECT_LE(runs[k].first, 5 + 30 * k + 3) << k;
+      EXPECT_LT(runs[k].second, 5 + 30 * (k + 1)) << k;
+    }
+    // Rows inked: the boxes stand on the base line, 40 pixels below the cell's top.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < bitmap.Height(); ++y)
+      for (int x = 0; x < bitmap.Width(); ++x)
+        if (canvas->Pixel(x, y) != clWhite) {
+          if (top < 0) top = y;
+          bottom = y;
+        }
+    EXPECT_NEAR(top, 10 + 40 - 35, 1);
+    EXPECT_EQ(bottom, 10 + 40 - 1);
+  }
 }
 
 TEST(WinFonts, SelectObjectReturnsTheFontItReplaces) {

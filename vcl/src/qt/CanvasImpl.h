@@ -19,6 +19,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 
 #include <memory>
 
@@ -51,6 +52,8 @@ public:
 
   // A Qt font for the model's font, made again only when the font changes.
   const QFont& Font(const TFont& font);
+  // The face to draw the model's font from its file, when it can be (see FaceText.h); nullptr else.
+  const QRawFont* FaceFont(const TFont& font);
 
 private:
   enum class TMode { None, Image, Device, Borrowed };
@@ -61,4 +64,5 @@ private:
   QImage* FImage = nullptr;
   std::unique_ptr<TFont> FFontKey;
   QFont FFont;
+  QRawFont FFaceFont; // shares the kept face: valid while the canvas holds it
 };

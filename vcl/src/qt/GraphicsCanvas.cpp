@@ -5,12 +5,14 @@
 // rasteriser would do with end points; only ellipses, polygon interiors and text go through Qt's
 // shape drawing (aliased, except text).
 #include "qt/CanvasImpl.h"
+#include "qt/FaceText.h"
 #include "qt/GraphicsQt.h"
 
 #include <QFontMetrics>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cstdlib>
 #include <span>
 
@@ -82,8 +84,14 @@ const QFont& TCanvasImpl::Font(const TFont& font) {
     if (!FFontKey) FFontKey = std::make_unique<TFont>();
     FFontKey->Assign(&font);
     FFont = vclqt::ToQFont(font);
+    FFaceFont = vclqt::FaceFontFor(font);
   }
   return FFont;
+}
+
+const QRawFont* TCanvasImpl::FaceFont(const TFont& font) {
+  Font(font);
+  return FFaceFont.isValid() ? &FFaceFont : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -365,19 +373,45 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
 
 namespace {
 
+// One line of text as the canvas measures and draws it: from the face's file where it can be, else
+// through the toolkit's font. Measuring and drawing take the same way, so a text's advance and cell
+// are the same whether it is measured or drawn.
+struct TTextLine {
+  std::optional<vclqt::TFaceLine> Face;
+  int Width = 0, Ascent = 0, Height = 0;
+};
+
+TTextLine LayOutText(TCanvasImpl* impl, const TFont& font, const QString& text) {
+  TTextLine line;
+  if (const QRawFont* face = impl->FaceFont(font)) line.Face = vclqt::LayOutInFace(*face, text);
+  if (line.Face) {
+    line.Width = line.Face->Width;
+    line.Ascent = line.Face->Ascent;
+    line.Height = line.Face->Height;
+    return line;
+  }
+  QFontMetrics fm(impl->Font(font));
+  line.Width = fm.horizontalAdvance(text);
+  line.Ascent = fm.ascent();
+  line.Height = fm.height();
+  return line;
+}
+
 // Draws text with its cell's top-left at (x, y), over an opaque box of the brush colour unless the
 // brush is clear. Returns the text's advance.
 int DrawTextCell(QPainter* p, TCanvasImpl* impl, const TFont& font, const TBrush& brush, int x, int y,
                  const QString& text) {
-  const QFont& f = impl->Font(font);
-  QFontMetrics fm(f);
-  int width = fm.horizontalAdvance(text);
-  if (HasBrush(brush) && width > 0)
-    p->fillRect(QRect(x, y, width, fm.height()), vclqt::QtColor(brush.Color()));
-  p->setFont(f);
+  TTextLine line = LayOutText(impl, font, text);
+  if (HasBrush(brush) && line.Width > 0)
+    p->fillRect(QRect(x, y, line.Width, line.Height), vclqt::QtColor(brush.Color()));
   p->setPen(vclqt::QtColor(font.Color()));
-  p->drawText(QPoint(x, y + fm.ascent()), text);
-  return width;
+  if (line.Face) {
+    p->drawGlyphRun(QPointF(x, y + line.Ascent), line.Face->Run);
+  } else {
+    p->setFont(impl->Font(font));
+    p->drawText(QPoint(x, y + line.Ascent), text);
+  }
+  return line.Width;
 }
 
 } // namespace
@@ -385,8 +419,8 @@ int DrawTextCell(QPainter* p, TCanvasImpl* impl, const TFont& font, const TBrush
 void TCanvas::TextOut(int x, int y, const String& text) {
   QPainter* p = PainterOf(this);
   QString s = Utf8ToQString(text);
-  int width = p ? DrawTextCell(p, FImpl.get(), *FFont, *FBrush, x, y, s)
-                : QFontMetrics(FImpl->Font(*FFont)).horizontalAdvance(s);
+  int width =
+      p ? DrawTextCell(p, FImpl.get(), *FFont, *FBrush, x, y, s) : LayOutText(FImpl.get(), *FFont, s).Width;
   FPenPos = {x + width, y};
   if (p) OnChange(this);
 }
@@ -411,8 +445,8 @@ int TCanvas::TextHeight(const String& text) {
 }
 
 TPoint TCanvas::TextExtent(const String& text) {
-  QFontMetrics fm(FImpl->Font(*FFont));
-  return {fm.horizontalAdvance(Utf8ToQString(text)), fm.height()};
+  TTextLine line = LayOutText(FImpl.get(), *FFont, Utf8ToQString(text));
+  return {line.Width, line.Height};
 }
 
 void TCanvas::Draw(int x, int y, const TGraphic* graphic) {
