@@ -1,5 +1,6 @@
 #include <vcl/Controls.h>
 #include <vcl/Forms.h>
+#include <vcl/Menus.h>
 
 #include "Backend.h"
 
@@ -128,6 +129,7 @@ const TPropInfo& TControl::ControlProperty(std::string_view name) {
     P.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
     P.Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
     P.Boolean("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
+    P.Component("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
     P.Boolean("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Stored([](TObject* o) {
       return !static_cast<TControl*>(o)->ParentShowHint();
     });
@@ -376,6 +378,11 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   bool wasDown = FMouseDownInside;
   FMouseDownInside = false;
   OnMouseUp(this, button, shift, x, y);
+  // A right click asks for the context menu where it happened.
+  if (button == mbRight && x >= 0 && y >= 0 && x < FWidth && y < FHeight) {
+    ContextMenuRequested(ClientToScreen({x, y}));
+    return;
+  }
   if (button == mbLeft && wasDown && FControlStyle.Contains(csClickEvents) && x >= 0 && y >= 0 &&
       x < FWidth && y < FHeight)
     Click();

@@ -48,6 +48,8 @@ int VirtualKeyOf(int qtKey) {
     return VK_SPACE;
   case Qt::Key_F4:
     return VK_F4;
+  case Qt::Key_Menu:
+    return VK_APPS;
   default:
     break;
   }
@@ -212,6 +214,13 @@ void TVclWidget::keyPressEvent(QKeyEvent* e) {
   TWinControl* control = FControl;
   Guarded([&] { control->KeyDown(key, shift); });
   if (key == 0) return;
+  // The context-menu key asks for the focused control's menu, shown at its middle.
+  if (e->key() == Qt::Key_Menu) {
+    TPoint at = control->ClientToScreen({control->ClientWidth() / 2, control->ClientHeight() / 2});
+    bool shown = false;
+    Guarded([&] { shown = control->ContextMenuRequested(at); });
+    if (shown) return;
+  }
   // Keys a control leaves alone go to its form (Enter presses the default button).
   TWinControl* top = control;
   while (top->Parent())
