@@ -378,11 +378,6 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   bool wasDown = FMouseDownInside;
   FMouseDownInside = false;
   OnMouseUp(this, button, shift, x, y);
-  // A right click asks for the context menu where it happened.
-  if (button == mbRight && x >= 0 && y >= 0 && x < FWidth && y < FHeight) {
-    ContextMenuRequested(ClientToScreen({x, y}));
-    return;
-  }
   if (button == mbLeft && wasDown && FControlStyle.Contains(csClickEvents) && x >= 0 && y >= 0 &&
       x < FWidth && y < FHeight)
     Click();

@@ -56,6 +56,22 @@ const char* const MenuFormText = R"(object MenuForm1: TMenuForm
       Caption = 'Plain'
       PopupMenu = PopupMenu2
     end
+    object Button1: TButton
+      Left = 100
+      Top = 80
+      Width = 75
+      Height = 25
+      Caption = 'Go'
+      TabOrder = 0
+    end
+  end
+  object ListBox1: TListBox
+    Left = 220
+    Top = 10
+    Width = 70
+    Height = 120
+    PopupMenu = PopupMenu1
+    TabOrder = 1
   end
   object PopupMenu1: TPopupMenu
     OnPopup = MenuPopup
@@ -187,7 +203,8 @@ TEST(MenusFormFile, ItemsStandOnlyInsideMenusAndHoldNoControls) {
       {"object F: TMenuForm\n  object M: TPopupMenu\n    object N1: TMenuItem\n      object B: TButton\n"
        "      end\n    end\n  end\nend\n",
        "cannot stand inside TMenuItem"},
-      {"object F: TMenuForm\n  object P: TPanel\n    PopupMenu = P\n  end\nend\n", "PopupMenu"},
+      {"object F: TMenuForm\n  object P: TPanel\n    PopupMenu = P\n  end\nend\n",
+       "TPopupMenu for PopupMenu"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -249,10 +266,10 @@ TEST_F(Menus, ARightClickPopsUpTheMenuAtThePointerAndRunsTheChosenItem) {
   auto* panel = Find<TPanel>(Form.get(), "Panel1");
   auto* menu = Find<TPopupMenu>(Form.get(), "PopupMenu1");
   Answer = Find<TMenuItem>(Form.get(), "ByName1");
-  nativeinput::RightClick(panel, 150, 90);
+  nativeinput::RightClick(panel, 20, 90);
   ASSERT_EQ(Shown.size(), 1u);
   EXPECT_EQ(Shown[0].Menu, menu);
-  const TPoint expected = panel->ClientToScreen({150, 90});
+  const TPoint expected = panel->ClientToScreen({20, 90});
   EXPECT_EQ(Shown[0].At.X, expected.X);
   EXPECT_EQ(Shown[0].At.Y, expected.Y);
   EXPECT_EQ(Form->Popups, 1);
@@ -288,8 +305,12 @@ TEST_F(Menus, WhichMenuARequestPopsUp) {
        [&] { nativeinput::RightClick(panel, label->Left() + 2, label->Top() + 2); }, menu1},
       {"a graphic control's own menu", [&] { label->SetPopupMenu(menu2), menu2->SetAutoPopup(true); },
        [&] { nativeinput::RightClick(panel, label->Left() + 2, label->Top() + 2); }, menu2},
+      {"a native button without a menu pops up its parent's", [] {},
+       [&] { nativeinput::RightClick(Find<TButton>(Form.get(), "Button1"), 5, 5); }, menu1},
+      {"a native list box's own menu", [] {},
+       [&] { nativeinput::RightClick(Find<TListBox>(Form.get(), "ListBox1"), 5, 5); }, menu1},
       {"a menu without AutoPopup stays shut", [&] { menu1->SetAutoPopup(false); },
-       [&] { nativeinput::RightClick(panel, 150, 90); }, nullptr},
+       [&] { nativeinput::RightClick(panel, 20, 90); }, nullptr},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -97,14 +98,21 @@ void Click(TWinControl* window) {
 void RightClick(TWinControl* window, int x, int y) {
   QWidget* w = WidgetOf(window);
   const TPoint origin = window->Handle()->ClientOrigin;
-  QPointF local(x + origin.X, y + origin.Y);
-  QPointF global = w->mapToGlobal(local.toPoint());
+  const QPoint inWindow(x + origin.X, y + origin.Y);
+  const QPointF global = w->mapToGlobal(inWindow);
+  // The window system delivers to the innermost widget under the pointer (a list's viewport).
+  QWidget* hit = w->childAt(inWindow);
+  if (!hit) hit = w;
+  const QPointF local = hit->mapFrom(w, inWindow);
   QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton,
                     Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &press);
+  QCoreApplication::sendEvent(hit, &press);
+  // Then it asks for a context menu, as on a right press under X11.
+  QContextMenuEvent request(QContextMenuEvent::Mouse, local.toPoint(), global.toPoint());
+  QCoreApplication::sendEvent(hit, &request);
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton, Qt::NoButton,
                       Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &release);
+  QCoreApplication::sendEvent(hit, &release);
 }
 
 void PointerLeaves(TWinControl* window) {

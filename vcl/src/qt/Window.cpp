@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -194,6 +195,18 @@ void TVclWidget::mouseMoveEvent(QMouseEvent* e) {
   TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
   QPoint p = ClientPointOf(FControl, target, pos);
   Guarded([&] { target->MouseMove(shift, p.x(), p.y()); });
+}
+
+// The window system asks for a context menu on a right click (a native child without one passes the
+// request up here); the control under the pointer decides which menu comes up. The context-menu key is
+// taken in keyPressEvent.
+void TVclWidget::contextMenuEvent(QContextMenuEvent* e) {
+  if (!FControl || e->reason() != QContextMenuEvent::Mouse) return e->ignore();
+  TControl* target = ControlAt(FControl, e->pos() - ClientOriginOf(FControl));
+  const TPoint at{e->globalPos().x(), e->globalPos().y()};
+  bool shown = false;
+  Guarded([&] { shown = target->ContextMenuRequested(at); });
+  if (!shown) e->ignore();
 }
 
 void TVclWidget::leaveEvent(QEvent* e) {
