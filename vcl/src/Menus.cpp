@@ -40,8 +40,10 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
   if (!item) throw EInvalidOperation("Cannot insert a nil menu item");
   for (const TMenuItem* p = this; p; p = p->FParent)
     if (p == item) throw EInvalidOperation("A menu item cannot hold itself or an item above it");
+  // Checked before the item leaves its place, so that a refused insertion loses nothing.
+  const int room = item->FParent == this ? Count() - 1 : Count();
+  if (index < 0 || index > room) throw EListError("List index out of bounds (" + IntToStr(index) + ")");
   if (item->FParent) item->FParent->Remove(item);
-  if (index < 0 || index > Count()) throw EListError("List index out of bounds (" + IntToStr(index) + ")");
   FItems.insert(FItems.begin() + index, item);
   item->FParent = this;
 }
@@ -123,6 +125,27 @@ bool CanBeChosen(const TMenuItem* item, const TMenuItem* root) {
     if (!p->Enabled() || !p->Visible()) return false;
   return true;
 }
+// Tells whether a component was freed while it watched it.
+class TFreeWatch : public TComponent {
+public:
+  explicit TFreeWatch(TComponent* watched) : TComponent(nullptr), FWatched(watched) {
+    FreeNotification(watched);
+  }
+  ~TFreeWatch() override {
+    if (FWatched) RemoveFreeNotification(FWatched);
+  }
+  bool Freed() const { return FWatched == nullptr; }
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FWatched) FWatched = nullptr;
+  }
+
+private:
+  TComponent* FWatched;
+};
+
 } // namespace
 
 void SetPopupMenuHook(TPopupMenuHook hook) {
@@ -143,7 +166,10 @@ TPopupMenu::~TPopupMenu() {
 
 void TPopupMenu::SetPopupComponent(TComponent* c) {
   if (c == FPopupComponent) return;
-  if (FPopupComponent) FPopupComponent->RemoveFreeNotification(this);
+  // The link is shared with the control's PopupMenu reference: kept while that still names this menu.
+  auto* control = dynamic_cast<TControl*>(FPopupComponent);
+  if (FPopupComponent && !(control && control->PopupMenu() == this))
+    FPopupComponent->RemoveFreeNotification(this);
   FPopupComponent = c;
   if (c) c->FreeNotification(this);
 }
@@ -162,7 +188,11 @@ void TPopupMenu::Popup(int X, int Y) {
     // The hook answers as a person would: only with an item of this menu.
     if (chosen && chosen->Menu() != this) chosen = nullptr;
   } else {
-    chosen = ItemAt(root, backend::TrackPopupMenu(*root, {X, Y}));
+    // Timers and other windows go on while the menu is up; what they free must not be clicked.
+    TFreeWatch watch(this);
+    const std::vector<int> path = backend::TrackPopupMenu(*root, {X, Y});
+    if (watch.Freed()) return;
+    chosen = ItemAt(root, path);
   }
   if (chosen && CanBeChosen(chosen, root)) chosen->Click();
 }
@@ -172,7 +202,8 @@ void TPopupMenu::Popup(int X, int Y) {
 
 void TControl::SetPopupMenu(TPopupMenu* v) {
   if (v == FPopupMenu) return;
-  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+  // The link is shared with the menu's PopupComponent: kept while that still names this control.
+  if (FPopupMenu && FPopupMenu->PopupComponent() != this) FPopupMenu->RemoveFreeNotification(this);
   FPopupMenu = v;
   if (v) v->FreeNotification(this);
 }

@@ -246,6 +246,37 @@ TEST(MenusLifetime, AFreedItemLeavesItsMenuAndAFreedControlLeavesTheMenuAlone) {
   EXPECT_EQ(form->FindComponent("PopupMenu1"), nullptr);
 }
 
+// A control's PopupMenu and the menu's PopupComponent link the same two components: dropping one of
+// the references must leave the other one cleared when its component goes.
+TEST(MenusLifetime, EachReferenceIsClearedWhileTheOtherChanges) {
+  struct TCase {
+    const char* What;
+    bool FreeMenu; // else the panel is freed
+    std::function<void(TPanel*, TLabel*, TPopupMenu*, TPopupMenu*)> Change;
+  };
+  const TCase cases[] = {
+      {"the menu pops up for another control, then goes", true,
+       [](TPanel*, TLabel* label, TPopupMenu* menu, TPopupMenu*) { menu->SetPopupComponent(label); }},
+      {"the control names another menu, then goes", false,
+       [](TPanel* panel, TLabel*, TPopupMenu*, TPopupMenu* other) { panel->SetPopupMenu(other); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto form = ReadMenuForm();
+    auto* panel = Find<TPanel>(form.get(), "Panel1");
+    auto* menu = Find<TPopupMenu>(form.get(), "PopupMenu1");
+    menu->SetPopupComponent(panel);
+    c.Change(panel, Find<TLabel>(form.get(), "Label1"), menu, Find<TPopupMenu>(form.get(), "PopupMenu2"));
+    if (c.FreeMenu) {
+      delete menu;
+      EXPECT_EQ(panel->PopupMenu(), nullptr);
+    } else {
+      delete panel; // takes the label with it
+      EXPECT_EQ(menu->PopupComponent(), nullptr);
+    }
+  }
+}
+
 TEST(MenusLifetime, AnItemCannotHoldItselfOrAnItemAboveIt) {
   TPopupMenu menu(nullptr);
   auto* outer = new TMenuItem(&menu);
@@ -254,6 +285,8 @@ TEST(MenusLifetime, AnItemCannotHoldItselfOrAnItemAboveIt) {
   outer->Add(inner);
   EXPECT_THROW(inner->Add(outer), EInvalidOperation);
   EXPECT_THROW(inner->Add(inner), EInvalidOperation);
+  // A place out of range is refused before the item leaves where it stands.
+  EXPECT_THROW(menu.Items()->Insert(5, inner), EListError);
   EXPECT_EQ(inner->Parent(), outer);
   EXPECT_EQ(outer->Parent(), menu.Items());
 }
