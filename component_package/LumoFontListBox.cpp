@@ -23,6 +23,7 @@ VCL_IMPLEMENT_COMPONENT(TLumoFontListBox, TCustomListBox) {
   P.Add(ControlProperty("ParentColor")).Default(false);
   P.Add(WinControlProperty("ParentCtl3D"));
   P.Add(ControlProperty("ParentShowHint"));
+  P.Add(ControlProperty("PopupMenu"));
   P.Add(ControlProperty("ShowHint"));
   P.Add(WinControlProperty("TabOrder"));
   P.Add(WinControlProperty("TabStop")).Default(true);

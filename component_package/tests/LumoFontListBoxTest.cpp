@@ -208,6 +208,7 @@ TEST_F(FontListBox, PublishesOnlyItsOwnTable) {
                                   "ParentColor",
                                   "ParentCtl3D",
                                   "ParentShowHint",
+                                  "PopupMenu",
                                   "ShowHint",
                                   "TabOrder",
                                   "TabStop",

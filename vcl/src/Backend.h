@@ -4,7 +4,10 @@
 
 #include <vcl/Controls.h>
 
+#include <vector>
+
 class TCustomForm;
+class TMenuItem;
 
 namespace backend {
 
@@ -45,4 +48,10 @@ TRect ScreenRect();
 void ProcessMessages();
 void WaitAndProcessMessages();
 void EnsureApplication();
+
+// Menus: shows the visible items under `root` as a native pop-up menu at the screen point and waits
+// for the user. Returns the chosen item as the indexes leading to it from `root`, empty when the menu
+// was dismissed (the items may change while the menu is open, so no pointer comes back).
+std::vector<int> TrackPopupMenu(const TMenuItem& root, TPoint at);
+
 } // namespace backend

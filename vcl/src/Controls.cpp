@@ -1,5 +1,6 @@
 #include <vcl/Controls.h>
 #include <vcl/Forms.h>
+#include <vcl/Menus.h>
 
 #include "Backend.h"
 
@@ -128,6 +129,7 @@ const TPropInfo& TControl::ControlProperty(std::string_view name) {
     P.Boolean("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
     P.Boolean("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
     P.Boolean("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
+    P.Component("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
     P.Boolean("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Stored([](TObject* o) {
       return !static_cast<TControl*>(o)->ParentShowHint();
     });

@@ -55,6 +55,7 @@ VCL_IMPLEMENT_COMPONENT(TPanel, TCustomPanel) {
   P.Add(WinControlProperty("ParentCtl3D"));
   P.Add(ControlProperty("ParentFont"));
   P.Add(ControlProperty("ParentShowHint"));
+  P.Add(ControlProperty("PopupMenu"));
   P.Add(ControlProperty("ShowHint"));
   P.Add(WinControlProperty("TabOrder"));
   P.Add(WinControlProperty("TabStop"));
@@ -168,6 +169,7 @@ VCL_IMPLEMENT_COMPONENT(TShape, TGraphicControl) {
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("ParentShowHint"));
   P.Object("Pen", &TShape::Pen);
+  P.Add(ControlProperty("PopupMenu"));
   P.Enum("Shape", &TShape::Shape, &TShape::SetShape).Default(DefaultShape);
   P.Add(ControlProperty("ShowHint"));
   P.Add(ControlProperty("Visible"));
@@ -350,6 +352,7 @@ VCL_IMPLEMENT_COMPONENT(TImage, TGraphicControl) {
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("ParentShowHint"));
   P.Object("Picture", &TImage::Picture);
+  P.Add(ControlProperty("PopupMenu"));
   P.Add(ControlProperty("ShowHint"));
   P.Boolean("Stretch", &TImage::Stretch, &TImage::SetStretch).Default(DefaultStretch);
   P.Boolean("Transparent", &TImage::Transparent, &TImage::SetTransparent).Default(DefaultTransparent);

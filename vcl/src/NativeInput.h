@@ -4,6 +4,7 @@
 
 #include <vcl/StdCtrls.h>
 
+#include <functional>
 #include <vector>
 
 namespace nativeinput {
@@ -15,6 +16,8 @@ enum class TMouseAction { Move, Press, Release };
 void Mouse(TWinControl* window, TMouseAction action, int x, int y);
 // A left click in the middle of `window`.
 void Click(TWinControl* window);
+// A right click at client point (x, y) of `window`.
+void RightClick(TWinControl* window, int x, int y);
 // The pointer leaves `window`.
 void PointerLeaves(TWinControl* window);
 // A key pressed and released on `window`: a virtual key (VK_RETURN, VK_ESCAPE) or an upper-case
@@ -42,5 +45,16 @@ int NativeRowCount(TCustomListBox* list);
 String NativeRowText(TCustomListBox* list, int row);
 int NativeCurrentRow(TCustomListBox* list);
 void ChooseNativeRow(TCustomListBox* list, int row);
+
+// The next pop-up menu to come up, answered as a user does: `choose` gets the rows it shows and returns
+// the row to click, -1 to close the menu with Escape. A click that chooses nothing (a disabled row)
+// leaves the menu open; Escape then closes it, so no test waits for good.
+struct TMenuRow {
+  String Caption; // "-" for a separator line
+  bool Enabled;
+  bool Checked;
+  bool SubMenu;
+};
+void AnswerNextPopupMenu(std::function<int(const std::vector<TMenuRow>& rows)> choose);
 
 } // namespace nativeinput

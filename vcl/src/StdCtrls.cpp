@@ -178,6 +178,7 @@ VCL_IMPLEMENT_COMPONENT(TLabel, TCustomLabel) {
   P.Add(ControlProperty("ParentColor"));
   P.Add(ControlProperty("ParentFont"));
   P.Add(ControlProperty("ParentShowHint"));
+  P.Add(ControlProperty("PopupMenu"));
   P.Boolean("ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar).Default(DefaultShowAccelChar);
   P.Add(ControlProperty("ShowHint"));
   P.Boolean("Transparent", &TLabel::Transparent, &TLabel::SetTransparent).Default(DefaultTransparent);
@@ -350,6 +351,7 @@ VCL_IMPLEMENT_COMPONENT(TButton, TWinControl) {
   P.Integer("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(DefaultModalResult);
   P.Add(ControlProperty("ParentFont"));
   P.Add(ControlProperty("ParentShowHint"));
+  P.Add(ControlProperty("PopupMenu"));
   P.Add(ControlProperty("ShowHint"));
   P.Add(WinControlProperty("TabOrder"));
   P.Add(WinControlProperty("TabStop")).Default(true);
@@ -475,6 +477,7 @@ VCL_IMPLEMENT_COMPONENT(TListBox, TCustomListBox) {
   P.Add(WinControlProperty("ParentCtl3D"));
   P.Add(ControlProperty("ParentFont"));
   P.Add(ControlProperty("ParentShowHint"));
+  P.Add(ControlProperty("PopupMenu"));
   P.Add(ControlProperty("ShowHint"));
   P.Boolean("Sorted", &TListBox::Sorted, &TListBox::SetSorted).Default(DefaultSorted);
   P.Enum("Style", &TListBox::Style, &TListBox::SetStyle).Default(DefaultStyle);
@@ -730,6 +733,7 @@ VCL_IMPLEMENT_COMPONENT(TGroupBox, TCustomGroupBox) {
   P.Add(WinControlProperty("ParentCtl3D"));
   P.Add(ControlProperty("ParentFont"));
   P.Add(ControlProperty("ParentShowHint"));
+  P.Add(ControlProperty("PopupMenu"));
   P.Add(ControlProperty("ShowHint"));
   P.Add(WinControlProperty("TabOrder"));
   P.Add(WinControlProperty("TabStop"));

@@ -69,9 +69,10 @@ using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
 using TKeyEvent = TEvent<TObject*, int&, TShiftState>;
 using TKeyPressEvent = TEvent<TObject*, char&>;
 
-constexpr int VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32, VK_F4 = 115;
+constexpr int VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32, VK_APPS = 93, VK_F4 = 115;
 
 class TWinControl;
+class TPopupMenu;
 struct TWindowImpl; // backend window record, private to vcl/src
 using HWND = TWindowImpl*;
 
@@ -135,6 +136,9 @@ class TControl : public TComponent {
   void SetHint(const String& v) { FHint = v; }
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor c);
+  // The menu a right click or the context-menu key pops up; cleared when the menu is freed.
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* v);
 
   static constexpr TDragMode DefaultDragMode = dmManual;
   static constexpr TCursor DefaultDragCursor = crDrag;
@@ -212,8 +216,12 @@ class TControl : public TComponent {
   // The pointer came over the control / left it (flat buttons show their frame meanwhile).
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}
+  // The user asked for a context menu at `screen`: the PopupMenu of this control, or else of the
+  // nearest parent that has one, pops up there when its AutoPopup is set. True when one did.
+  bool ContextMenuRequested(TPoint screen);
 
 protected:
+  void Notification(TComponent* component, TOperation operation) override;
   virtual void TextChanged() { Invalidate(); }
   virtual void FontChanged();
   virtual void ColorChanged() { Invalidate(); }
@@ -248,6 +256,7 @@ private:
   bool FParentShowHint = true;
   String FHint;
   TCursor FCursor = crDefault;
+  TPopupMenu* FPopupMenu = nullptr;
   TDragMode FDragMode = DefaultDragMode;
   TCursor FDragCursor = DefaultDragCursor;
   String FText;

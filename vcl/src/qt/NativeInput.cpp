@@ -7,10 +7,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 // The window system's key entry (what a keyboard's key goes through, shortcuts included).
@@ -45,6 +49,8 @@ int QtKeyOf(int key) {
     return Qt::Key_Space;
   case VK_F4:
     return Qt::Key_F4;
+  case VK_APPS:
+    return Qt::Key_Menu;
   default:
     return key; // letters and digits: the same codes
   }
@@ -87,6 +93,26 @@ void Click(TWinControl* window) {
   QPoint middle(window->ClientWidth() / 2, window->ClientHeight() / 2);
   Mouse(window, TMouseAction::Press, middle.x(), middle.y());
   Mouse(window, TMouseAction::Release, middle.x(), middle.y());
+}
+
+void RightClick(TWinControl* window, int x, int y) {
+  QWidget* w = WidgetOf(window);
+  const TPoint origin = window->Handle()->ClientOrigin;
+  const QPoint inWindow(x + origin.X, y + origin.Y);
+  const QPointF global = w->mapToGlobal(inWindow);
+  // The window system delivers to the innermost widget under the pointer (a list's viewport).
+  QWidget* hit = w->childAt(inWindow);
+  if (!hit) hit = w;
+  const QPointF local = hit->mapFrom(w, inWindow);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(hit, &press);
+  // Then it asks for a context menu, as on a right press under X11.
+  QContextMenuEvent request(QContextMenuEvent::Mouse, local.toPoint(), global.toPoint());
+  QCoreApplication::sendEvent(hit, &request);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(hit, &release);
 }
 
 void PointerLeaves(TWinControl* window) {
@@ -161,6 +187,55 @@ int NativeCurrentRow(TCustomListBox* list) {
 
 void ChooseNativeRow(TCustomListBox* list, int row) {
   ListOf(list)->setCurrentRow(row);
+}
+
+namespace {
+
+void SendMouse(QMenu* menu, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(at), QPointF(menu->mapToGlobal(at)), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(menu, &event);
+}
+
+void SendEscape(QMenu* menu) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(menu, &press);
+}
+
+// Looks for the menu on each turn of the event loop the menu runs, a bounded number of times: a menu
+// that never comes up must not leave a check behind for good.
+void WhenMenuIsUp(std::function<void(QMenu*)> act, int turnsLeft) {
+  QTimer::singleShot(0, QCoreApplication::instance(), [act = std::move(act), turnsLeft]() mutable {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      act(menu);
+    } else if (turnsLeft > 0) {
+      WhenMenuIsUp(std::move(act), turnsLeft - 1);
+    }
+  });
+}
+
+} // namespace
+
+void AnswerNextPopupMenu(std::function<int(const std::vector<TMenuRow>& rows)> choose) {
+  WhenMenuIsUp(
+      [choose = std::move(choose)](QMenu* menu) {
+        const QList<QAction*> actions = menu->actions();
+        std::vector<TMenuRow> rows;
+        for (QAction* a : actions)
+          rows.push_back({a->isSeparator() ? String("-") : QStringToUtf8(a->text()), a->isEnabled(),
+                          a->isChecked(), a->menu() != nullptr});
+        const int row = choose(rows);
+        if (row < 0 || row >= static_cast<int>(actions.size())) {
+          SendEscape(menu);
+          return;
+        }
+        const QPoint at = menu->actionGeometry(actions[row]).center();
+        SendMouse(menu, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        SendMouse(menu, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(menu, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        QPointer<QMenu> still(menu);
+        if (still && still->isVisible()) SendEscape(still);
+      },
+      1000);
 }
 
 } // namespace nativeinput

@@ -8,6 +8,7 @@
 #include "qt/WindowImpl.h"
 
 #include <QAbstractItemDelegate>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -18,6 +19,15 @@
 #include <QStylePainter>
 
 namespace {
+
+// A native control hears of a request for its context menu (a right click, the context-menu key) from
+// the toolkit; the model decides which menu, if any, comes up. Unanswered, it goes on to the parent.
+void RequestContextMenu(TControl* control, QContextMenuEvent* e) {
+  bool shown = false;
+  const TPoint at{e->globalPos().x(), e->globalPos().y()};
+  if (control) vclqt::Guarded([&] { shown = control->ContextMenuRequested(at); });
+  if (!shown) e->ignore();
+}
 
 QWidget* ParentWidget(TWinControl* control) {
   vclqt::EnsureApplication();
@@ -70,6 +80,8 @@ protected:
     }
     QPushButton::keyPressEvent(e);
   }
+
+  void contextMenuEvent(QContextMenuEvent* e) override { RequestContextMenu(FControl, e); }
 
 private:
   TButton* FControl;
@@ -142,6 +154,8 @@ protected:
     QListWidget::resizeEvent(e);
     doItemsLayout();
   }
+
+  void contextMenuEvent(QContextMenuEvent* e) override { RequestContextMenu(FControl, e); }
 
 private:
   TCustomListBox* FControl;

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -48,6 +49,8 @@ int VirtualKeyOf(int qtKey) {
     return VK_SPACE;
   case Qt::Key_F4:
     return VK_F4;
+  case Qt::Key_Menu:
+    return VK_APPS;
   default:
     break;
   }
@@ -194,6 +197,18 @@ void TVclWidget::mouseMoveEvent(QMouseEvent* e) {
   Guarded([&] { target->MouseMove(shift, p.x(), p.y()); });
 }
 
+// The window system asks for a context menu on a right click (a native child without one passes the
+// request up here); the control under the pointer decides which menu comes up. The context-menu key is
+// taken in keyPressEvent.
+void TVclWidget::contextMenuEvent(QContextMenuEvent* e) {
+  if (!FControl || e->reason() != QContextMenuEvent::Mouse) return e->ignore();
+  TControl* target = ControlAt(FControl, e->pos() - ClientOriginOf(FControl));
+  const TPoint at{e->globalPos().x(), e->globalPos().y()};
+  bool shown = false;
+  Guarded([&] { shown = target->ContextMenuRequested(at); });
+  if (!shown) e->ignore();
+}
+
 void TVclWidget::leaveEvent(QEvent* e) {
   if (gHoverWindow == this) SetHoverTarget(nullptr, nullptr);
   QWidget::leaveEvent(e);
@@ -212,6 +227,13 @@ void TVclWidget::keyPressEvent(QKeyEvent* e) {
   TWinControl* control = FControl;
   Guarded([&] { control->KeyDown(key, shift); });
   if (key == 0) return;
+  // The context-menu key asks for the focused control's menu, shown at its middle.
+  if (e->key() == Qt::Key_Menu) {
+    TPoint at = control->ClientToScreen({control->ClientWidth() / 2, control->ClientHeight() / 2});
+    bool shown = false;
+    Guarded([&] { shown = control->ContextMenuRequested(at); });
+    if (shown) return;
+  }
   // Keys a control leaves alone go to its form (Enter presses the default button).
   TWinControl* top = control;
   while (top->Parent())
