@@ -2,6 +2,8 @@
 
 #include "ModuleTables.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -411,6 +413,14 @@ void RegisterComponents(const String& page, std::initializer_list<const TMetaCla
                              [&](const TPaletteEntry& e) { return e.Class == c && e.Page == page; });
     if (!known) palette.push_back({page, c});
   }
+}
+
+// The module is the loaded file the address lies in; kept here, beside the registries that ask it,
+// so that the model's core needs nothing of the resource routines.
+HMODULE FindHInstance(const void* address) {
+  Dl_info info{};
+  if (!address || !dladdr(address, &info)) return nullptr;
+  return info.dli_fbase;
 }
 
 void RemovePaletteEntriesOf(HMODULE module) {

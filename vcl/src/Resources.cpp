@@ -131,12 +131,6 @@ std::vector<TResource> ParseResourceTable(std::string_view table, const String& 
   return list;
 }
 
-HMODULE FindHInstance(const void* address) {
-  Dl_info info{};
-  if (!address || !dladdr(address, &info)) return nullptr;
-  return info.dli_fbase;
-}
-
 void RegisterModule(TLibModule* module) {
   TModuleEntry entry;
   if (!module->Resources.empty()) entry.Resources = ParseResourceTable(module->Resources, "module");
