@@ -361,6 +361,20 @@ const char* const TrickyNames[] = {"it's \"quoted\"", "with space", "dot.ted", "
                                    "\xC3\x9C"
                                    "ber\xE6\x97\xA5"};
 
+// A table of a tricky name holds two fields: the key "NAME col" (VARCHAR(9)) at `keyAt`, and a plain one.
+void ExpectTrickyTable(const char* database, const char* name, int keyAt, const char* row) {
+  TTable t(nullptr);
+  t.SetDatabaseName(database);
+  t.SetTableName(name);
+  t.Open();
+  ASSERT_EQ(t.FieldCount(), 2) << name;
+  EXPECT_EQ(t.Fields(keyAt)->FieldName(), String(name) + " col");
+  EXPECT_EQ(t.Fields(keyAt)->Size(), 9);
+  EXPECT_TRUE(t.Fields(keyAt)->IsIndexField()) << name;
+  EXPECT_FALSE(t.Fields(1 - keyAt)->IsIndexField()) << name;
+  EXPECT_EQ(Rows(t), (std::vector<String>{row})) << name;
+}
+
 TEST_F(Engine, SqliteTrickyIdentifiersReadRight) {
   std::string sql;
   for (const char* name : TrickyNames) {
@@ -377,18 +391,8 @@ TEST_F(Engine, SqliteTrickyIdentifiersReadRight) {
   std::vector<String> expected(std::begin(TrickyNames), std::end(TrickyNames));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Tables("Tricky"), expected);
-  for (const char* name : TrickyNames) {
-    TTable t(nullptr);
-    t.SetDatabaseName("Tricky");
-    t.SetTableName(name);
-    t.Open();
-    ASSERT_EQ(t.FieldCount(), 2) << name;
-    EXPECT_EQ(t.Fields(0)->FieldName(), String(name) + " col");
-    EXPECT_EQ(t.Fields(0)->Size(), 9);
-    EXPECT_TRUE(t.Fields(0)->IsIndexField()) << name;
-    EXPECT_FALSE(t.Fields(1)->IsIndexField()) << name;
-    EXPECT_EQ(Rows(t), (std::vector<String>{"v|1"})) << name;
-  }
+  for (const char* name : TrickyNames)
+    ExpectTrickyTable("Tricky", name, 0, "v|1");
 }
 
 TEST_F(Engine, AMissingTableOfAnAliasNamesTableAndAlias) {
@@ -613,18 +617,8 @@ TEST_F(Postgres, TrickyIdentifiersAndKeyFlagsReadRight) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Tables("Pg"), expected);
 
-  for (const char* name : TrickyNames) {
-    TTable t(nullptr);
-    t.SetDatabaseName("Pg");
-    t.SetTableName(name);
-    t.Open();
-    ASSERT_EQ(t.FieldCount(), 2) << name;
-    EXPECT_EQ(t.Fields(1)->FieldName(), String(name) + " col");
-    EXPECT_EQ(t.Fields(1)->Size(), 9);
-    EXPECT_FALSE(t.Fields(0)->IsIndexField()) << name;
-    EXPECT_TRUE(t.Fields(1)->IsIndexField()) << name;
-    EXPECT_EQ(Rows(t), (std::vector<String>{"1|v"})) << name;
-  }
+  for (const char* name : TrickyNames)
+    ExpectTrickyTable("Pg", name, 1, "1|v");
   TTable t(nullptr);
   t.SetDatabaseName("Pg");
   t.SetTableName("nokey");
