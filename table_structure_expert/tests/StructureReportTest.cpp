@@ -4,10 +4,11 @@
 #include "StructureTable.h"
 #include "frmTableStructureReport.h"
 
+#include <PdfText.h>
 #include <PgCluster.h>
+#include <SqliteExec.h>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -27,29 +28,6 @@ void WriteFile(const fs::path& path, const std::string& text) {
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void SqliteExec(const fs::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-  std::string message = error ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << message;
-}
-
-String PdfText(const fs::path& pdf) {
-  String command = "pdftotext -layout '" + pdf.string() + "' -";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  String out;
-  std::array<char, 4096> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-    out.append(buffer.data(), n);
-  pclose(pipe);
-  return out;
 }
 
 // One schema, written so both engines take it: keys, a table without a key, names past the cuts, a
@@ -351,7 +329,7 @@ TEST_F(StructureReport, ThePdfReadsBackAsTheReport) {
   Collect("Lite", kAllTables);
   TfrmTableStructureReport form(Owner.get());
   form.qrTableStructure->ExportToPdf((Dir / "report.pdf").string());
-  String text = PdfText(Dir / "report.pdf");
+  String text = PdfText((Dir / "report.pdf").string());
   for (const char* expected :
        {"Table Structures", "Field Name", "Field Type", "Field Size", "Key", "Table Name:", "orders", "alpha",
         "String", "30", "Tricky \"Q\" .dot Ünï", "o'quote.x", "empty_names_table_with_a_", "1234"})

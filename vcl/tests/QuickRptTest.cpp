@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <PdfText.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -362,18 +364,6 @@ TEST(QuickReportSettings, BandsAndTextsReadFromAFormFileAndWriteBackTheSame) {
 // ---------------------------------------------------------------------------------------------------------
 // Output
 
-String ReadPdfText(const String& path) {
-  String command = "pdftotext -layout '" + path + "' -";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  String out;
-  std::array<char, 4096> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-    out.append(buffer.data(), n);
-  pclose(pipe);
-  return out;
-}
-
 struct TTempDir {
   TTempDir() {
     char pattern[] = "/tmp/qrtestXXXXXX";
@@ -388,7 +378,7 @@ TEST(QuickReportOutput, PdfHoldsThePagesAsText) {
   TTempDir dir;
   String path = dir.Path + "/report.pdf";
   f.Report->ExportToPdf(path);
-  String text = ReadPdfText(path);
+  String text = PdfText(path);
   EXPECT_NE(text.find("Table Structures"), String::npos) << text;
   EXPECT_NE(text.find("12/17/26"), String::npos);
   EXPECT_NE(text.find("T2"), String::npos);
@@ -465,7 +455,7 @@ TEST(QuickReportPreview, NavigatesPagesAndPrintWithoutPrinterLosesNothing) {
             (std::vector<String>{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3", "Page 2 of 3", "Page 1 of 3"}));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("No printer is configured"), String::npos);
-  EXPECT_NE(ReadPdfText(dir.Path + "/saved.pdf").find("Table Structures"), String::npos);
+  EXPECT_NE(PdfText(dir.Path + "/saved.pdf").find("Table Structures"), String::npos);
 }
 
 } // namespace
