@@ -125,9 +125,9 @@ void TField::SetValue(TFieldValue v) {
 }
 
 String TField::AsString() const {
-  if (auto* i = std::get_if<int64_t>(&FValue)) return IntToStr(*i);
-  if (auto* d = std::get_if<double>(&FValue)) return FloatText(*d);
-  if (auto* s = std::get_if<String>(&FValue)) return *s;
+  if (auto* i = std::get_if<int64_t>(&Value())) return IntToStr(*i);
+  if (auto* d = std::get_if<double>(&Value())) return FloatText(*d);
+  if (auto* s = std::get_if<String>(&Value())) return *s;
   return {};
 }
 
@@ -148,9 +148,9 @@ void TField::SetAsString(const String& v) {
 }
 
 bool TField::AsBoolean() const {
-  if (auto* i = std::get_if<int64_t>(&FValue)) return *i != 0;
-  if (auto* d = std::get_if<double>(&FValue)) return *d != 0;
-  if (auto* s = std::get_if<String>(&FValue)) {
+  if (auto* i = std::get_if<int64_t>(&Value())) return *i != 0;
+  if (auto* d = std::get_if<double>(&Value())) return *d != 0;
+  if (auto* s = std::get_if<String>(&Value())) {
     if (SameText(*s, "True") || *s == "1") return true;
     if (SameText(*s, "False") || *s == "0" || s->empty()) return false;
     ConversionError("boolean", *s);
@@ -164,12 +164,12 @@ void TField::SetAsBoolean(bool v) {
 }
 
 int64_t TField::AsInteger() const {
-  if (auto* i = std::get_if<int64_t>(&FValue)) return *i;
-  if (auto* d = std::get_if<double>(&FValue)) {
+  if (auto* i = std::get_if<int64_t>(&Value())) return *i;
+  if (auto* d = std::get_if<double>(&Value())) {
     if (!std::isfinite(*d) || std::fabs(*d) >= 9.2e18) ConversionError("integer", FloatText(*d));
     return static_cast<int64_t>(std::llround(*d));
   }
-  if (auto* s = std::get_if<String>(&FValue)) {
+  if (auto* s = std::get_if<String>(&Value())) {
     int64_t i = 0;
     if (!ParseInteger(*s, i)) ConversionError("integer", *s);
     return i;
@@ -184,9 +184,9 @@ void TField::SetAsInteger(int64_t v) {
 }
 
 double TField::AsFloat() const {
-  if (auto* i = std::get_if<int64_t>(&FValue)) return static_cast<double>(*i);
-  if (auto* d = std::get_if<double>(&FValue)) return *d;
-  if (auto* s = std::get_if<String>(&FValue)) {
+  if (auto* i = std::get_if<int64_t>(&Value())) return static_cast<double>(*i);
+  if (auto* d = std::get_if<double>(&Value())) return *d;
+  if (auto* s = std::get_if<String>(&Value())) {
     double d = 0;
     if (!ParseFloat(*s, d)) ConversionError("floating point value", *s);
     return d;
@@ -437,7 +437,8 @@ void TDataSet::DoOpen() {
     if (FFields.empty()) CreateDefaultFields();
     BindFields();
     FState = dsBrowse;
-    First();
+    FEof = FBof = true;
+    FFirstPending = true;
   } catch (...) {
     FState = dsInactive;
     try {
@@ -459,6 +460,7 @@ void TDataSet::DoClose() {
   if (FState == dsInsert || FState == dsEdit) FState = dsBrowse; // an unposted record is dropped
   FState = dsInactive;
   FEof = FBof = true;
+  FFirstPending = false;
   InternalClose();
   for (TField* f : FFields)
     f->Bind(0), f->SetData({});
@@ -537,7 +539,14 @@ void TDataSet::ClearFields() {
     f->SetData({});
 }
 
+void TDataSet::ReadFirstNow() const {
+  // Data sets are never made const: a const question (Eof, a field's value) may move one to the
+  // record it was about to show anyway.
+  const_cast<TDataSet*>(this)->First();
+}
+
 void TDataSet::First() {
+  FFirstPending = false;
   CheckBrowseMode();
   FBof = true;
   FEof = !InternalFirst();
@@ -546,6 +555,7 @@ void TDataSet::First() {
 
 void TDataSet::Next() {
   CheckBrowseMode();
+  ReadPendingFirst();
   if (FEof) return;
   if (InternalNext())
     FBof = false;
@@ -554,6 +564,7 @@ void TDataSet::Next() {
 }
 
 void TDataSet::Last() {
+  FFirstPending = false;
   CheckBrowseMode();
   FBof = !InternalFirst();
   if (FBof) ClearFields();
@@ -569,6 +580,8 @@ int TDataSet::RecordCount() const {
 
 void TDataSet::Append() {
   CheckBrowseMode();
+  // After Post the data set stands where it stood before Append: on its first record when just opened.
+  ReadPendingFirst();
   ClearFields();
   FState = dsInsert;
 }

@@ -103,7 +103,9 @@ class TTable : public TDataSet {
   void AddIndex(const String& name, const String& fields, TIndexOptions options);
   // Removes the table's file. Local table files only.
   void DeleteTable();
-  // The file of a local table ("" for a table of an alias).
+  // The file of a local table ("" for a table of an alias). A name without an extension stands for
+  // NAME.DB or, when that is not there, a file whose extension differs in letter case only
+  // (NAME.db), which is how a folder's listing offers it.
   String TableFilePath() const;
 
 protected:

@@ -85,8 +85,9 @@ class TField : public TComponent {
   bool Required() const { return FRequired; }
   void SetRequired(bool v) { FRequired = v; }
 
-  bool IsNull() const { return std::holds_alternative<std::monostate>(FValue); }
-  const TFieldValue& Value() const { return FValue; }
+  bool IsNull() const { return std::holds_alternative<std::monostate>(Value()); }
+  // The value in the current record (reading it reads the first record of a data set just opened).
+  const TFieldValue& Value() const;
   // Assigning a value needs the data set in edit or insert state (EDatabaseError otherwise).
   void SetValue(TFieldValue v);
   void Clear() { SetValue(std::monostate{}); }
@@ -247,6 +248,9 @@ class TDataSet : public TComponent {
 
   bool Active() const { return FState != dsInactive; }
   void SetActive(bool v);
+  // Opening reads the field definitions; the first record is read when first asked for (Eof, Bof, a
+  // field's value, moving or appending), so a data set opened only to learn its fields reads no
+  // record. An engine's error reading that record surfaces there.
   void Open() { SetActive(true); }
   void Close() { SetActive(false); }
   TDataSetState State() const { return FState; }
@@ -257,8 +261,14 @@ class TDataSet : public TComponent {
   void Next();
   // Moves to the last record (reading through the others); Eof is then true.
   void Last();
-  bool Eof() const { return FEof; }
-  bool Bof() const { return FBof; }
+  bool Eof() const {
+    ReadPendingFirst();
+    return FEof;
+  }
+  bool Bof() const {
+    ReadPendingFirst();
+    return FBof;
+  }
   // The number of records, as the data set knows it (-1 when it cannot tell).
   int RecordCount() const;
 
@@ -316,6 +326,12 @@ protected:
   void ClearFields();
 
 private:
+  friend class TField;
+  // Reads the first record of a data set just opened, once, when something asks for it.
+  void ReadPendingFirst() const {
+    if (FFirstPending) ReadFirstNow();
+  }
+  void ReadFirstNow() const;
   void DoOpen();
   void DoClose();
   void CreateDefaultFields();
@@ -323,11 +339,17 @@ private:
   void FreeDefaultFields();
   TDataSetState FState = dsInactive;
   bool FEof = true, FBof = true;
+  bool FFirstPending = false;
   bool FStreamedActive = false;
   std::vector<TField*> FFields;
   std::vector<TFieldDef> FFieldDefs;
   std::vector<int> FIndexFieldNos;
 };
+
+inline const TFieldValue& TField::Value() const {
+  if (FDataSet) FDataSet->ReadPendingFirst();
+  return FValue;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Data sources: what data-aware controls and reports are bound to.

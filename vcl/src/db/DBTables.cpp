@@ -30,6 +30,29 @@ bool HasDbExtension(std::string_view name) {
   return name.size() > 3 && SameText(name.substr(name.size() - 3), ".DB");
 }
 
+// The file of the table `file` + ".DB": that file when it is there, else the plain file whose
+// extension differs in letter case only ("x.db"), so that every table a folder's listing offers
+// opens by the name listed. Of several such files the first by name; with none, `file` + ".DB".
+String LocalTableFile(const String& file) {
+  String exact = file + ".DB";
+  struct stat st;
+  if (lstat(exact.c_str(), &st) == 0) return exact;
+  String folder = ExtractFilePath(file);
+  String base = ExtractFileName(file);
+  TDirectoryListing dir;
+  if (!dir.Open(folder.empty() ? String(".") : folder) || !dir.Read()) return exact;
+  std::vector<String> found;
+  for (int i = 0; i < dir.Count(); ++i) {
+    std::string_view name = dir.Name(i);
+    if (dir.Attr(i) & (faDirectory | faSymLink | faSysFile) || name.size() != base.size() + 3 ||
+        name.substr(0, base.size()) != base || !HasDbExtension(name))
+      continue;
+    found.emplace_back(name);
+  }
+  if (found.empty()) return exact;
+  return folder + *std::min_element(found.begin(), found.end());
+}
+
 // Whether the engine's words say that a key was posted twice.
 bool IsKeyViolation(const String& message) {
   return message.find("UNIQUE constraint failed") != String::npos ||
@@ -177,8 +200,12 @@ void TSession::GetTableNames(const String& databaseName, const String& pattern, 
         String name = extensions ? String(file) : String(file.substr(0, file.size() - 3));
         if (mask.Matches(name, false)) names.push_back(name);
       }
-      std::sort(names.begin(), names.end(),
-                [](const String& a, const String& b) { return CompareText(a, b) < 0; });
+      // "x.DB" and "x.db" are one table "x" (the one that opens by that name).
+      std::sort(names.begin(), names.end(), [](const String& a, const String& b) {
+        int c = CompareText(a, b);
+        return c != 0 ? c < 0 : a < b;
+      });
+      names.erase(std::unique(names.begin(), names.end()), names.end());
     } else {
       for (String& name : Connection(databaseName)->TableNames(systemTables))
         if (mask.Matches(name, false)) names.push_back(std::move(name));
@@ -260,16 +287,16 @@ bool TTable::IsLocal() const {
 
 String TTable::TableFilePath() const {
   if (FTableName.empty()) DatabaseError("No table name given for " + DisplayName());
-  String file = FTableName;
-  if (ExtractFileName(file).find('.') == String::npos) file += ".DB";
-  if (FDatabaseName.empty()) return file;
+  bool extension = ExtractFileName(FTableName).find('.') != String::npos;
+  if (FDatabaseName.empty()) return extension ? FTableName : LocalTableFile(FTableName);
   const TAliasInfo* info = Session->FindDatabase(FDatabaseName);
   if (!info || info->Driver != TDriver::Standard) return {};
   // A table of an alias is a file of its folder, never a path leading elsewhere.
   if (FTableName.find('/') != String::npos || FTableName == "." || FTableName == "..")
     DatabaseError("Table name '" + FTableName + "' of '" + FDatabaseName + "' holds a path");
   EnsureSample(*info);
-  return IncludeTrailingPathDelimiter(info->Path) + file;
+  String file = IncludeTrailingPathDelimiter(info->Path) + FTableName;
+  return extension ? file : LocalTableFile(file);
 }
 
 std::shared_ptr<TConnection> TTable::OpenConnection(bool) {
@@ -403,7 +430,7 @@ void TTable::CreateTable() {
   try {
     CreateLocalTable(path, inner, columns);
   } catch (const TEngineFailure& e) {
-    EngineError(e.what());
+    throw EDBEngineError("Cannot create table " + Describe() + ": " + e.what());
   }
 }
 

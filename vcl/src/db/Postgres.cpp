@@ -1,13 +1,16 @@
 // PostgreSQL through libpq. The catalog is read from pg_catalog with every name passed as a bound
 // parameter; table and column names reach SQL text only through PQescapeIdentifier. Rows are read
-// through a server-side cursor a batch at a time, so opening a large table costs one batch.
+// through a server-side cursor a batch at a time, declared at the first fetch, so opening a large
+// table costs one batch and a table opened only for its fields costs none.
 #include "DbEngine.h"
 
 #include <libpq-fe.h>
+#include <vcl/Windows.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <map>
 
 namespace DbEngine {
 
@@ -124,49 +127,132 @@ public:
     return names;
   }
 
+  // A table's columns and key come from the catalog cache while it is fresh. The first table
+  // described is read alone; a second soon after means a walk over tables has begun, and the whole
+  // catalog is read at once, so a walk over many tables costs one round trip instead of one each.
+  // The cache lives a short while only: a table changed by another program shows again after it.
+  // Names the cache does not hold (created since, or qualified differently) are read alone.
   TTableInfo Describe(const String& table) override {
-    // A name the search path reaches wins; else "schema.table" split at its first dot. One round
-    // trip: the relation, its columns and each column's place in the primary key.
+    DWORD now = GetTickCount();
+    if (FCatalog.Loaded && now - FCatalog.LoadedAt >= FCatalog.Lifetime) FCatalog = {};
+    if (!FCatalog.Loaded && FCatalog.Asked && now - FCatalog.AskedAt < CatalogLifetimeMs) LoadCatalog(now);
+    if (FCatalog.Loaded) {
+      auto it = FCatalog.Tables.find(table);
+      if (it != FCatalog.Tables.end()) return it->second;
+    } else {
+      FCatalog.Asked = true;
+      FCatalog.AskedAt = now;
+    }
+    return DescribeOne(table);
+  }
+
+  // One round trip: the relation, its columns and each column's place in the primary key. A name
+  // the search path reaches wins; else "schema.table" split at its first dot.
+  TTableInfo DescribeOne(const String& table) {
     size_t dot = table.find('.');
     bool split = dot != String::npos;
     String schema = split ? table.substr(0, dot) : String();
     String rel = split ? table.substr(dot + 1) : String();
-    TResult r = Run("WITH rel AS (SELECT c.oid, n.nspname, c.relname FROM pg_catalog.pg_class c "
-                    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                    "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND ((c.relname = $1 AND "
-                    "pg_catalog.pg_table_is_visible(c.oid)) OR (n.nspname = $2 AND c.relname = $3)) "
-                    "ORDER BY (c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid)) DESC LIMIT 1) "
-                    "SELECT rel.nspname, rel.relname, a.attnum, a.attname, COALESCE(bt.typname, ty.typname), "
-                    "CASE WHEN ty.typtype = 'd' THEN ty.typtypmod ELSE a.atttypmod END, a.attnotnull, "
-                    "a.attidentity <> '' OR COALESCE(pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE "
-                    "'nextval(%', false), "
-                    "pg_catalog.format_type(a.atttypid, a.atttypmod), "
-                    "(SELECT k.ord FROM pg_catalog.pg_index i, unnest(i.indkey::int2[]) WITH ORDINALITY AS "
-                    "k(attnum, ord) "
-                    " WHERE i.indrelid = rel.oid AND i.indisprimary AND k.attnum = a.attnum LIMIT 1) "
-                    "FROM rel LEFT JOIN pg_catalog.pg_attribute a "
-                    "  ON a.attrelid = rel.oid AND a.attnum > 0 AND NOT a.attisdropped "
-                    "LEFT JOIN pg_catalog.pg_type ty ON ty.oid = a.atttypid "
-                    "LEFT JOIN pg_catalog.pg_type bt ON ty.typtype = 'd' AND bt.oid = ty.typbasetype "
-                    "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
-                    "ORDER BY a.attnum",
-                    {table.c_str(), split ? schema.c_str() : nullptr, split ? rel.c_str() : nullptr});
+    TResult r =
+        Run(CatalogQuery("SELECT c.oid, n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid) "
+                         "AS visible FROM pg_catalog.pg_class c "
+                         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                         "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND ((c.relname = $1 AND "
+                         "pg_catalog.pg_table_is_visible(c.oid)) OR (n.nspname = $2 AND c.relname = $3)) "
+                         "ORDER BY (c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid)) DESC "
+                         "LIMIT 1"),
+            {table.c_str(), split ? schema.c_str() : nullptr, split ? rel.c_str() : nullptr});
     if (PQntuples(r.get()) == 0) throw TEngineFailure("relation \"" + table + "\" does not exist");
-    TTableInfo info;
+    int row = 0;
+    TTableInfo info = ReadRelation(r.get(), row);
     info.Name = table;
-    info.Qualified = {PQgetvalue(r.get(), 0, 0), PQgetvalue(r.get(), 0, 1)};
+    return info;
+  }
+
+  // Every table TableNames lists (the engine's own schemas aside) in one round trip, each under the
+  // name it is listed by: its own name when the search path reaches it, else "schema.table". A
+  // schema holding a dot is left out, since its "schema.table" would split elsewhere.
+  void LoadCatalog(DWORD now) {
+    TResult r = Run(CatalogQuery("SELECT c.oid, n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid) "
+                                 "AS visible FROM pg_catalog.pg_class c "
+                                 "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                 "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+                                 "AND n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%'"));
+    FCatalog = {};
+    for (int row = 0; row < PQntuples(r.get());) {
+      bool visible = PQgetvalue(r.get(), row, ColVisible)[0] == 't';
+      TTableInfo info = ReadRelation(r.get(), row);
+      const String& schema = info.Qualified[0];
+      if (visible)
+        info.Name = info.Qualified[1];
+      else if (schema.find('.') == String::npos)
+        info.Name = schema + "." + info.Qualified[1];
+      else
+        continue;
+      // The name the search path reaches wins over a schema's table listed by the same text.
+      auto [it, added] = FCatalog.Tables.try_emplace(info.Name, info);
+      if (!added && visible) it->second = std::move(info);
+    }
+    DWORD done = GetTickCount();
+    FCatalog.Loaded = true;
+    FCatalog.LoadedAt = done;
+    // A catalog slow to read is kept longer, so a walk over a large one does not read it over and over.
+    FCatalog.Lifetime = std::max<DWORD>(CatalogLifetimeMs, 10 * (done - now));
+  }
+
+  // The catalog query over the relations `relations` selects (columns oid, nspname, relname,
+  // visible): one row per column of each, ordered by relation and column number; a relation
+  // without columns gives one row of nulls.
+  static String CatalogQuery(const char* relations) {
+    return String("WITH rel AS (") + relations +
+           ") SELECT rel.oid, rel.visible, rel.nspname, rel.relname, a.attnum, a.attname, "
+           "COALESCE(bt.typname, ty.typname), "
+           "CASE WHEN ty.typtype = 'd' THEN ty.typtypmod ELSE a.atttypmod END, a.attnotnull, "
+           "a.attidentity <> '' OR COALESCE(pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE "
+           "'nextval(%', false), "
+           "pg_catalog.format_type(a.atttypid, a.atttypmod), "
+           "(SELECT k.ord FROM pg_catalog.pg_index i, unnest(i.indkey::int2[]) WITH ORDINALITY AS "
+           "k(attnum, ord) "
+           " WHERE i.indrelid = rel.oid AND i.indisprimary AND k.attnum = a.attnum LIMIT 1) "
+           "FROM rel LEFT JOIN pg_catalog.pg_attribute a "
+           "  ON a.attrelid = rel.oid AND a.attnum > 0 AND NOT a.attisdropped "
+           "LEFT JOIN pg_catalog.pg_type ty ON ty.oid = a.atttypid "
+           "LEFT JOIN pg_catalog.pg_type bt ON ty.typtype = 'd' AND bt.oid = ty.typbasetype "
+           "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+           "ORDER BY rel.oid, a.attnum";
+  }
+  enum {
+    ColOid,
+    ColVisible,
+    ColSchema,
+    ColRelation,
+    ColNumber,
+    ColName,
+    ColType,
+    ColTypmod,
+    ColNotNull,
+    ColSerial,
+    ColDeclared,
+    ColKeyPlace
+  };
+
+  // The relation whose rows of the catalog query start at `row`; `row` moves past them.
+  static TTableInfo ReadRelation(PGresult* r, int& row) {
+    TTableInfo info;
+    info.Qualified = {PQgetvalue(r, row, ColSchema), PQgetvalue(r, row, ColRelation)};
+    std::string_view oid = PQgetvalue(r, row, ColOid);
     std::vector<std::pair<int, int>> keys; // (place in the key, field number)
-    for (int i = 0; i < PQntuples(r.get()); ++i) {
-      if (PQgetisnull(r.get(), i, 2)) continue; // a table without columns
+    for (; row < PQntuples(r) && oid == PQgetvalue(r, row, ColOid); ++row) {
+      if (PQgetisnull(r, row, ColNumber)) continue; // a table without columns
       TColumnInfo c;
-      c.Name = PQgetvalue(r.get(), i, 3);
-      MapPostgresType(PQgetvalue(r.get(), i, 4), std::atoi(PQgetvalue(r.get(), i, 5)), c.Type, c.Size);
-      c.NotNull = PQgetvalue(r.get(), i, 6)[0] == 't';
-      if (PQgetvalue(r.get(), i, 7)[0] == 't' && c.Type == ftInteger) c.Type = ftAutoInc;
-      c.DeclaredType = PQgetvalue(r.get(), i, 8);
+      c.Name = PQgetvalue(r, row, ColName);
+      MapPostgresType(PQgetvalue(r, row, ColType), std::atoi(PQgetvalue(r, row, ColTypmod)), c.Type, c.Size);
+      c.NotNull = PQgetvalue(r, row, ColNotNull)[0] == 't';
+      if (PQgetvalue(r, row, ColSerial)[0] == 't' && c.Type == ftInteger) c.Type = ftAutoInc;
+      c.DeclaredType = PQgetvalue(r, row, ColDeclared);
       info.Columns.push_back(std::move(c));
-      if (!PQgetisnull(r.get(), i, 9))
-        keys.emplace_back(std::atoi(PQgetvalue(r.get(), i, 9)), static_cast<int>(info.Columns.size()));
+      if (!PQgetisnull(r, row, ColKeyPlace))
+        keys.emplace_back(std::atoi(PQgetvalue(r, row, ColKeyPlace)), static_cast<int>(info.Columns.size()));
     }
     std::sort(keys.begin(), keys.end());
     for (auto& k : keys)
@@ -255,8 +341,20 @@ public:
 
   static constexpr int BatchSize = 200;
 
+  // How long the catalog read at once stays in use (at least).
+  static constexpr DWORD CatalogLifetimeMs = 2000;
+
 private:
+  struct TCatalogCache {
+    std::map<String, TTableInfo> Tables; // by the name the table is listed by
+    bool Loaded = false;
+    DWORD LoadedAt = 0, Lifetime = 0;
+    bool Asked = false; // a table was described alone, at AskedAt
+    DWORD AskedAt = 0;
+  };
+
   PGconn* FConn = nullptr;
+  TCatalogCache FCatalog;
   int FOpenCursors = 0;
   int64_t FCursorSerial = 0;
 };

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -405,6 +406,18 @@ void RemoveCompanions(const String& path) {
     unlink((path + suffix).c_str());
 }
 
+// `dir` ("" for the working directory) as an absolute path without a trailing "/", for messages.
+String AbsoluteFolder(const String& dir) {
+  String folder = dir;
+  if (folder.empty() || folder[0] != '/') {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) folder = IncludeTrailingPathDelimiter(cwd) + folder;
+  }
+  while (folder.size() > 1 && folder.back() == '/')
+    folder.pop_back();
+  return folder.empty() ? String(".") : folder;
+}
+
 String ColumnDefinition(const TColumnSpec& c) {
   String def = QuoteIdentifier(c.Name) + " " + SqliteDeclaredType(c.Type, c.Size);
   if (c.NotNull) def += " NOT NULL";
@@ -514,9 +527,13 @@ void CreateLocalTable(const String& path, const String& table, const std::vector
   String dir = ExtractFilePath(path);
   String temp = dir + "." + ExtractFileName(path) + ".XXXXXX";
   int fd = mkstemp(temp.data());
-  if (fd < 0)
-    throw TEngineFailure("cannot create a table file in " + (dir.empty() ? String(".") : dir) + ": " +
-                         std::strerror(errno));
+  if (fd < 0) {
+    int error = errno;
+    String folder = AbsoluteFolder(dir);
+    if (error == EACCES || error == EPERM || error == EROFS)
+      throw TEngineFailure("the folder " + folder + " is not writable");
+    throw TEngineFailure("no file can be made in the folder " + folder + ": " + std::strerror(error));
+  }
   mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
