@@ -1,6 +1,7 @@
 // The database engine on real files and a real PostgreSQL server: local table files, SQLite and
 // PostgreSQL aliases, the aliases file and the sample aliases.
 #include <vcl/DBTables.h>
+#include <vcl/Windows.h>
 
 #include "PgCluster.h"
 #include "SqliteExec.h"
@@ -10,8 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -399,6 +404,85 @@ TEST_F(Engine, AMissingTableOfAnAliasNamesTableAndAlias) {
   EXPECT_FALSE(t.Active());
 }
 
+TEST_F(Engine, AStandardFolderOpensEveryTableItListsWhateverTheExtensionsLetterCase) {
+  fs::create_directory(Dir / "files");
+  for (const char* file : {"lower.db", "Mixed.Db", "both.DB", "both.db"})
+    SqliteExec(Dir / "files" / file,
+               std::string("CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('") + file + "')");
+  UseAliases("[Files]\nDriver = STANDARD\nPath = files\n");
+  EXPECT_EQ(Tables("Files"), (std::vector<String>{"both", "lower", "Mixed"})) << "each name once";
+  EXPECT_EQ(Tables("Files", true), (std::vector<String>{"both.DB", "both.db", "lower.db", "Mixed.Db"}));
+  struct TCase {
+    const char* Name;
+    const char* File;
+  } cases[] = {{"both", "both.DB"},    {"lower", "lower.db"},    {"Mixed", "Mixed.Db"},
+               {"both.db", "both.db"}, {"lower.db", "lower.db"}, {"Mixed.Db", "Mixed.Db"}};
+  for (const TCase& c : cases) {
+    TTable t(nullptr);
+    t.SetDatabaseName("Files");
+    t.SetTableName(c.Name);
+    EXPECT_TRUE(t.Exists()) << c.Name;
+    t.Open();
+    EXPECT_EQ(Rows(t), (std::vector<String>{c.File})) << c.Name;
+  }
+  // A table named without a database resolves the same way in the working directory.
+  fs::current_path(Dir / "files");
+  TTable t(nullptr);
+  t.SetTableName("lower");
+  t.Open();
+  EXPECT_EQ(Rows(t), (std::vector<String>{"lower.db"}));
+}
+
+// Runs `body` in a child process held to the folders' permission bits (as root, as the unprivileged
+// user "nobody", whom they bind); what it returns comes back.
+std::string RunUnprivileged(const std::function<std::string()>& body) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "no pipe";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    std::string out;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      out = "privileges not dropped";
+    else
+      out = body();
+    ssize_t written = write(pipeFds[1], out.data(), out.size());
+    _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;)
+    out.append(buf, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return out;
+}
+
+TEST_F(Engine, ATableInAFolderThatCannotBeWrittenSaysSoNamingTheFolder) {
+  fs::create_directory(Dir / "ro");
+  fs::permissions(Dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(Dir / "ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  std::string folder = fs::canonical(Dir / "ro").string();
+  std::string message = RunUnprivileged([&] {
+    std::error_code ec;
+    fs::current_path(folder, ec);
+    if (ec) return "cannot enter " + folder;
+    TStructureTable s;
+    try {
+      s.Table->CreateTable();
+      return std::string("created");
+    } catch (const EDatabaseError& e) {
+      return std::string(e.Message);
+    }
+  });
+  EXPECT_EQ(message, "Cannot create table 'tablstruct.DB': the folder " + folder + " is not writable");
+  EXPECT_TRUE(fs::is_empty(Dir / "ro"));
+  fs::permissions(Dir / "ro", fs::perms::owner_all);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The aliases file and the samples
 
@@ -655,6 +739,91 @@ TEST_F(Postgres, ADuplicateKeyRaisesTheServersMessageAndReadingGoesOn) {
   }
   EXPECT_EQ(count, 451);
   EXPECT_TRUE(ordered);
+}
+
+// A table as opened: each field's name, type, size, number, required and key flags, and the order
+// it is read in; or the error opening it raised.
+String Definitions(const String& database, const String& name) {
+  TTable t(nullptr);
+  t.SetDatabaseName(database);
+  t.SetTableName(name);
+  try {
+    t.Open();
+  } catch (const EDatabaseError& e) {
+    return "error: " + e.Message;
+  }
+  String s;
+  for (int i = 0; i < t.FieldCount(); ++i) {
+    TField* f = t.Fields(i);
+    s += f->FieldName() + " " + EnumInfo<TFieldType>().NameOf(f->DataType()) + "(" + IntToStr(f->Size()) +
+         ") #" + IntToStr(f->FieldNo()) + (f->Required() ? " required" : "") +
+         (f->IsIndexField() ? " key" : "") + "; ";
+  }
+  s += "order";
+  for (int no : t.IndexFieldNos())
+    s += " " + IntToStr(no);
+  return s;
+}
+
+// A walk over tables reads the catalog at once; what it gives must be what each table read alone gives.
+TEST_F(Postgres, TheCatalogReadAtOnceGivesWhatEachTableReadAloneGives) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  UsePostgres(pg, "walk");
+  uint32_t now = 1000; // the engine's clock, moved by hand: the cache's lifetime is not the machine's speed
+  SetTickSource([&now] { return now; });
+  struct TRestoreClock {
+    ~TRestoreClock() { SetTickSource(nullptr); }
+  } restoreClock;
+  std::string sql;
+  for (const char* name : TrickyNames) {
+    std::string q = "\"";
+    for (const char* p = name; *p; ++p)
+      q += *p == '"' ? std::string("\"\"") : std::string(1, *p);
+    q += '"';
+    sql += "CREATE TABLE " + q + " (plain int NOT NULL, " + q.substr(0, q.size() - 1) +
+           " col\" varchar(9), " + "PRIMARY KEY (" + q.substr(0, q.size() - 1) + " col\"));";
+  }
+  sql += "CREATE DOMAIN shortname AS varchar(12);"
+         "CREATE TABLE composite (a int, b shortname, c numeric(10,2), d serial, e timestamptz, "
+         "PRIMARY KEY (c, a));"
+         "CREATE TABLE dropped (x int, y text, z date); ALTER TABLE dropped DROP COLUMN y;"
+         "CREATE TABLE nokey (a int, b int); CREATE UNIQUE INDEX nokey_a ON nokey (a);"
+         "CREATE TABLE nocolumns ();"
+         "CREATE VIEW aview AS SELECT a, b FROM composite;"
+         "CREATE SCHEMA \"Other\"; CREATE TABLE \"Other\".\"in schema\" (k int PRIMARY KEY, v text);"
+         "CREATE TABLE \"Other.in schema\" (decoy int);"
+         "CREATE SCHEMA hidden; CREATE TABLE hidden.t (k bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY);"
+         "CREATE SCHEMA \"dot.ted\"; CREATE TABLE \"dot.ted\".t (k int PRIMARY KEY);";
+  pg.Exec(sql, "walk");
+
+  std::vector<String> names = Tables("Pg");
+  names.push_back("public.nokey"); // a name the listing does not give
+  std::map<String, String> alone;
+  for (const String& name : names) {
+    Session->DropConnections(); // a fresh connection reads the first table it opens alone
+    alone[name] = Definitions("Pg", name);
+  }
+  EXPECT_NE(alone["composite"].find("order 3 1"), String::npos) << alone["composite"];
+  EXPECT_NE(alone["hidden.t"].find("k ftAutoInc(0) #1 required key"), String::npos) << alone["hidden.t"];
+  EXPECT_NE(alone["dot.ted.t"].find("error: "), String::npos) << "'dot.ted.t' splits at its first dot";
+
+  Session->DropConnections();
+  Definitions("Pg", "nokey"); // the walk begins: the next table brings the whole catalog
+  for (const String& name : names)
+    EXPECT_EQ(Definitions("Pg", name), alone[name]) << name;
+
+  // A table made after the catalog was read, and one that is not there.
+  pg.Exec("CREATE TABLE later (id int PRIMARY KEY, note varchar(5))", "walk");
+  EXPECT_EQ(Definitions("Pg", "later"), "id ftInteger(0) #1 required key; note ftString(5) #2; order 1");
+  String missing = Definitions("Pg", "nosuch");
+  EXPECT_NE(missing.find("'nosuch' of 'Pg'"), String::npos) << missing;
+  EXPECT_NE(missing.find("does not exist"), String::npos) << missing;
+
+  // A table changed by another program shows changed once the catalog read at once has aged.
+  pg.Exec("ALTER TABLE nokey ADD COLUMN c int", "walk");
+  EXPECT_EQ(Definitions("Pg", "nokey"), alone["nokey"]) << "within the cache's lifetime";
+  now += 2000;
+  EXPECT_EQ(Definitions("Pg", "nokey"), "a ftInteger(0) #1; b ftInteger(0) #2; c ftInteger(0) #3; order");
 }
 
 TEST_F(Postgres, AnUnreachableServerNamesTheAlias) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -21,6 +22,7 @@ class TMemDataSet : public TDataSet {
   std::vector<std::vector<TFieldValue>> Rows;
   std::vector<int> Key;
   bool FailPost = false;
+  int FirstReads = 0; // how often the first record was read
 
 protected:
   void InternalOpen() override {
@@ -28,7 +30,10 @@ protected:
     SetIndexFieldNos(Key);
   }
   void InternalClose() override { FPos = 0; }
-  bool InternalFirst() override { return Load(FPos = 0); }
+  bool InternalFirst() override {
+    ++FirstReads;
+    return Load(FPos = 0);
+  }
   bool InternalNext() override { return Load(++FPos); }
   void InternalPost() override {
     if (FailPost) DatabaseError("duplicate key");
@@ -78,6 +83,59 @@ TEST(DataSet, WalksEveryRecordOnceAndStaysOnTheLastAtEof) {
   ds.Next();
   EXPECT_EQ(ds.FieldByName("NAME")->AsString(), "c");
   EXPECT_EQ(ds.RecordCount(), 3);
+}
+
+// Opening reads the definitions only; whatever first asks about the records reads the first one, once,
+// and sees what reading it on opening would have shown.
+TEST(DataSet, TheFirstRecordIsReadOnceWhenFirstAskedFor) {
+  struct TCase {
+    const char* Ask;
+    std::function<String(TMemDataSet&)> Question;
+    const char* Answer;
+  } cases[] = {
+      {"Eof", [](TMemDataSet& ds) { return String(ds.Eof() ? "eof" : "record"); }, "record"},
+      {"Bof", [](TMemDataSet& ds) { return String(ds.Bof() ? "bof" : "after"); }, "bof"},
+      {"a value", [](TMemDataSet& ds) { return ds.FieldByName("NAME")->AsString(); }, "a"},
+      {"IsNull", [](TMemDataSet& ds) { return String(ds.FieldByName("QTY")->IsNull() ? "null" : "set"); },
+       "set"},
+      {"Next",
+       [](TMemDataSet& ds) {
+         ds.Next();
+         return ds.FieldByName("NAME")->AsString();
+       },
+       "b"},
+      {"Append, Post and Next",
+       [](TMemDataSet& ds) {
+         ds.Append();
+         ds.FieldByName("NAME")->SetAsString("new");
+         ds.Post();
+         ds.Next();
+         return ds.FieldByName("NAME")->AsString();
+       },
+       "b"},
+      {"Last",
+       [](TMemDataSet& ds) {
+         ds.Last();
+         return ds.FieldByName("NAME")->AsString();
+       },
+       "b"},
+  };
+  for (const TCase& c : cases) {
+    TMemDataSet ds(nullptr);
+    ds.Rows = {{String("a"), int64_t{1}, int64_t{5}}, {String("b"), {}, int64_t{6}}};
+    ds.Open();
+    EXPECT_EQ(ds.FieldCount(), 3);
+    EXPECT_EQ(ds.FieldDefs().size(), 3u);
+    EXPECT_EQ(ds.FirstReads, 0) << "opening for the fields reads no record";
+    EXPECT_EQ(c.Question(ds), c.Answer) << c.Ask;
+    EXPECT_EQ(ds.FirstReads, 1) << c.Ask;
+    ds.Eof();
+    EXPECT_EQ(ds.FirstReads, 1) << c.Ask << ", then Eof";
+    ds.Close();
+    ds.Open();
+    ds.Close();
+    EXPECT_EQ(ds.FirstReads, 1) << "opened and closed unread";
+  }
 }
 
 TEST(DataSet, AnEmptyDataSetIsAtEofAtOnceWithNullFields) {
