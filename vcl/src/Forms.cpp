@@ -441,6 +441,13 @@ void TApplication::SetIcon(const TIcon* icon) {
   FIcon->Assign(icon);
 }
 
+void TApplication::SetHandle(uintptr_t handle) {
+  FHandle = handle;
+  // Forms that have their windows already take the new owner as well.
+  for (TCustomForm* f : FForms)
+    if (f->HandleAllocated()) backend::SetFormFrame(f);
+}
+
 void TApplication::Initialize() {
   backend::EnsureApplication();
 }

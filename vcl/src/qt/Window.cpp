@@ -24,6 +24,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <map>
 
 namespace vclqt {
 
@@ -280,6 +281,36 @@ bool TVclWidget::HoldBackPaint() {
   return true;
 }
 
+// The application's owner window as a window of this process's toolkit: the host's own window when
+// the host runs in this process (as a plug-in's host does), else a foreign window for the id.
+static QWindow* OwnerWindow() {
+  uintptr_t id = Application ? Application->Handle() : 0;
+  if (!id) return nullptr;
+  for (QWindow* window : QGuiApplication::allWindows())
+    if (window->handle() && window->winId() == id) return window;
+  static std::map<uintptr_t, QWindow*> foreign; // kept: the toolkit may refer to them until it ends
+  QWindow*& window = foreign[id];
+  if (!window) window = QWindow::fromWinId(static_cast<WId>(id));
+  return window;
+}
+
+void KeepAboveOwner(QWidget* top, QWidget* opener) {
+  top->winId(); // the native window, for the window manager's hints
+  QWindow* window = top->windowHandle();
+  if (!window) return;
+  QWindow* owner = opener && opener->winId() ? opener->windowHandle() : OwnerWindow();
+  if (owner && owner != window) window->setTransientParent(owner);
+}
+
+void KeepDialogAboveOwner(QWidget* dialog) {
+  if (!Application || !Application->Handle()) return;
+  QWidget* opener = nullptr;
+  for (TCustomForm* f : Application->Forms())
+    if (f->HandleAllocated() && f->Visible() && f->WindowImpl()->Widget->isActiveWindow())
+      opener = f->WindowImpl()->Widget;
+  KeepAboveOwner(dialog, opener);
+}
+
 namespace {
 bool gInPumpStorm = false;
 paintpacing::TClock gPaceClock;
@@ -475,8 +506,10 @@ void SetFormFrame(TCustomForm* form) {
   QWidget* w = form->Handle()->Widget;
   bool visible = w->isVisible();
   // A modal form is a dialog to the window system: only a dialog's window names the window it belongs to
-  // (its transient parent), which the window manager keeps it above.
-  Qt::WindowFlags flags = form->Modal() ? Qt::Dialog : Qt::Window;
+  // (its transient parent), which the window manager keeps it above. So is every form of an application
+  // that belongs to a host's window.
+  bool owned = Application && Application->Handle() != 0;
+  Qt::WindowFlags flags = form->Modal() || owned ? Qt::Dialog : Qt::Window;
   TBorderIcons icons = form->BorderIcons();
   if (form->Shaped() || form->BorderStyle() == bsNone) {
     flags |= Qt::FramelessWindowHint;
@@ -504,6 +537,7 @@ void SetFormFrame(TCustomForm* form) {
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
   w->setWindowTitle(Utf8ToQString(form->Caption()));
+  if (owned && !form->Modal()) vclqt::KeepAboveOwner(w, nullptr);
 }
 
 bool IsFormActive(TCustomForm* form) {
@@ -526,7 +560,10 @@ void BeginModalWindow(TCustomForm* form, TCustomForm* opener) {
   w->winId(); // the native window, for the window manager's hints
   QWindow* window = w->windowHandle();
   QWidget* parent = opener && opener->HandleAllocated() ? opener->WindowImpl()->Widget : nullptr;
-  if (window && parent && parent->winId()) window->setTransientParent(parent->windowHandle());
+  if (window && parent && parent->winId())
+    window->setTransientParent(parent->windowHandle());
+  else
+    vclqt::KeepAboveOwner(w, nullptr);
 }
 
 void EndModalWindow(TCustomForm* form) {
