@@ -143,12 +143,13 @@ TEST(CommandLine, FailuresExitOneWithAOneLineMessageNamingWhatFailed) {
 }
 
 TEST(CommandLine, ParsesOptionsAndNamesTheWrongOne) {
-  auto o =
-      ParseCommandLine({"--package", "a.so", "--expert", "x.so", "--package", "b.so", "--settings", "s.ini"});
+  auto o = ParseCommandLine({"--package", "a.so", "--expert", "x.so", "--package", "b.so", "--settings",
+                             "s.ini", "--choose", "ViewTableStructItem", "--choose", "HelpAboutItem"});
   EXPECT_EQ(o.Mode, TWorkbenchMode::Desktop);
   EXPECT_EQ(o.Packages, (std::vector<String>{"a.so", "b.so"}));
   EXPECT_EQ(o.Experts, (std::vector<String>{"x.so"}));
   EXPECT_EQ(o.Settings, "s.ini");
+  EXPECT_EQ(o.Choose, (std::vector<String>{"ViewTableStructItem", "HelpAboutItem"}));
   auto p = ParseCommandLine({"--palette-png", "p.so", "out"});
   EXPECT_EQ(p.Mode, TWorkbenchMode::PalettePng);
   EXPECT_EQ(p.Package, "p.so");
@@ -159,6 +160,7 @@ TEST(CommandLine, ParsesOptionsAndNamesTheWrongOne) {
   } cases[] = {{{"--frobnicate"}, "unknown option \"--frobnicate\""},
                {{"--palette-png", "p.so"}, "--palette-png needs 2 arguments"},
                {{"--list"}, "--list needs 1 argument"},
+               {{"--choose"}, "--choose needs 1 argument"},
                {{"--list", "a.so", "--print-menu"}, "--print-menu: only one mode at a time"}};
   for (const auto& c : cases) {
     try {
