@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,6 +141,20 @@ TEST(CommandLine, FailuresExitOneWithAOneLineMessageNamingWhatFailed) {
     EXPECT_NE(run.Errors.find(c.Fragment), String::npos) << run.Errors;
     EXPECT_EQ(std::count(run.Errors.begin(), run.Errors.end(), '\n'), 1) << run.Errors;
   }
+}
+
+// The workbench's own menu items and the model's are different classes: a form holding a pop-up menu
+// opens with the model's menu items, never with the workbench's.
+TEST(CommandLine, AFormWithAPopUpMenuOpens) {
+  TempDir dir;
+  std::ofstream(dir.Path / "popup.form") << "object Form1: TForm\n  Caption = 'Popup'\n"
+                                            "  object PopupMenu1: TPopupMenu\n"
+                                            "    object Item1: TMenuItem\n      Caption = 'One'\n    end\n"
+                                            "  end\nend\n";
+  TRun run = RunWorkbench("--settings " + (dir.Path / "none.ini").string() + " --open " +
+                          (dir.Path / "popup.form").string() + " --quit-when-shown");
+  EXPECT_EQ(run.Status, 0) << run.Errors;
+  EXPECT_EQ(run.Errors.find("runtime error"), String::npos) << run.Errors;
 }
 
 TEST(CommandLine, ParsesOptionsAndNamesTheWrongOne) {

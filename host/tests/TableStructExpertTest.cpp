@@ -64,7 +64,7 @@ struct ExpertInWorkbench : testing::Test {
     std::ofstream(Dir / "aliases.ini") << text;
     setenv("LUMO_DB_ALIASES", (Dir / "aliases.ini").c_str(), 1);
   }
-  TMenuItem* Find(const char* name) { return Bench->Menu().FindItem(name); }
+  TMenuModelItem* Find(const char* name) { return Bench->Menu().FindItem(name); }
   void Choose() { Find("ViewTableStructItem")->Click(); }
   static std::vector<TfrmFileExpert*> Windows() {
     std::vector<TfrmFileExpert*> windows;
@@ -79,8 +79,8 @@ TEST_F(ExpertInWorkbench, TheCommandStandsDirectlyAfterTheProjectManagerInTheSam
   Bench->SetMainWindowHandle(0x4a00007);
   EXPECT_TRUE(Load());
   EXPECT_EQ(Ui.Errors, std::vector<String>{});
-  TMenuItem* anchor = Find("ViewPrjMgrItem");
-  TMenuItem* added = Find("ViewTableStructItem");
+  TMenuModelItem* anchor = Find("ViewPrjMgrItem");
+  TMenuModelItem* added = Find("ViewTableStructItem");
   ASSERT_NE(added, nullptr) << Bench->Menu().PrintTree();
   EXPECT_EQ(added->Parent(), anchor->Parent());
   EXPECT_EQ(added->Index(), anchor->Index() + 1);
