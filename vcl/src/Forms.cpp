@@ -40,6 +40,7 @@ VCL_IMPLEMENT_COMPONENT(TForm, TCustomForm) {
   P.Add(ControlProperty("Font"));
   P.Enum("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal);
   P.Object("HorzScrollBar", &TForm::HorzScrollBar);
+  P.Object("Icon", &TForm::Icon);
   P.Boolean("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false);
   P.Integer("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch);
   P.Enum("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned);
