@@ -2,6 +2,7 @@
 // does: wmctrl asks the window manager to close or to activate a window, and the window manager sends
 // the program the close request or raises the window. Requests reach the program in the order they
 // were made, so a last close request to the dialog tells the test that the earlier ones came.
+#include <vcl/Dialogs.h>
 #include <vcl/ExtCtrls.h>
 #include <vcl/Forms.h>
 
@@ -9,6 +10,7 @@
 #include "NativeInput.h"
 #include "PumpUntil.h"
 
+#include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -192,6 +194,21 @@ TEST_F(WindowManager, FormsOfAnApplicationWithAnOwnerWindowStayAboveThatWindow) 
       Dialog->SetModalResult(mrOk);
     });
     EXPECT_NE(dialogTransient.find("window id # " + WindowId(&form)), String::npos) << dialogTransient;
+    // So does a message box the form's code shows.
+    ActivateByWindowManager(&form);
+    PumpUntil([&] { return form.Active(); }, std::chrono::seconds(5));
+    String boxTransient;
+    TTimer timer(nullptr);
+    timer.SetInterval(1);
+    timer.SetOnTimer([&](TObject*) {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box || !box->isVisible()) return;
+      timer.SetEnabled(false);
+      boxTransient = Output("xprop -id " + Hex(box->winId()) + " WM_TRANSIENT_FOR");
+      Output("wmctrl -i -c " + Hex(box->winId()));
+    });
+    MessageDlg("Pick a table first.", mtInformation, {mbOK}, 0);
+    EXPECT_NE(boxTransient.find("window id # " + WindowId(&form)), String::npos) << boxTransient;
   }
   Application->SetHandle(0);
 }
