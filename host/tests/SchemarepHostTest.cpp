@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -153,6 +154,28 @@ TEST_F(SchemarepInWorkbench, TheHostsMessageLoopDrivesTheModulesWindow) {
   EXPECT_EQ(Ui->Errors, std::vector<String>{});
   StructureWindows()[0]->close();
   QApplication::processEvents();
+}
+
+// Services whose menu fails with the host's own exception class: the module, with its own copy of the
+// model's classes, still catches it as the exception it is and hands its message back.
+class TMenuFailingServices : public THostServices {
+public:
+  uintptr_t GetParentHandle() override { return 0; }
+  THostMainMenu* GetMainMenu() override { throw EMenuError("The host's menu is being rebuilt"); }
+  void ReportError(const String& message) override { Reported.push_back(message); }
+  std::vector<String> Reported;
+};
+
+TEST(SchemarepLibrary, AnErrorTheHostRaisesInTheEntryPointComesBackAsItsReport) {
+  // Loaded as a host loads an expert: for good (a handler of it may be in a menu).
+  void* library = dlopen(SCHEMAREP_PATH, RTLD_NOW);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto entry = reinterpret_cast<TExpertInitProc>(dlsym(library, ExpertEntryPointName));
+  ASSERT_NE(entry, nullptr);
+  // The module keeps the services for its life, so they outlive the test.
+  static TMenuFailingServices services;
+  EXPECT_TRUE(entry(&services, nullptr, nullptr));
+  EXPECT_EQ(services.Reported, std::vector<String>{"The host's menu is being rebuilt"});
 }
 
 } // namespace
