@@ -88,7 +88,7 @@ void TfrmFileExpert::FillAliasTree() {
   }
   names.reset();
   Screen->SetCursor(crDefault);
-  ShowNotice(Plural(tvAliasNames->Items()->Count(), "alias", "aliases") + ": choose one to list its tables.");
+  ShowNotice(Plural(tvAliasNames->Items()->Count(), "alias", "aliases") + ": choose one.");
 }
 
 void TfrmFileExpert::tvAliasNamesChange(TObject* /*sender*/, TTreeNode* node) {
@@ -113,8 +113,8 @@ void TfrmFileExpert::TableListChange(TObject* /*sender*/, TListItem* /*item*/, T
 
 void TfrmFileExpert::ShowTableNotice() {
   int count = lvTableNames->Items()->Count(), selected = lvTableNames->SelCount();
-  ShowNotice(Plural(count, "table", "tables") + " in " + CurrentAliasName +
-             (selected ? ", " + IntToStr(selected) + " selected." : "."));
+  ShowNotice(Plural(count, "table", "tables") +
+             (selected ? ", " + IntToStr(selected) + " selected" : String()));
 }
 
 // Collects the structures of the selected tables into the structure table and shows the report on

@@ -339,10 +339,11 @@ TEST_F(FileExpert, ChoosingAnAliasListsItsTablesAndAnotherReplacesThem) {
     EXPECT_EQ(Window->lvTableNames->Items()->Item(i)->StateIndex(), 0);
     EXPECT_EQ(Window->lvTableNames->Items()->Item(i)->ImageIndex(), -1);
   }
-  EXPECT_NE(Window->StatusBar1->Panels()->Items(0)->Text().find("3 tables"), String::npos);
+  EXPECT_EQ(Window->StatusBar1->Panels()->Items(0)->Text(), "3 tables");
 
   // Choosing the chosen node again changes nothing: the selection made stays.
   Select({"mango"});
+  EXPECT_EQ(Window->StatusBar1->Panels()->Items(0)->Text(), "3 tables, 1 selected");
   Choose("Lite");
   EXPECT_EQ(Window->lvTableNames->SelCount(), 1);
 
