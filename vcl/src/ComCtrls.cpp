@@ -583,6 +583,10 @@ bool SortsByText(TSortType t) {
   return t == stText || t == stBoth;
 }
 
+// The stand-ins through which a form file reaches a view's items (defined further down).
+std::unique_ptr<TCollection> MakeStoredTreeNodes(TTreeView* view);
+std::unique_ptr<TCollection> MakeStoredListItems(TListView* view);
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -935,6 +939,7 @@ VCL_IMPLEMENT_COMPONENT(TTreeView, TCustomControl) {
   P.Add(WinControlProperty("TabOrder"));
   P.Add(WinControlProperty("TabStop")).Default(true);
   P.Add(ControlProperty("Visible"));
+  P.Collection("Items", &TTreeView::StoredItems);
   P.Event("OnChange", &TTreeView::OnChange);
   P.Add(ControlProperty("OnClick"));
   P.Add(ControlProperty("OnDblClick"));
@@ -947,7 +952,9 @@ VCL_IMPLEMENT_COMPONENT(TTreeView, TCustomControl) {
   P.Add(ControlProperty("OnMouseUp"));
 }
 
-TTreeView::TTreeView(TComponent* owner) : TCustomControl(owner), FItems(std::make_unique<TTreeNodes>(this)) {
+TTreeView::TTreeView(TComponent* owner)
+    : TCustomControl(owner), FItems(std::make_unique<TTreeNodes>(this)),
+      FStoredItems(MakeStoredTreeNodes(this)) {
   FControlStyle = {csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   SetBoundsDirect(0, 0, 121, 97);
   SetColor(clWindow);
@@ -957,6 +964,7 @@ TTreeView::TTreeView(TComponent* owner) : TCustomControl(owner), FItems(std::mak
 
 TTreeView::~TTreeView() {
   Destroying();
+  FStoredItems.reset();
   OnChange = nullptr;
   FSelected = nullptr;
   FItems->Clear();
@@ -969,7 +977,8 @@ void TTreeView::SetSelected(TTreeNode* node) {
     p->FExpanded = true; // the selection is always in sight
   ScrollIntoView(node);
   Invalidate();
-  OnChange(this, node);
+  // A selection read from a form file is no user's change.
+  if (!ComponentState().Contains(csLoading)) OnChange(this, node);
 }
 
 void TTreeView::NodeFreed(TTreeNode* node) {
@@ -1416,6 +1425,7 @@ VCL_IMPLEMENT_COMPONENT(TListView, TCustomControl) {
   P.Add(WinControlProperty("TabStop")).Default(true);
   P.Enum("ViewStyle", &TListView::ViewStyle, &TListView::SetViewStyle).Default(DefaultViewStyle);
   P.Add(ControlProperty("Visible"));
+  P.Collection("Items", &TListView::StoredItems);
   P.Event("OnChange", &TListView::OnChange);
   P.Add(ControlProperty("OnClick"));
   P.Add(ControlProperty("OnDblClick"));
@@ -1430,7 +1440,7 @@ VCL_IMPLEMENT_COMPONENT(TListView, TCustomControl) {
 
 TListView::TListView(TComponent* owner)
     : TCustomControl(owner), FColumns(std::make_unique<TListColumns>()),
-      FItems(std::make_unique<TListItems>(this)) {
+      FItems(std::make_unique<TListItems>(this)), FStoredItems(MakeStoredListItems(this)) {
   FControlStyle = {csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
   SetBoundsDirect(0, 0, 250, 150);
   SetColor(clWindow);
@@ -1441,6 +1451,7 @@ TListView::TListView(TComponent* owner)
 
 TListView::~TListView() {
   Destroying();
+  FStoredItems.reset();
   OnChange = nullptr;
   FColumns->OnChange = nullptr;
   FItems->Clear();
@@ -1503,7 +1514,7 @@ void TListView::ItemFreed(TListItem* item) {
 
 void TListView::Changed(TListItem* item, TItemChange change) {
   Invalidate();
-  OnChange(this, item, change);
+  if (!ComponentState().Contains(csLoading)) OnChange(this, item, change);
 }
 
 void TListView::SetBorderStyle(TBorderStyle v) {
@@ -1800,3 +1811,215 @@ void TListView::DrawItem(TCanvas* canvas, const TListItem* item, const TRect& ro
     left = right;
   }
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// Items and nodes in form files. A view's items are no collection items themselves (they live in
+// the view's own order), so a form file reaches them through a collection of stand-ins built afresh
+// each time it is asked for: each stand-in reads and writes one real item, adding a stand-in adds a
+// real item, and a real item whose stand-in is gone is deleted.
+
+namespace {
+
+// Declares a stand-in class under the name of what it stands for, so that messages about a form
+// file speak of list items and tree nodes.
+#define VCL_IMPLEMENT_STAND_IN(T, Name)                                                                      \
+  const TMetaClass& T::StaticClass() {                                                                       \
+    static const TMetaClass meta(Name, &TCollectionItem::StaticClass(), nullptr, [](TMetaClass& m) {         \
+      TPropertyTable<T> p(m);                                                                                \
+      T::DeclareProperties(p);                                                                               \
+    });                                                                                                      \
+    return meta;                                                                                             \
+  }                                                                                                          \
+  void T::DeclareProperties([[maybe_unused]] TPropertyTable<T>& P)
+
+// A collection of stand-ins for the real things of type R: Refresh mirrors them, a change of the
+// stand-ins is carried over to them.
+template <class R> class TStandIns : public TCollection {
+public:
+  TStandIns() {
+    OnChange = [this](TObject*) {
+      if (!FSyncing) DeleteOrphans();
+    };
+  }
+  ~TStandIns() override { OnChange = nullptr; }
+  // Stand-ins for `reals`, in their order; nothing real changes.
+  void Refresh(const std::vector<R*>& reals) {
+    FSyncing = true;
+    Clear();
+    for (R* r : reals)
+      Bind(Add(), r);
+    FSyncing = false;
+  }
+
+protected:
+  bool Syncing() const { return FSyncing; }
+  virtual std::vector<R*> Reals() const = 0;
+  virtual R* RealOf(TCollectionItem* item) const = 0;
+  virtual void Bind(TCollectionItem* item, R* real) = 0;
+  virtual void DeleteReal(R* real) = 0;
+
+private:
+  void DeleteOrphans() {
+    std::vector<R*> kept;
+    for (int i = 0; i < Count(); ++i)
+      kept.push_back(RealOf(Items(i)));
+    for (R* r : Reals())
+      if (std::find(kept.begin(), kept.end(), r) == kept.end()) DeleteReal(r);
+  }
+  bool FSyncing = false;
+};
+
+class TStoredListItem : public TCollectionItem {
+  VCL_DECLARE_CLASS(TStoredListItem, TCollectionItem)
+  TStoredListItem(TCollection* owner, TListItem* item) : TCollectionItem(owner), Item(item) {}
+  const String& Caption() const { return Item->Caption(); }
+  void SetCaption(const String& v) { Item->SetCaption(v); }
+  int ImageIndex() const { return Item->ImageIndex(); }
+  void SetImageIndex(int v) { Item->SetImageIndex(v); }
+  int StateIndex() const { return Item->StateIndex(); }
+  void SetStateIndex(int v) { Item->SetStateIndex(v); }
+  bool Selected() const { return Item->Selected(); }
+  void SetSelected(bool v) { Item->SetSelected(v); }
+  TListItem* Item;
+};
+
+VCL_IMPLEMENT_STAND_IN(TStoredListItem, "TListItem") {
+  P.Str("Caption", &TStoredListItem::Caption, &TStoredListItem::SetCaption).DefaultStr("");
+  P.Integer("ImageIndex", &TStoredListItem::ImageIndex, &TStoredListItem::SetImageIndex).Default(-1);
+  P.Integer("StateIndex", &TStoredListItem::StateIndex, &TStoredListItem::SetStateIndex).Default(-1);
+  P.Boolean("Selected", &TStoredListItem::Selected, &TStoredListItem::SetSelected).Default(false);
+}
+
+class TStoredListItems : public TStandIns<TListItem> {
+public:
+  explicit TStoredListItems(TListView* view) : View(view) {}
+
+protected:
+  TCollectionItem* CreateItem() override {
+    return new TStoredListItem(this, Syncing() ? nullptr : View->Items()->Add());
+  }
+  std::vector<TListItem*> Reals() const override {
+    std::vector<TListItem*> reals;
+    for (int i = 0; i < View->Items()->Count(); ++i)
+      reals.push_back(View->Items()->Item(i));
+    return reals;
+  }
+  TListItem* RealOf(TCollectionItem* item) const override {
+    return static_cast<TStoredListItem*>(item)->Item;
+  }
+  void Bind(TCollectionItem* item, TListItem* real) override {
+    static_cast<TStoredListItem*>(item)->Item = real;
+  }
+  void DeleteReal(TListItem* real) override { View->Items()->Delete(real->Index()); }
+
+private:
+  TListView* View;
+};
+
+class TStoredTreeNodes;
+
+class TStoredTreeNode : public TCollectionItem {
+  VCL_DECLARE_CLASS(TStoredTreeNode, TCollectionItem)
+  TStoredTreeNode(TCollection* owner, TTreeNode* node) : TCollectionItem(owner), Node(node) {}
+  ~TStoredTreeNode() override;
+  const String& Text() const { return Node->Text(); }
+  void SetText(const String& v) { Node->SetText(v); }
+  int ImageIndex() const { return Node->ImageIndex(); }
+  void SetImageIndex(int v) { Node->SetImageIndex(v); }
+  int StateIndex() const { return Node->StateIndex(); }
+  void SetStateIndex(int v) { Node->SetStateIndex(v); }
+  bool Expanded() const { return Node->Expanded(); }
+  void SetExpanded(bool v) { Node->SetExpanded(v); }
+  bool Selected() const { return Node->Selected(); }
+  void SetSelected(bool v);
+  TCollection* Children() const;
+  TTreeNode* Node;
+
+private:
+  mutable std::unique_ptr<TStoredTreeNodes> FChildren;
+};
+
+class TStoredTreeNodes : public TStandIns<TTreeNode> {
+public:
+  TStoredTreeNodes(TTreeView* view, TTreeNode* parent) : View(view), Parent(parent) {}
+  TTreeView* View;
+  TTreeNode* Parent; // nullptr: the top level
+
+protected:
+  TCollectionItem* CreateItem() override {
+    return new TStoredTreeNode(this, Syncing() ? nullptr : View->Items()->AddChild(Parent, ""));
+  }
+  std::vector<TTreeNode*> Reals() const override {
+    std::vector<TTreeNode*> reals;
+    int n = Parent ? Parent->Count() : View->Items()->RootCount();
+    for (int i = 0; i < n; ++i)
+      reals.push_back(Parent ? Parent->Item(i) : View->Items()->Root(i));
+    return reals;
+  }
+  TTreeNode* RealOf(TCollectionItem* item) const override {
+    return static_cast<TStoredTreeNode*>(item)->Node;
+  }
+  void Bind(TCollectionItem* item, TTreeNode* real) override {
+    static_cast<TStoredTreeNode*>(item)->Node = real;
+  }
+  void DeleteReal(TTreeNode* real) override { View->Items()->Delete(real); }
+};
+
+TStoredTreeNode::~TStoredTreeNode() = default;
+
+void TStoredTreeNode::SetSelected(bool v) {
+  TTreeView* view = Node->TreeView();
+  if (v)
+    view->SetSelected(Node);
+  else if (Node->Selected())
+    view->SetSelected(nullptr);
+}
+
+TCollection* TStoredTreeNode::Children() const {
+  auto* owner = static_cast<TStoredTreeNodes*>(Collection());
+  if (!FChildren) FChildren = std::make_unique<TStoredTreeNodes>(owner->View, Node);
+  FChildren->Parent = Node;
+  std::vector<TTreeNode*> reals;
+  for (int i = 0; i < Node->Count(); ++i)
+    reals.push_back(Node->Item(i));
+  FChildren->Refresh(reals);
+  return FChildren.get();
+}
+
+VCL_IMPLEMENT_STAND_IN(TStoredTreeNode, "TTreeNode") {
+  P.Str("Text", &TStoredTreeNode::Text, &TStoredTreeNode::SetText).DefaultStr("");
+  P.Integer("ImageIndex", &TStoredTreeNode::ImageIndex, &TStoredTreeNode::SetImageIndex).Default(-1);
+  P.Integer("StateIndex", &TStoredTreeNode::StateIndex, &TStoredTreeNode::SetStateIndex).Default(-1);
+  P.Boolean("Expanded", &TStoredTreeNode::Expanded, &TStoredTreeNode::SetExpanded).Default(false);
+  P.Boolean("Selected", &TStoredTreeNode::Selected, &TStoredTreeNode::SetSelected).Default(false);
+  P.Collection("Items", &TStoredTreeNode::Children);
+}
+
+} // namespace
+
+TCollection* TTreeView::StoredItems() const {
+  auto* stored = static_cast<TStoredTreeNodes*>(FStoredItems.get());
+  std::vector<TTreeNode*> roots;
+  for (int i = 0; i < FItems->RootCount(); ++i)
+    roots.push_back(FItems->Root(i));
+  stored->Refresh(roots);
+  return stored;
+}
+
+TCollection* TListView::StoredItems() const {
+  auto* stored = static_cast<TStoredListItems*>(FStoredItems.get());
+  std::vector<TListItem*> items;
+  for (int i = 0; i < FItems->Count(); ++i)
+    items.push_back(FItems->Item(i));
+  stored->Refresh(items);
+  return stored;
+}
+
+namespace {
+std::unique_ptr<TCollection> MakeStoredTreeNodes(TTreeView* view) {
+  return std::make_unique<TStoredTreeNodes>(view, nullptr);
+}
+std::unique_ptr<TCollection> MakeStoredListItems(TListView* view) {
+  return std::make_unique<TStoredListItems>(view);
+}
+} // namespace

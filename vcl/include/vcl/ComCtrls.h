@@ -416,6 +416,10 @@ class TTreeView : public TCustomControl {
   // The node whose row is at (x, y), nullptr for none.
   TTreeNode* NodeAt(int x, int y) const;
 
+  // The nodes as a form file holds them, each an item with its own children nested:
+  // `Items = < item Text = 'DBDEMOS' StateIndex = 2 end>`. Built afresh on every call.
+  TCollection* StoredItems() const;
+
   TTVChangedEvent OnChange;
 
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -448,6 +452,7 @@ private:
   TImageList* FImages = nullptr;
   TImageList* FStateImages = nullptr;
   int FTopRow = 0;
+  std::unique_ptr<TCollection> FStoredItems;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -623,6 +628,10 @@ class TListView : public TCustomControl {
   TRect ItemRect(const TListItem* item) const;
   TListItem* ItemAt(int x, int y) const;
 
+  // The items as a form file holds them: `Items = < item Caption = 'ORDERS' Selected = True end>`.
+  // Built afresh on every call.
+  TCollection* StoredItems() const;
+
   TLVChangeEvent OnChange;
 
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -660,4 +669,5 @@ private:
   TImageList* FSmallImages = nullptr;
   TImageList* FStateImages = nullptr;
   int FTopIndex = 0;
+  std::unique_ptr<TCollection> FStoredItems;
 };
