@@ -13,6 +13,7 @@
 #include <vcl/StdCtrls.h>
 
 #include <exception>
+#include <vector>
 
 class TTreeView;
 class TTreeNode;
@@ -49,6 +50,14 @@ class TfrmFileExpert : public TForm {
   void FormClose(TObject* sender, TCloseAction& action);
 
 private:
+  void FillAliasTree();
+  std::vector<String> SelectedTables() const;
+  void ShowReport();
+  void TableListChange(TObject* sender, TListItem* item, TItemChange change);
+  // The one-line notice in the status bar.
+  void ShowNotice(const String& text);
+  void ShowTableNotice();
+
   std::exception_ptr FCreateError;
 };
 

@@ -511,7 +511,10 @@ void TApplication::FormDestroyed(TCustomForm* f) {
 VCL_IMPLEMENT_CLASS(TScreen, TComponent) {}
 
 TScreen::TScreen(TComponent* owner) : TComponent(owner) {}
-TScreen::~TScreen() = default;
+TScreen::~TScreen() {
+  // A busy cursor must not outlive the screen object that set it.
+  if (FCursor != crDefault) backend::SetScreenCursor(crDefault);
+}
 
 int TScreen::Width() const {
   return backend::ScreenRect().Width();
@@ -520,7 +523,9 @@ int TScreen::Height() const {
   return backend::ScreenRect().Height();
 }
 void TScreen::SetCursor(TCursor c) {
+  if (c == FCursor) return;
   FCursor = c;
+  backend::SetScreenCursor(c);
 }
 int TScreen::FormCount() const {
   return static_cast<int>(Application->Forms().size());

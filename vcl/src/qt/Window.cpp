@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -52,6 +53,22 @@ int VirtualKeyOf(int qtKey) {
     return VK_F4;
   case Qt::Key_Menu:
     return VK_APPS;
+  case Qt::Key_Up:
+    return VK_UP;
+  case Qt::Key_Down:
+    return VK_DOWN;
+  case Qt::Key_Left:
+    return VK_LEFT;
+  case Qt::Key_Right:
+    return VK_RIGHT;
+  case Qt::Key_Home:
+    return VK_HOME;
+  case Qt::Key_End:
+    return VK_END;
+  case Qt::Key_PageUp:
+    return VK_PRIOR;
+  case Qt::Key_PageDown:
+    return VK_NEXT;
   default:
     break;
   }
@@ -604,6 +621,42 @@ void ProcessMessages() {
   // After a pause nothing waits for the next frame.
   if (!vclqt::InPumpStorm()) vclqt::PaintHeldBackWindows();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+namespace {
+Qt::CursorShape ShapeOf(TCursor cursor) {
+  switch (cursor) {
+  case crHourGlass:
+    return Qt::WaitCursor;
+  case crIBeam:
+    return Qt::IBeamCursor;
+  case crDrag:
+    return Qt::DragMoveCursor;
+  case crNoDrop:
+    return Qt::ForbiddenCursor;
+  case crHandPoint:
+    return Qt::PointingHandCursor;
+  default:
+    return Qt::ArrowCursor;
+  }
+}
+// Whether this module pushed an override cursor: Qt keeps a stack, and a host's own overrides
+// (the workbench's) must never be popped by ours.
+bool gCursorPushed = false;
+} // namespace
+
+void SetScreenCursor(TCursor cursor) {
+  if (cursor == crDefault) {
+    if (gCursorPushed && QGuiApplication::instance()) QGuiApplication::restoreOverrideCursor();
+    gCursorPushed = false;
+    return;
+  }
+  vclqt::EnsureApplication();
+  if (gCursorPushed)
+    QGuiApplication::changeOverrideCursor(QCursor(ShapeOf(cursor)));
+  else
+    QGuiApplication::setOverrideCursor(QCursor(ShapeOf(cursor)));
+  gCursorPushed = true;
 }
 
 void WaitAndProcessMessages() {
