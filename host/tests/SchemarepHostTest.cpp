@@ -9,6 +9,7 @@
 #include <vcl/TypInfo.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,38 @@ TEST_F(SchemarepInWorkbench, TheHostsMessageLoopDrivesTheModulesWindow) {
   ASSERT_EQ(StructureWindows().size(), 1u);
   EXPECT_EQ(StructureWindows(false).size(), built + 1) << "a new window, not the closed one shown again";
   EXPECT_EQ(Ui->Errors, std::vector<String>{});
+  StructureWindows()[0]->close();
+  QApplication::processEvents();
+}
+
+TEST_F(SchemarepInWorkbench, TheModuleDrawsItsTextWithItsOwnFontCode) {
+  Choose();
+  ASSERT_EQ(StructureWindows().size(), 1u);
+  QWidget* window = StructureWindows()[0];
+  QApplication::processEvents();
+  // The alias tree is painted by the module's model: its one alias's name shows as dark text.
+  QImage shot = window->grab(QRect(0, 0, 160, 24)).toImage();
+  int dark = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (qGray(shot.pixel(x, y)) < 96) ++dark;
+  EXPECT_GT(dark, 20) << "the name \"Local\" is drawn";
+  window->close();
+  QApplication::processEvents();
+}
+
+TEST_F(SchemarepInWorkbench, AnErrorOfTheModulesOwnExceptionClassesReachesTheHostsReport) {
+  // The window's alias tree cannot be read: the module's engine error, an exception class of the
+  // module's own copy of the model, reaches the workbench's handler of the click.
+  fs::path aliases = Dir / "aliases.ini";
+  setenv("LUMO_DB_ALIASES", (Dir / "missing.ini").c_str(), 1);
+  Choose();
+  setenv("LUMO_DB_ALIASES", aliases.c_str(), 1);
+  ASSERT_EQ(Ui->Errors.size(), 1u);
+  EXPECT_NE(Ui->Errors[0].find("missing.ini"), String::npos) << Ui->Errors[0];
+  EXPECT_EQ(StructureWindows().size(), 0u);
+  Choose();
+  EXPECT_EQ(StructureWindows().size(), 1u) << "the next choice builds the window";
   StructureWindows()[0]->close();
   QApplication::processEvents();
 }

@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -135,6 +138,29 @@ TEST(SchemarepWindow, TheCommandOpensOneStructureWindowThatStaysAboveTheWorkbenc
         << "the second choice brings the window forward";
     EXPECT_EQ(StructureWindow(), structure);
     EXPECT_EQ(ManagedWindowsTitled("Table Structures"), 1);
+
+    // Print with no table selected: the module's message box stays above the structure window.
+    QPushButton* print = nullptr;
+    for (auto* b : structure->findChildren<QPushButton*>())
+      if (b->text() == "Print") print = b;
+    ASSERT_NE(print, nullptr);
+    String boxTransient, boxText;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      poll.stop();
+      boxText = box->text().toStdString();
+      boxTransient = Output("xprop -id " + Hex(box->winId()) + " WM_TRANSIENT_FOR");
+      Output("wmctrl -i -c " + Hex(box->winId()));
+    });
+    poll.start();
+    QTimer::singleShot(0, print, &QPushButton::click);
+    EXPECT_TRUE(WaitFor([&] { return !poll.isActive() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(boxText, "Please select at least one item before printing.");
+    EXPECT_NE(boxTransient.find("window id # " + structureId), String::npos) << boxTransient;
+
     EXPECT_EQ(errors.Errors, std::vector<String>{});
     structure->close();
     QApplication::processEvents();

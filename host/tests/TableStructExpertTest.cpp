@@ -66,6 +66,15 @@ struct ExpertInWorkbench : testing::Test {
   }
   TMenuModelItem* Find(const char* name) { return Bench->Menu().FindItem(name); }
   void Choose() { Find("ViewTableStructItem")->Click(); }
+  // The aliases the window's tree shows.
+  static std::vector<String> AliasTree() {
+    std::vector<String> names;
+    if (!frmFileExpert) return names;
+    TTreeNodes* nodes = frmFileExpert->tvAliasNames->Items();
+    for (int i = 0; i < nodes->Count(); ++i)
+      names.push_back(nodes->Item(i)->Text());
+    return names;
+  }
   static std::vector<TfrmFileExpert*> Windows() {
     std::vector<TfrmFileExpert*> windows;
     for (TCustomForm* f : Application->Forms())
@@ -158,19 +167,41 @@ TEST_F(ExpertInWorkbench, TwoChoicesOfTheCommandShowOneWindow) {
   EXPECT_EQ(LiveHostMenuObjects(), LiveBefore + 1) << "the clicked item handed to the command went back";
 }
 
-TEST_F(ExpertInWorkbench, ClosingTheWindowLetsTheNextChoiceBuildANewOne) {
+TEST_F(ExpertInWorkbench, ClosingTheWindowLetsTheNextChoiceBuildANewOneThatReadsTheAliasesAgain) {
   Start();
   ASSERT_TRUE(Load());
   Choose();
   TfrmFileExpert* first = frmFileExpert;
   ASSERT_NE(first, nullptr);
+  EXPECT_EQ(AliasTree(), std::vector<String>{"First"});
   first->Close();
   EXPECT_EQ(frmFileExpert, nullptr);
   EXPECT_EQ(Windows(), std::vector<TfrmFileExpert*>{});
+  UseAliases("[First]\nDriver = STANDARD\nPath = " + Dir.string() +
+             "\n[Second]\nDriver = STANDARD\nPath = " + Dir.string() + "\n");
   Choose();
   ASSERT_NE(frmFileExpert, nullptr);
   EXPECT_EQ(Windows(), std::vector<TfrmFileExpert*>{frmFileExpert});
+  EXPECT_EQ(AliasTree(), (std::vector<String>{"First", "Second"})) << "a new window reads the aliases again";
   EXPECT_EQ(Ui.Errors, std::vector<String>{});
+}
+
+TEST_F(ExpertInWorkbench, AWindowThatFailsToBuildLeavesNoWindowAndTheErrorReachesTheHost) {
+  Start();
+  ASSERT_TRUE(Load());
+  setenv("LUMO_DB_ALIASES", (Dir / "missing.ini").c_str(), 1);
+  Choose();
+  ASSERT_EQ(Ui.Errors.size(), 1u);
+  EXPECT_NE(Ui.Errors[0].find("missing.ini"), String::npos) << Ui.Errors[0];
+  EXPECT_EQ(frmFileExpert, nullptr);
+  EXPECT_TRUE(std::none_of(Application->Forms().begin(), Application->Forms().end(), [](TCustomForm* f) {
+    return dynamic_cast<TfrmFileExpert*>(f);
+  })) << "the partly built window is gone";
+  // Once the aliases can be read, the command builds the window.
+  UseAliases("[First]\nDriver = STANDARD\nPath = " + Dir.string() + "\n");
+  Choose();
+  ASSERT_NE(frmFileExpert, nullptr);
+  EXPECT_EQ(AliasTree(), std::vector<String>{"First"});
 }
 
 } // namespace

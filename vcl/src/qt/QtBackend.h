@@ -11,6 +11,6 @@ QApplication* EnsureApplication();
 // window. Nothing changes when there is neither.
 void KeepAboveOwner(QWidget* top, QWidget* opener);
 // For an application with an owner window: a dialog of the toolkit's own (a message box, a preview)
-// belongs to the application's active form, else to the owner window.
+// belongs to the application's active form, else its newest visible form, else the owner window.
 void KeepDialogAboveOwner(QWidget* dialog);
 } // namespace vclqt

@@ -321,10 +321,18 @@ void KeepAboveOwner(QWidget* top, QWidget* opener) {
 
 void KeepDialogAboveOwner(QWidget* dialog) {
   if (!Application || !Application->Handle()) return;
+  // The active form; when another program's window is active (the box comes from a timer, or the
+  // host's window has the focus), the newest visible form, so the box never hides behind one.
   QWidget* opener = nullptr;
-  for (TCustomForm* f : Application->Forms())
-    if (f->HandleAllocated() && f->Visible() && f->WindowImpl()->Widget->isActiveWindow())
-      opener = f->WindowImpl()->Widget;
+  for (TCustomForm* f : Application->Forms()) {
+    if (!f->HandleAllocated() || !f->Visible()) continue;
+    QWidget* w = f->WindowImpl()->Widget;
+    if (w->isActiveWindow()) {
+      opener = w;
+      break;
+    }
+    opener = w;
+  }
   KeepAboveOwner(dialog, opener);
 }
 
