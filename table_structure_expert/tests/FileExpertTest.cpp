@@ -387,9 +387,13 @@ TEST_F(FileExpert, PrintShowsTheSelectedSqliteTablesAndLeavesNoStructureFile) {
   Open();
   Choose("Lite");
   Select({"orders", "nokey"});
+  // The hourglass covers the collecting: every row is stored under it.
+  std::vector<TCursor> whilePosting;
+  Window->tblTableStructure->BeforePost = [&](TObject*) { whilePosting.push_back(Screen->Cursor()); };
   Print();
   EXPECT_TRUE(Application->HandledExceptions.empty())
       << (Application->HandledExceptions.empty() ? "" : Application->HandledExceptions[0]);
+  EXPECT_EQ(whilePosting, std::vector<TCursor>(5, crHourGlass));
   EXPECT_EQ(Shown.Previews, 1);
   EXPECT_TRUE(Shown.ReferenceSet);
   EXPECT_EQ(Shown.Cursor, crDefault);

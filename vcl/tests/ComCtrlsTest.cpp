@@ -73,6 +73,19 @@ String WindowForm(const TBytes& pictures) {
          "    ShowLines = False\n"
          "    SortType = stText\n"
          "    StateImages = ImageList1\n"
+         "    Items = <\n"
+         "      item\n"
+         "        Text = 'Sales'\n"
+         "        StateIndex = 1\n"
+         "        Items = <\n"
+         "          item\n"
+         "            Text = 'Orders'\n"
+         "            Selected = True\n"
+         "          end>\n"
+         "      end\n"
+         "      item\n"
+         "        Text = 'Archive'\n"
+         "      end>\n"
          "  end\n"
          "  object lvTableNames: TListView\n"
          "    Columns = <\n"
@@ -82,6 +95,15 @@ String WindowForm(const TBytes& pictures) {
          "      end>\n"
          "    MultiSelect = True\n"
          "    ViewStyle = vsReport\n"
+         "    Items = <\n"
+         "      item\n"
+         "        Caption = 'b'\n"
+         "        Selected = True\n"
+         "      end\n"
+         "      item\n"
+         "        Caption = 'a'\n"
+         "        Selected = True\n"
+         "      end>\n"
          "  end\n"
          "  object StatusBar1: TStatusBar\n"
          "    Panels = <\n"
@@ -119,6 +141,17 @@ TEST_F(ComCtrls, CollectionsAndReferencesRoundTripThroughFormFiles) {
   EXPECT_EQ(bar->Panels()->Items(0)->Text(), "");
   EXPECT_EQ(bar->Panels()->Items(1)->Text(), "Ready");
   EXPECT_EQ(bar->Panels()->Items(1)->Width(), 80);
+  // Nodes and items: sorted by text, nested, with their pictures and the selection.
+  ASSERT_EQ(tree->Items()->Count(), 3);
+  TTreeNode* sales = tree->Items()->Item(1);
+  EXPECT_EQ(tree->Items()->Item(0)->Text(), "Archive");
+  EXPECT_EQ(sales->Text(), "Sales");
+  EXPECT_EQ(sales->StateIndex(), 1);
+  EXPECT_EQ(tree->Items()->Item(2)->Parent(), sales);
+  EXPECT_EQ(tree->Selected(), tree->Items()->Item(2));
+  EXPECT_TRUE(sales->Expanded()); // the selection is in sight
+  ASSERT_EQ(list->Items()->Count(), 2);
+  EXPECT_EQ(list->SelCount(), 2); // MultiSelect, read further up, holds for the items
 
   String written = WriteComponentToText(root.get());
   // Inside an item the stored-property rule holds: the default Alignment and an empty Text are left out.
@@ -140,6 +173,18 @@ TEST_F(ComCtrls, CollectionsAndReferencesRoundTripThroughFormFiles) {
             String::npos)
       << written;
   EXPECT_NE(written.find("    StateImages = ImageList1\n"), String::npos);
+  EXPECT_NE(written.find("      item\n"
+                         "        Text = 'Sales'\n"
+                         "        StateIndex = 1\n"
+                         "        Expanded = True\n"
+                         "        Items = <\n"
+                         "          item\n"
+                         "            Text = 'Orders'\n"
+                         "            Selected = True\n"
+                         "          end>\n"
+                         "      end>\n"),
+            String::npos)
+      << written;
   std::unique_ptr<TComponent> again(ReadComponentFromText(written, "written.form", nullptr));
   EXPECT_EQ(WriteComponentToText(again.get()), written);
 
