@@ -157,6 +157,18 @@ TEST(CommandLine, AFormWithAPopUpMenuOpens) {
   EXPECT_EQ(run.Errors.find("runtime error"), String::npos) << run.Errors;
 }
 
+TEST(CommandLine, ChooseClicksMenuItemsByNameAndNamesOneThatIsMissing) {
+  TempDir dir;
+  String start = "--settings " + (dir.Path / "none.ini").string() + " --expert " TEST_MENU_EXPERT_PATH;
+  TRun run = RunWorkbench(start + " --choose ViewTestCommandItem --quit-when-shown");
+  EXPECT_EQ(run.Status, 0) << run.Errors;
+  TRun missing = RunWorkbench(start + " --choose ViewNoSuchItem --quit-when-shown");
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Errors.find("workbench: --choose ViewNoSuchItem: the menu has no item of that name\n"),
+            String::npos)
+      << missing.Errors;
+}
+
 TEST(CommandLine, ParsesOptionsAndNamesTheWrongOne) {
   auto o = ParseCommandLine({"--package", "a.so", "--expert", "x.so", "--package", "b.so", "--settings",
                              "s.ini", "--choose", "ViewTableStructItem", "--choose", "HelpAboutItem"});
