@@ -48,6 +48,34 @@ VCL_IMPLEMENT_CLASS(TFuzzPart, TPersistent) {
   P.Event("OnChange", &TFuzzPart::OnChange);
 }
 
+// An item of a collection, with a default and a stored string.
+class TFuzzRow : public TCollectionItem {
+  VCL_DECLARE_CLASS(TFuzzRow, TCollectionItem)
+  using TCollectionItem::TCollectionItem;
+  const String& Text() const { return FText; }
+  void SetText(const String& v) { FText = v; }
+  int Size() const { return FSize; }
+  void SetSize(int v) { FSize = v; }
+
+private:
+  String FText;
+  int FSize = 50;
+};
+
+VCL_IMPLEMENT_CLASS(TFuzzRow, TCollectionItem) {
+  P.Str("Text", &TFuzzRow::Text, &TFuzzRow::SetText).DefaultStr("");
+  P.Integer("Size", &TFuzzRow::Size, &TFuzzRow::SetSize).Default(50);
+}
+
+class TFuzzRows : public TCollection {
+  VCL_DECLARE_CLASS(TFuzzRows, TCollection)
+
+protected:
+  TCollectionItem* CreateItem() override { return new TFuzzRow(this); }
+};
+
+VCL_IMPLEMENT_CLASS(TFuzzRows, TCollection) {}
+
 class TFuzzControl : public TComponent {
   VCL_DECLARE_CLASS(TFuzzControl, TComponent)
   explicit TFuzzControl(TComponent* owner) : TComponent(owner) {}
@@ -80,6 +108,7 @@ class TFuzzControl : public TComponent {
   void SetData(const TBytes& v) { FData = v; }
   TStringList* Items() const { return FItems.get(); }
   TFuzzPart* Part() const { return FPart.get(); }
+  TFuzzRows* Rows() const { return FRows.get(); }
   TNotifyEvent OnClick;
   TEvent<TObject*, int&> OnMeasure;
 
@@ -95,6 +124,7 @@ private:
   TBytes FData;
   std::unique_ptr<TStringList> FItems = std::make_unique<TStringList>();
   std::unique_ptr<TFuzzPart> FPart = std::make_unique<TFuzzPart>();
+  std::unique_ptr<TFuzzRows> FRows = std::make_unique<TFuzzRows>();
 };
 
 VCL_IMPLEMENT_COMPONENT(TFuzzControl, TComponent) {
@@ -117,6 +147,7 @@ VCL_IMPLEMENT_COMPONENT(TFuzzControl, TComponent) {
   P.Add(std::move(data));
   P.Object("Items", &TFuzzControl::Items);
   P.Object("Part", &TFuzzControl::Part);
+  P.Collection("Rows", &TFuzzControl::Rows);
   P.Event("OnClick", &TFuzzControl::OnClick);
   P.Event("OnMeasure", &TFuzzControl::OnMeasure);
 }

@@ -41,6 +41,7 @@ const TOptionSpec Options[] = {
     {"--screenshot", 1, [](TWorkbenchOptions& o, const String* a) { o.Screenshot = a[0]; }},
     {"--quit-when-shown", 0, [](TWorkbenchOptions& o, const String*) { o.QuitWhenShown = true; }},
     {"--no-project-manager", 0, [](TWorkbenchOptions& o, const String*) { o.ProjectManager = false; }},
+    {"--choose", 1, [](TWorkbenchOptions& o, const String* a) { o.Choose.push_back(a[0]); }},
 };
 
 void WritePng(const TBitmap& bitmap, const String& path) {
@@ -88,6 +89,7 @@ String UsageText() {
   return "usage: workbench [--settings FILE] [--package PATH]... [--expert PATH]... [--open FORM]\n"
          "                 [--place CLASS]... [--set COMPONENT.PROPERTY=VALUE]... [--screenshot PNG] "
          "[--quit-when-shown] [--no-project-manager]\n"
+         "                 [--choose MENUITEM]...\n"
          "       workbench --list PACKAGE\n"
          "       workbench --palette-png PACKAGE DIR\n"
          "       workbench --print-menu [--expert PATH]... [--no-project-manager]\n";

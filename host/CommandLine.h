@@ -24,6 +24,7 @@ struct TWorkbenchOptions {
   String Screenshot;            // --screenshot: grab the main window into this PNG once shown, then exit
   bool QuitWhenShown = false;   // --quit-when-shown: exit as soon as the main window is up
   bool ProjectManager = true;   // --no-project-manager: a menu without the Project Manager command
+  std::vector<String> Choose;   // --choose ITEM: menu items chosen by name once the window shows
 };
 
 // Raises EUsageError naming the option that is wrong.

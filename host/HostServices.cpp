@@ -18,21 +18,21 @@ public:
 
 class THostItem : public THostMenuItem, TLiveMenuObject {
 public:
-  THostItem(std::shared_ptr<TMenuItem*> item, TReport report)
+  THostItem(std::shared_ptr<TMenuModelItem*> item, TReport report)
       : FItem(std::move(item)), FReport(std::move(report)) {}
 
   int GetIndex() override { return Item().Index(); }
   THostMenuItem* GetParent() override {
-    TMenuItem* parent = Item().Parent();
+    TMenuModelItem* parent = Item().Parent();
     return parent ? NewHostMenuItem(*parent, FReport) : nullptr;
   }
   THostMenuItem* InsertItem(int index, const String& caption, const String& name, const String& hint,
                             uint16_t shortCut, int32_t, int32_t, TIMenuFlags flags,
                             const THostMenuClick& onClick) override {
     String keys = ShortCutText(shortCut);
-    TMenuItem::TClickHandler handler;
+    TMenuModelItem::TClickHandler handler;
     if (onClick) handler = ClickHandler(onClick, FReport);
-    TMenuItem* added = Item().Insert(index, name, caption, std::move(handler), hint);
+    TMenuModelItem* added = Item().Insert(index, name, caption, std::move(handler), hint);
     added->SetShortCut(keys);
     added->SetEnabled(HasMenuFlag(flags, mfEnabled));
     added->SetVisible(HasMenuFlag(flags, mfVisible));
@@ -44,15 +44,15 @@ public:
   String GetCaption() override { return Item().Caption(); }
 
 private:
-  TMenuItem& Item() const {
+  TMenuModelItem& Item() const {
     if (!*FItem) throw EMenuError("The menu item no longer exists");
     return **FItem;
   }
 
   // The expert's handler sees the clicked item as an interface object of its own, released after the
   // call; what it raises is the host's to report, never the window system's.
-  static TMenuItem::TClickHandler ClickHandler(THostMenuClick onClick, TReport report) {
-    return [onClick = std::move(onClick), report](TMenuItem& clicked) {
+  static TMenuModelItem::TClickHandler ClickHandler(THostMenuClick onClick, TReport report) {
+    return [onClick = std::move(onClick), report](TMenuModelItem& clicked) {
       TInterfaceRef<THostMenuItem> item(NewHostMenuItem(clicked, report));
       try {
         onClick(item.Get());
@@ -64,30 +64,30 @@ private:
     };
   }
 
-  std::shared_ptr<TMenuItem*> FItem;
+  std::shared_ptr<TMenuModelItem*> FItem;
   TReport FReport;
 };
 
 class THostMenu : public THostMainMenu, TLiveMenuObject {
 public:
-  THostMenu(std::shared_ptr<TMenuItem*> bar, TReport report)
+  THostMenu(std::shared_ptr<TMenuModelItem*> bar, TReport report)
       : FBar(std::move(bar)), FReport(std::move(report)) {}
 
   THostMenuItem* GetMenuItems() override { return *FBar ? NewHostMenuItem(**FBar, FReport) : nullptr; }
   THostMenuItem* FindMenuItem(const String& name) override {
     if (!*FBar) return nullptr;
-    TMenuItem* found = (*FBar)->Menu().FindItem(name);
+    TMenuModelItem* found = (*FBar)->Menu().FindItem(name);
     return found ? NewHostMenuItem(*found, FReport) : nullptr;
   }
 
 private:
-  std::shared_ptr<TMenuItem*> FBar;
+  std::shared_ptr<TMenuModelItem*> FBar;
   TReport FReport;
 };
 
 } // namespace
 
-THostMenuItem* NewHostMenuItem(TMenuItem& item, std::function<void(const String&)> report) {
+THostMenuItem* NewHostMenuItem(TMenuModelItem& item, std::function<void(const String&)> report) {
   return new THostItem(item.Liveness(), std::move(report));
 }
 

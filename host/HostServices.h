@@ -32,7 +32,7 @@ private:
 
 // The menu item as an expert sees it. A click handler an expert gives is called with the clicked
 // item; an error it raises is reported through `report` and goes no further.
-THostMenuItem* NewHostMenuItem(TMenuItem& item, std::function<void(const String&)> report);
+THostMenuItem* NewHostMenuItem(TMenuModelItem& item, std::function<void(const String&)> report);
 
 // Interface objects for the menu (main menu and items) now alive: what experts hold.
 int LiveHostMenuObjects();

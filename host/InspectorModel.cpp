@@ -32,6 +32,7 @@ TEditorKind EditorFor(const TPropInfo& p) {
     return TEditorKind::Component;
   case TPropKind::Object:
   case TPropKind::Binary:
+  case TPropKind::Collection:
     return TEditorKind::ReadOnly;
   }
   return TEditorKind::ReadOnly;
@@ -246,6 +247,10 @@ String TInspectorModel::ValueText(int index) const {
   }
   case TPropKind::Binary:
     return p.GetBytes ? String("(").append(std::to_string(p.GetBytes(o).size())).append(" bytes)") : String();
+  case TPropKind::Collection: {
+    auto* items = p.GetObject ? dynamic_cast<TCollection*>(p.GetObject(o)) : nullptr;
+    return items ? String("(").append(std::to_string(items->Count())).append(" items)") : String();
+  }
   }
   return {};
 }
@@ -334,6 +339,7 @@ void TInspectorModel::SetValueText(int index, const String& text) {
   }
   case TPropKind::Object:
   case TPropKind::Binary:
+  case TPropKind::Collection:
     throw EInspectorError(row.Path + " cannot be changed as text");
   }
   try {

@@ -2,81 +2,81 @@
 
 #include <algorithm>
 
-TMenuItem::TMenuItem(TMenuModel* menu, TMenuItem* parent, String name, String caption)
+TMenuModelItem::TMenuModelItem(TMenuModel* menu, TMenuModelItem* parent, String name, String caption)
     : FMenu(menu), FParent(parent), FName(std::move(name)), FCaption(std::move(caption)),
-      FLiveness(std::make_shared<TMenuItem*>(this)) {}
+      FLiveness(std::make_shared<TMenuModelItem*>(this)) {}
 
-TMenuItem::~TMenuItem() {
+TMenuModelItem::~TMenuModelItem() {
   *FLiveness = nullptr;
 }
 
-void TMenuItem::SetCaption(const String& caption) {
+void TMenuModelItem::SetCaption(const String& caption) {
   FCaption = caption;
   FMenu->Changed();
 }
 
-int TMenuItem::Index() const {
+int TMenuModelItem::Index() const {
   if (!FParent) return -1;
   const auto& siblings = FParent->FItems;
   auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
   return static_cast<int>(it - siblings.begin());
 }
 
-TMenuItem* TMenuItem::Items(int index) const {
+TMenuModelItem* TMenuModelItem::Items(int index) const {
   if (index < 0 || index >= Count())
     throw EMenuError("Menu item \"" + FName + "\" has no item " + std::to_string(index));
   return FItems[index].get();
 }
 
-TMenuItem* TMenuItem::Insert(int index, const String& name, const String& caption, TClickHandler onClick,
-                             const String& hint) {
+TMenuModelItem* TMenuModelItem::Insert(int index, const String& name, const String& caption,
+                                       TClickHandler onClick, const String& hint) {
   if (index < 0 || index > Count())
     throw EMenuError("Cannot insert \"" + name + "\" into \"" + FName + "\" at " + std::to_string(index) +
                      ": it has " + std::to_string(Count()) + " items");
   if (!name.empty() && FMenu->FindItem(name))
     throw EMenuError("The menu already has an item named \"" + name + "\"");
-  auto item = std::unique_ptr<TMenuItem>(new TMenuItem(FMenu, this, name, caption));
+  auto item = std::unique_ptr<TMenuModelItem>(new TMenuModelItem(FMenu, this, name, caption));
   item->FOnClick = std::move(onClick);
   item->FHint = hint;
-  TMenuItem* result = item.get();
+  TMenuModelItem* result = item.get();
   FItems.insert(FItems.begin() + index, std::move(item));
   FMenu->Changed();
   return result;
 }
 
-TMenuItem* TMenuItem::Add(const String& name, const String& caption, TClickHandler onClick,
-                          const String& hint) {
+TMenuModelItem* TMenuModelItem::Add(const String& name, const String& caption, TClickHandler onClick,
+                                    const String& hint) {
   return Insert(Count(), name, caption, std::move(onClick), hint);
 }
 
-void TMenuItem::Delete(int index) {
+void TMenuModelItem::Delete(int index) {
   Items(index); // range check
   FItems.erase(FItems.begin() + index);
   FMenu->Changed();
 }
 
-void TMenuItem::Click() {
+void TMenuModelItem::Click() {
   if (FEnabled && FOnClick) FOnClick(*this);
 }
 
-TMenuModel::TMenuModel() : FRoot(new TMenuItem(this, nullptr, "MainMenu", "")) {}
+TMenuModel::TMenuModel() : FRoot(new TMenuModelItem(this, nullptr, "MainMenu", "")) {}
 
 TMenuModel::~TMenuModel() = default;
 
 namespace {
 
-TMenuItem* Find(const TMenuItem& item, std::string_view name) {
+TMenuModelItem* Find(const TMenuModelItem& item, std::string_view name) {
   for (int i = 0; i < item.Count(); ++i) {
-    TMenuItem* child = item.Items(i);
+    TMenuModelItem* child = item.Items(i);
     if (SameText(child->Name(), name)) return child;
-    if (TMenuItem* found = Find(*child, name)) return found;
+    if (TMenuModelItem* found = Find(*child, name)) return found;
   }
   return nullptr;
 }
 
-void Print(const TMenuItem& item, int depth, String& out) {
+void Print(const TMenuModelItem& item, int depth, String& out) {
   for (int i = 0; i < item.Count(); ++i) {
-    const TMenuItem* child = item.Items(i);
+    const TMenuModelItem* child = item.Items(i);
     out += String(2 * depth, ' ') + child->Name() + "\t" + child->Caption() + "\n";
     Print(*child, depth + 1, out);
   }
@@ -84,7 +84,7 @@ void Print(const TMenuItem& item, int depth, String& out) {
 
 } // namespace
 
-TMenuItem* TMenuModel::FindItem(std::string_view name) const {
+TMenuModelItem* TMenuModel::FindItem(std::string_view name) const {
   if (name.empty()) return nullptr;
   return Find(*FRoot, name);
 }

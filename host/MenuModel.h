@@ -10,10 +10,10 @@
 
 class TMenuModel;
 
-class TMenuItem {
+class TMenuModelItem {
 public:
-  using TClickHandler = std::function<void(TMenuItem&)>;
-  ~TMenuItem();
+  using TClickHandler = std::function<void(TMenuModelItem&)>;
+  ~TMenuModelItem();
 
   const String& Name() const { return FName; }
   // The caption with its accelerator marked by "&" ("&Project Manager"); "-" is a separator.
@@ -32,21 +32,21 @@ public:
   void SetOnClick(TClickHandler handler) { FOnClick = std::move(handler); }
   bool IsSeparator() const { return FCaption == "-"; }
 
-  TMenuItem* Parent() const { return FParent; }
+  TMenuModelItem* Parent() const { return FParent; }
   TMenuModel& Menu() const { return *FMenu; }
   // Holds this item while it exists and nullptr once it is gone: for references that may outlive
   // the item, such as those an expert keeps.
-  const std::shared_ptr<TMenuItem*>& Liveness() const { return FLiveness; }
+  const std::shared_ptr<TMenuModelItem*>& Liveness() const { return FLiveness; }
   // The position within the parent (-1 for the menu bar itself).
   int Index() const;
   int Count() const { return static_cast<int>(FItems.size()); }
-  TMenuItem* Items(int index) const;
+  TMenuModelItem* Items(int index) const;
   // Inserts a new item at `index` (0..Count()); raises EMenuError for an index out of range or a name
   // that the menu holds already.
-  TMenuItem* Insert(int index, const String& name, const String& caption, TClickHandler onClick = {},
-                    const String& hint = {});
-  TMenuItem* Add(const String& name, const String& caption, TClickHandler onClick = {},
-                 const String& hint = {});
+  TMenuModelItem* Insert(int index, const String& name, const String& caption, TClickHandler onClick = {},
+                         const String& hint = {});
+  TMenuModelItem* Add(const String& name, const String& caption, TClickHandler onClick = {},
+                      const String& hint = {});
   // Removes and frees the child at `index`, with everything below it.
   void Delete(int index);
   // Runs the click handler, when the item is enabled and has one.
@@ -54,15 +54,15 @@ public:
 
 private:
   friend class TMenuModel;
-  TMenuItem(TMenuModel* menu, TMenuItem* parent, String name, String caption);
+  TMenuModelItem(TMenuModel* menu, TMenuModelItem* parent, String name, String caption);
   TMenuModel* FMenu;
-  TMenuItem* FParent;
+  TMenuModelItem* FParent;
   String FName, FCaption, FHint, FShortCut;
   bool FEnabled = true;
   bool FVisible = true;
   TClickHandler FOnClick;
-  std::shared_ptr<TMenuItem*> FLiveness;
-  std::vector<std::unique_ptr<TMenuItem>> FItems;
+  std::shared_ptr<TMenuModelItem*> FLiveness;
+  std::vector<std::unique_ptr<TMenuModelItem>> FItems;
 };
 
 VCL_DECLARE_EXCEPTION(EMenuError, Exception)
@@ -72,19 +72,19 @@ public:
   TMenuModel();
   ~TMenuModel();
   // The menu bar: its children are the top-level menus.
-  TMenuItem& Items() { return *FRoot; }
-  const TMenuItem& Items() const { return *FRoot; }
+  TMenuModelItem& Items() { return *FRoot; }
+  const TMenuModelItem& Items() const { return *FRoot; }
   // The item of that name anywhere in the menu (names compare ignoring case); nullptr when none.
-  TMenuItem* FindItem(std::string_view name) const;
+  TMenuModelItem* FindItem(std::string_view name) const;
   // The tree, one item a line, two spaces of indent per level: "name<TAB>caption".
   String PrintTree() const;
   // Called after every change of the tree (an insert or delete), for the window to rebuild its menus.
   std::function<void()> OnChange;
 
 private:
-  friend class TMenuItem;
+  friend class TMenuModelItem;
   void Changed();
-  std::unique_ptr<TMenuItem> FRoot;
+  std::unique_ptr<TMenuModelItem> FRoot;
 };
 
 // The caption without its accelerator marks ("&&" stands for a literal "&").

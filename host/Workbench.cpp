@@ -55,29 +55,29 @@ void TWorkbench::ReportError(const String& message) {
 }
 
 void TWorkbench::BuildMenu(bool projectManager) {
-  TMenuItem& bar = FMenu.Items();
-  TMenuItem* file = bar.Add("FileMenu", "&File");
+  TMenuModelItem& bar = FMenu.Items();
+  TMenuModelItem* file = bar.Add("FileMenu", "&File");
   file->Add(
-      "FileNewFormItem", "&New form", [this](TMenuItem&) { Run([this] { FSurface->NewForm(); }); },
+      "FileNewFormItem", "&New form", [this](TMenuModelItem&) { Run([this] { FSurface->NewForm(); }); },
       "Starts a new, empty form");
   file->Add(
       "FileOpenItem", "&Open form...",
-      [this](TMenuItem&) {
+      [this](TMenuModelItem&) {
         Run([this] {
           if (auto path = FUi ? FUi->ChooseFormToOpen() : std::nullopt) FSurface->LoadFromFile(*path);
         });
       },
       "Opens a form file");
   file->Add(
-      "FileSaveItem", "&Save form", [this](TMenuItem&) { Run([this] { Save(); }); },
+      "FileSaveItem", "&Save form", [this](TMenuModelItem&) { Run([this] { Save(); }); },
       "Saves the form to its file");
   file->Add(
-      "FileSaveAsItem", "Save form &as...", [this](TMenuItem&) { Run([this] { SaveAs(); }); },
+      "FileSaveAsItem", "Save form &as...", [this](TMenuModelItem&) { Run([this] { SaveAs(); }); },
       "Saves the form to a new file");
   file->Add("FileSep1", "-");
   file->Add(
       "FileExitItem", "E&xit",
-      [this](TMenuItem&) {
+      [this](TMenuModelItem&) {
         if (FUi) FUi->CloseWorkbench();
       },
       "Ends the workbench");
@@ -85,29 +85,29 @@ void TWorkbench::BuildMenu(bool projectManager) {
   file->Items(1)->SetShortCut("Ctrl+O");
   file->Items(2)->SetShortCut("Ctrl+S");
 
-  TMenuItem* edit = bar.Add("EditMenu", "&Edit");
+  TMenuModelItem* edit = bar.Add("EditMenu", "&Edit");
   edit->Add(
-      "EditDeleteItem", "&Delete", [this](TMenuItem&) { Run([this] { FSurface->DeleteSelection(); }); },
+      "EditDeleteItem", "&Delete", [this](TMenuModelItem&) { Run([this] { FSurface->DeleteSelection(); }); },
       "Deletes the selected components");
   edit->Add(
-      "EditSelectAllItem", "Select &all", [this](TMenuItem&) { Run([this] { FSurface->SelectAll(); }); },
+      "EditSelectAllItem", "Select &all", [this](TMenuModelItem&) { Run([this] { FSurface->SelectAll(); }); },
       "Selects every component of the form");
   edit->Items(0)->SetShortCut("Del");
   edit->Items(1)->SetShortCut("Ctrl+A");
 
-  TMenuItem* view = bar.Add("ViewMenu", "&View");
+  TMenuModelItem* view = bar.Add("ViewMenu", "&View");
   if (projectManager)
     view->Add(
         "ViewPrjMgrItem", "&Project Manager",
-        [this](TMenuItem&) {
+        [this](TMenuModelItem&) {
           if (FUi) FUi->ShowProjectManager(ProjectManagerText());
         },
         "Shows the loaded packages and experts");
 
-  TMenuItem* component = bar.Add("ComponentMenu", "&Component");
+  TMenuModelItem* component = bar.Add("ComponentMenu", "&Component");
   component->Add(
       "ComponentInstallItem", "&Install package...",
-      [this](TMenuItem&) {
+      [this](TMenuModelItem&) {
         Run([this] {
           if (auto path = FUi ? FUi->ChoosePackageToInstall() : std::nullopt) InstallPackage(*path);
         });
@@ -115,7 +115,7 @@ void TWorkbench::BuildMenu(bool projectManager) {
       "Loads a package and puts its components on the palette");
   component->Add(
       "ComponentRemoveItem", "&Remove package...",
-      [this](TMenuItem&) {
+      [this](TMenuModelItem&) {
         Run([this] {
           if (FHost.Packages().empty()) throw Exception("No package is loaded");
           auto index = FUi ? FUi->ChoosePackageToRemove(FHost.Packages()) : std::nullopt;
@@ -125,10 +125,10 @@ void TWorkbench::BuildMenu(bool projectManager) {
       },
       "Unloads a package and takes its components off the palette");
 
-  TMenuItem* help = bar.Add("HelpMenu", "&Help");
+  TMenuModelItem* help = bar.Add("HelpMenu", "&Help");
   help->Add(
       "HelpAboutItem", "&About...",
-      [this](TMenuItem&) {
+      [this](TMenuModelItem&) {
         if (FUi) FUi->ShowAbout("Lumo Workbench\nDesigns forms with the components of the loaded packages.");
       },
       "Shows the workbench's version");

@@ -258,9 +258,9 @@ void TWorkbenchWindow::UpdateTitle() {
   setWindowTitle(Q("Lumo Workbench - " + file + (s.Modified() ? " *" : "")));
 }
 
-void TWorkbenchWindow::AddMenuItems(QMenu* menu, TMenuItem& item) {
+void TWorkbenchWindow::AddMenuItems(QMenu* menu, TMenuModelItem& item) {
   for (int i = 0; i < item.Count(); ++i) {
-    TMenuItem* child = item.Items(i);
+    TMenuModelItem* child = item.Items(i);
     if (!child->Visible()) continue;
     if (child->IsSeparator()) {
       menu->addSeparator();
@@ -289,9 +289,9 @@ void TWorkbenchWindow::RebuildMenu() {
     old->setObjectName({});
     old->deleteLater();
   }
-  TMenuItem& bar = FWorkbench.Menu().Items();
+  TMenuModelItem& bar = FWorkbench.Menu().Items();
   for (int i = 0; i < bar.Count(); ++i) {
-    TMenuItem* top = bar.Items(i);
+    TMenuModelItem* top = bar.Items(i);
     QMenu* menu = menuBar()->addMenu(Q(top->Caption()));
     menu->setObjectName(Q(top->Name()));
     AddMenuItems(menu, *top);

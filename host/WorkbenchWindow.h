@@ -57,7 +57,7 @@ public:
   void SetRowTextPublic(int row, const String& text);
 
 private:
-  void AddMenuItems(QMenu* menu, TMenuItem& item);
+  void AddMenuItems(QMenu* menu, TMenuModelItem& item);
   void EditRow(int row);
   void UpdateTitle();
 

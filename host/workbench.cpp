@@ -5,6 +5,7 @@
 
 #include <vcl/Forms.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScreen>
@@ -75,6 +76,20 @@ void SetAtStart(TWorkbench& workbench, const String& assignment) {
   workbench.Inspector().SetValueText(row, assignment.substr(eq + 1));
 }
 
+// Chooses the named menu items in order, as a click on each does: for scripts that show a command's
+// window (and screenshots of it).
+void ChooseAtStart(QWidget& window, const std::vector<String>& names, std::vector<String>& failures) {
+  for (const String& name : names) {
+    auto* action = window.findChild<QAction*>(QString::fromStdString(name));
+    if (!action) {
+      failures.push_back("--choose " + name + ": the menu has no item of that name");
+      continue;
+    }
+    QApplication::processEvents();
+    action->trigger();
+  }
+}
+
 int RunDesktop(const TWorkbenchOptions& options, int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("workbench");
@@ -98,6 +113,7 @@ int RunDesktop(const TWorkbenchOptions& options, int argc, char** argv) {
       failures.push_back(e.what());
     }
     window.show();
+    ChooseAtStart(window, options.Choose, failures);
     if (options.QuitWhenShown || !options.Screenshot.empty()) {
       // Shown means mapped and painted once.
       app.processEvents();

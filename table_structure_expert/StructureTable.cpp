@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace StructureTable {
 
@@ -19,6 +20,10 @@ template <class F> F* AddField(TTable* table, const char* name, int size) {
   if (size) field->SetSize(size);
   field->SetDataSet(table);
   return field;
+}
+void IndexAndOpen(TTable* structure) {
+  structure->AddIndex("prmryKey", "TABLENAME;FIELDNAME", {ixPrimary});
+  structure->Open();
 }
 } // namespace
 
@@ -41,11 +46,13 @@ TTable* NewStructureTable(TComponent* owner) {
   return table;
 }
 
-void Fill(TTable* structure, const String& alias, const std::vector<String>& tables, TComponent* owner) {
+void Create(TTable* structure) {
   structure->Close();
   structure->CreateTable();
-  structure->AddIndex("prmryKey", "TABLENAME;FIELDNAME", {ixPrimary});
-  structure->Open();
+  IndexAndOpen(structure);
+}
+
+void Collect(TTable* structure, const String& alias, const std::vector<String>& tables, TComponent* owner) {
   std::unique_ptr<TTable> source(new TTable(owner));
   TField* tableName = structure->FieldByName("TABLENAME");
   TField* fieldName = structure->FieldByName("FIELDNAME");
@@ -70,14 +77,31 @@ void Fill(TTable* structure, const String& alias, const std::vector<String>& tab
   }
 }
 
-void DeleteFiles() {
-  TSearchRec rec;
-  std::vector<String> names;
-  for (int found = FindFirst("tablstruct.*", faAnyFile, rec); found == 0; found = FindNext(rec))
-    if (!(rec.Attr & faDirectory)) names.push_back(rec.Name);
-  FindClose(rec);
-  for (const String& name : names)
-    DeleteFile(name);
+void Fill(TTable* structure, const String& alias, const std::vector<String>& tables, TComponent* owner) {
+  Create(structure);
+  Collect(structure, alias, tables, owner);
+}
+
+TOnDisk::~TOnDisk() {
+  try {
+    Delete();
+  } catch (...) {
+    // Already on an error's way out, or the caller chose not to hear of it: the first error counts.
+  }
+}
+
+// The file is ours from the moment the engine has written it, even if giving it its index fails.
+void TOnDisk::Create() {
+  FTable->Close();
+  FTable->CreateTable();
+  FCreated = true;
+  IndexAndOpen(FTable);
+}
+
+void TOnDisk::Delete() {
+  FTable->Close(); // drops a record the engine refused to post
+  if (!std::exchange(FCreated, false)) return;
+  if (FTable->Exists()) FTable->DeleteTable();
 }
 
 } // namespace StructureTable

@@ -16,13 +16,37 @@ String FieldTypeName(int fieldType);
 // have no window holding one.
 TTable* NewStructureTable(TComponent* owner);
 
-// Creates the structure table afresh in the working directory (overwriting one there), gives it its
-// primary index, opens it and appends one row per field of each of `tables` of the database
-// `alias`, in the order given; the engine's error (a table that cannot be opened, a duplicate key)
-// ends it there. `structure` stays open.
+// Closes the structure table, creates it afresh in the working directory (overwriting one there),
+// gives it its primary index and opens it.
+void Create(TTable* structure);
+
+// Appends one row per field of each of `tables` of the database `alias`, in the order given, to the
+// open structure table; the engine's error (a table that cannot be opened, a duplicate key) ends it
+// there. The table it reads through is owned by `owner` while it runs and freed at the end, also on
+// an error.
+void Collect(TTable* structure, const String& alias, const std::vector<String>& tables, TComponent* owner);
+
+// Create, then Collect. `structure` stays open.
 void Fill(TTable* structure, const String& alias, const std::vector<String>& tables, TComponent* owner);
 
-// Deletes every file of the working directory whose name matches "tablstruct.*".
-void DeleteFiles();
+// The structure table on disk for one run: Create makes it, and Delete (or the destructor, whatever
+// happened in between) closes it and deletes the files the engine made for it: the table file and the
+// companions the engine keeps beside it while writing. Nothing else goes: a file of the table's name
+// that could not be replaced (a link, a folder) stays, and so does any other "tablstruct.*" file.
+class TOnDisk {
+public:
+  explicit TOnDisk(TTable* structure) : FTable(structure) {}
+  ~TOnDisk();
+  TOnDisk(const TOnDisk&) = delete;
+  TOnDisk& operator=(const TOnDisk&) = delete;
+
+  void Create();
+  // Raises the engine's error when a file cannot be deleted.
+  void Delete();
+
+private:
+  TTable* FTable;
+  bool FCreated = false;
+};
 
 } // namespace StructureTable

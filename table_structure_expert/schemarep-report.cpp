@@ -142,7 +142,6 @@ public:
     }
   }
   ~TScratchFolder() {
-    StructureTable::DeleteFiles();
     if (chdir(Previous.c_str()) != 0) {
       // The folder is removed by its full path all the same.
     }
@@ -187,7 +186,9 @@ int Report(const TOptions& o) {
   TScratchFolder scratch;
   TComponent owner(nullptr);
   TTable* structure = StructureTable::NewStructureTable(&owner);
-  StructureTable::Fill(structure, o.Alias, tables, &owner);
+  StructureTable::TOnDisk disk(structure);
+  disk.Create();
+  StructureTable::Collect(structure, o.Alias, tables, &owner);
   {
     std::unique_ptr<TfrmTableStructureReport> report(new TfrmTableStructureReport(&owner));
     if (o.Preview)
@@ -195,7 +196,7 @@ int Report(const TOptions& o) {
     else
       report->qrTableStructure->ExportToPdf(pdf);
   }
-  structure->Close();
+  disk.Delete();
   return 0;
 }
 

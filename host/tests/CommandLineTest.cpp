@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,13 +143,40 @@ TEST(CommandLine, FailuresExitOneWithAOneLineMessageNamingWhatFailed) {
   }
 }
 
+// The workbench's own menu items and the model's are different classes: a form holding a pop-up menu
+// opens with the model's menu items, never with the workbench's.
+TEST(CommandLine, AFormWithAPopUpMenuOpens) {
+  TempDir dir;
+  std::ofstream(dir.Path / "popup.form") << "object Form1: TForm\n  Caption = 'Popup'\n"
+                                            "  object PopupMenu1: TPopupMenu\n"
+                                            "    object Item1: TMenuItem\n      Caption = 'One'\n    end\n"
+                                            "  end\nend\n";
+  TRun run = RunWorkbench("--settings " + (dir.Path / "none.ini").string() + " --open " +
+                          (dir.Path / "popup.form").string() + " --quit-when-shown");
+  EXPECT_EQ(run.Status, 0) << run.Errors;
+  EXPECT_EQ(run.Errors.find("runtime error"), String::npos) << run.Errors;
+}
+
+TEST(CommandLine, ChooseClicksMenuItemsByNameAndNamesOneThatIsMissing) {
+  TempDir dir;
+  String start = "--settings " + (dir.Path / "none.ini").string() + " --expert " TEST_MENU_EXPERT_PATH;
+  TRun run = RunWorkbench(start + " --choose ViewTestCommandItem --quit-when-shown");
+  EXPECT_EQ(run.Status, 0) << run.Errors;
+  TRun missing = RunWorkbench(start + " --choose ViewNoSuchItem --quit-when-shown");
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Errors.find("workbench: --choose ViewNoSuchItem: the menu has no item of that name\n"),
+            String::npos)
+      << missing.Errors;
+}
+
 TEST(CommandLine, ParsesOptionsAndNamesTheWrongOne) {
-  auto o =
-      ParseCommandLine({"--package", "a.so", "--expert", "x.so", "--package", "b.so", "--settings", "s.ini"});
+  auto o = ParseCommandLine({"--package", "a.so", "--expert", "x.so", "--package", "b.so", "--settings",
+                             "s.ini", "--choose", "ViewTableStructItem", "--choose", "HelpAboutItem"});
   EXPECT_EQ(o.Mode, TWorkbenchMode::Desktop);
   EXPECT_EQ(o.Packages, (std::vector<String>{"a.so", "b.so"}));
   EXPECT_EQ(o.Experts, (std::vector<String>{"x.so"}));
   EXPECT_EQ(o.Settings, "s.ini");
+  EXPECT_EQ(o.Choose, (std::vector<String>{"ViewTableStructItem", "HelpAboutItem"}));
   auto p = ParseCommandLine({"--palette-png", "p.so", "out"});
   EXPECT_EQ(p.Mode, TWorkbenchMode::PalettePng);
   EXPECT_EQ(p.Package, "p.so");
@@ -159,6 +187,7 @@ TEST(CommandLine, ParsesOptionsAndNamesTheWrongOne) {
   } cases[] = {{{"--frobnicate"}, "unknown option \"--frobnicate\""},
                {{"--palette-png", "p.so"}, "--palette-png needs 2 arguments"},
                {{"--list"}, "--list needs 1 argument"},
+               {{"--choose"}, "--choose needs 1 argument"},
                {{"--list", "a.so", "--print-menu"}, "--print-menu: only one mode at a time"}};
   for (const auto& c : cases) {
     try {

@@ -16,7 +16,7 @@ struct ExpertHost : testing::Test {
     Bench = std::make_unique<TWorkbench>(String{}, projectManager);
     if (withUi) Bench->SetUi(&Ui);
   }
-  TMenuItem* Find(const char* name) { return Bench->Menu().FindItem(name); }
+  TMenuModelItem* Find(const char* name) { return Bench->Menu().FindItem(name); }
   // A test expert's own count of the clicks its handler received.
   static int ClicksOf(const TLoadedExpert& expert) {
     auto clicks = reinterpret_cast<int (*)()>(dlsym(expert.Library, "TestExpertClicks"));
@@ -33,8 +33,8 @@ TEST_F(ExpertHost, AnExpertInsertsItsCommandDirectlyAfterTheProjectManagerAndKee
   int before = LiveHostMenuObjects();
   EXPECT_EQ(Bench->LoadStartup({}, {TEST_MENU_EXPERT_PATH}), std::vector<String>{});
   EXPECT_EQ(Ui.Errors, std::vector<String>{});
-  TMenuItem* anchor = Find("ViewPrjMgrItem");
-  TMenuItem* added = Find("ViewTestCommandItem");
+  TMenuModelItem* anchor = Find("ViewPrjMgrItem");
+  TMenuModelItem* added = Find("ViewTestCommandItem");
   ASSERT_NE(added, nullptr) << Bench->Menu().PrintTree();
   EXPECT_EQ(added->Parent(), anchor->Parent());
   EXPECT_EQ(added->Index(), anchor->Index() + 1);

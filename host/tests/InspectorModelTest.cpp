@@ -1,5 +1,6 @@
 #include "WorkbenchFixture.h"
 
+#include <vcl/ComCtrls.h>
 #include <vcl/StdCtrls.h>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,21 @@ TEST_F(Inspecting, OffersAndChecksComponentReferences) {
   Surface().Select(label);
   EXPECT_EQ(Inspector().ValueText(Inspector().FindRow("FocusControl")), "");
   Inspector().SetValueText(Inspector().FindRow("FocusControl"), "");
+}
+
+TEST_F(Inspecting, ShowsACollectionReadOnly) {
+  auto* bar = new TStatusBar(Surface().Form());
+  bar->SetName("StatusBar1");
+  bar->SetParent(Surface().Form());
+  bar->Panels()->Add();
+  bar->Panels()->Add()->SetText("Ready");
+  Surface().Select(bar);
+  int row = Inspector().FindRow("Panels");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Inspector().Rows()[row].Editor, TEditorKind::ReadOnly);
+  EXPECT_EQ(Inspector().ValueText(row), "(2 items)");
+  EXPECT_THROW(Inspector().SetValueText(row, "()"), EInspectorError);
+  EXPECT_EQ(bar->Panels()->Count(), 2);
 }
 
 TEST_F(Inspecting, EventsNameOnlyMethodsTheFormPublishes) {

@@ -10,9 +10,9 @@ struct SmallMenu : testing::Test {
   TMenuModel Menu;
   int Changes = 0;
   void SetUp() override {
-    TMenuItem* file = Menu.Items().Add("FileMenu", "&File");
+    TMenuModelItem* file = Menu.Items().Add("FileMenu", "&File");
     file->Add("FileOpenItem", "&Open...");
-    TMenuItem* view = Menu.Items().Add("ViewMenu", "&View");
+    TMenuModelItem* view = Menu.Items().Add("ViewMenu", "&View");
     view->Add("ViewPrjMgrItem", "&Project Manager");
     view->Add("ViewWindowsItem", "&Windows")->Add("ViewTileItem", "&Tile");
     Menu.OnChange = [this] { ++Changes; };
@@ -25,7 +25,7 @@ TEST_F(SmallMenu, FindsItemsByNameAtAnyDepthIgnoringCase) {
     const char* Caption;
   } cases[] = {{"FileMenu", "&File"}, {"viewprjmgritem", "&Project Manager"}, {"ViewTileItem", "&Tile"}};
   for (const auto& c : cases) {
-    TMenuItem* item = Menu.FindItem(c.Name);
+    TMenuModelItem* item = Menu.FindItem(c.Name);
     ASSERT_NE(item, nullptr) << c.Name;
     EXPECT_EQ(item->Caption(), c.Caption);
   }
@@ -34,12 +34,12 @@ TEST_F(SmallMenu, FindsItemsByNameAtAnyDepthIgnoringCase) {
 }
 
 TEST_F(SmallMenu, InsertsDirectlyAfterANamedItemAsAnExpertDoes) {
-  TMenuItem* anchor = Menu.FindItem("ViewPrjMgrItem");
-  TMenuItem* parent = anchor->Parent();
+  TMenuModelItem* anchor = Menu.FindItem("ViewPrjMgrItem");
+  TMenuModelItem* parent = anchor->Parent();
   ASSERT_EQ(parent, Menu.FindItem("ViewMenu"));
   bool clicked = false;
-  TMenuItem* added = parent->Insert(anchor->Index() + 1, "ViewTableStructItem", "&Table Structures",
-                                    [&](TMenuItem&) { clicked = true; });
+  TMenuModelItem* added = parent->Insert(anchor->Index() + 1, "ViewTableStructItem", "&Table Structures",
+                                         [&](TMenuModelItem&) { clicked = true; });
   EXPECT_EQ(added->Index(), 1);
   EXPECT_EQ(added->Parent(), parent);
   EXPECT_EQ(parent->Items(2)->Name(), "ViewWindowsItem");
@@ -48,7 +48,7 @@ TEST_F(SmallMenu, InsertsDirectlyAfterANamedItemAsAnExpertDoes) {
   added->Click();
   EXPECT_TRUE(clicked);
   // Into a nested submenu, at its start and at its end.
-  TMenuItem* windows = Menu.FindItem("ViewWindowsItem");
+  TMenuModelItem* windows = Menu.FindItem("ViewWindowsItem");
   windows->Insert(0, "ViewCascadeItem", "&Cascade");
   windows->Insert(2, "ViewArrangeItem", "&Arrange");
   EXPECT_EQ(Menu.PrintTree(), "FileMenu\t&File\n"
@@ -63,7 +63,7 @@ TEST_F(SmallMenu, InsertsDirectlyAfterANamedItemAsAnExpertDoes) {
 }
 
 TEST_F(SmallMenu, RefusesAnIndexOutOfRangeAndATakenName) {
-  TMenuItem* view = Menu.FindItem("ViewMenu");
+  TMenuModelItem* view = Menu.FindItem("ViewMenu");
   EXPECT_THROW(view->Insert(3, "X", "x"), EMenuError);
   EXPECT_THROW(view->Insert(-1, "X", "x"), EMenuError);
   try {
@@ -78,8 +78,8 @@ TEST_F(SmallMenu, RefusesAnIndexOutOfRangeAndATakenName) {
 
 TEST_F(SmallMenu, ADisabledItemIgnoresClicksAndDeleteTakesTheSubtree) {
   int clicks = 0;
-  TMenuItem* item = Menu.FindItem("FileOpenItem");
-  item->SetOnClick([&](TMenuItem&) { ++clicks; });
+  TMenuModelItem* item = Menu.FindItem("FileOpenItem");
+  item->SetOnClick([&](TMenuModelItem&) { ++clicks; });
   item->SetEnabled(false);
   item->Click();
   EXPECT_EQ(clicks, 0);
@@ -122,7 +122,7 @@ TEST(WorkbenchMenu, HasTheUsualCommandsWithHintsAndHandlers) {
                {"ComponentRemoveItem", "&Remove package...", "ComponentMenu"},
                {"HelpAboutItem", "&About...", "HelpMenu"}};
   for (const auto& c : cases) {
-    TMenuItem* item = bench.Menu().FindItem(c.Name);
+    TMenuModelItem* item = bench.Menu().FindItem(c.Name);
     ASSERT_NE(item, nullptr) << c.Name;
     EXPECT_EQ(item->Caption(), c.Caption);
     EXPECT_EQ(item->Parent()->Name(), c.Parent);

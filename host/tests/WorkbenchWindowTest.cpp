@@ -59,11 +59,11 @@ TEST_F(WindowFixture, APaletteButtonAndAClickPlaceAComponentAndTheInspectorShows
 TEST_F(WindowFixture, TheMenuBarFollowsTheMenuModel) {
   auto* view = Child<QMenu>("ViewMenu");
   ASSERT_NE(view, nullptr);
-  TMenuItem* anchor = Bench->Menu().FindItem("ViewPrjMgrItem");
+  TMenuModelItem* anchor = Bench->Menu().FindItem("ViewPrjMgrItem");
   bool clicked = false;
   anchor->Parent()->Insert(
-      anchor->Index() + 1, "ViewTableStructItem", "&Table Structures", [&](TMenuItem&) { clicked = true; },
-      "Shows the table structures");
+      anchor->Index() + 1, "ViewTableStructItem", "&Table Structures",
+      [&](TMenuModelItem&) { clicked = true; }, "Shows the table structures");
   view = Child<QMenu>("ViewMenu");
   ASSERT_NE(view, nullptr);
   QList<QAction*> actions = view->actions();

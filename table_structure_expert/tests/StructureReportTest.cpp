@@ -159,19 +159,57 @@ TEST_F(StructureReport, AStructureTableLinkIsRefusedAndItsTargetUntouched) {
   EXPECT_THROW(Collect("Lite", {"t"}), EDatabaseError);
   EXPECT_TRUE(fs::is_symlink(Dir / "tablstruct.DB"));
   EXPECT_EQ(ReadFile(Dir / "target.txt"), "precious");
-  StructureTable::DeleteFiles();
+  {
+    TComponent owner(nullptr);
+    StructureTable::TOnDisk disk(StructureTable::NewStructureTable(&owner));
+    EXPECT_THROW(disk.Create(), EDatabaseError);
+    disk.Delete();
+  }
+  // The engine never made that file, so it is not the run's to delete.
+  EXPECT_TRUE(fs::is_symlink(Dir / "tablstruct.DB"));
   EXPECT_EQ(ReadFile(Dir / "target.txt"), "precious");
-  EXPECT_TRUE(StructureFiles().empty());
 }
 
 TEST_F(StructureReport, AnExistingStructureTableIsOverwrittenAndAllItsFilesDeletedAfterwards) {
   UseSqlite("CREATE TABLE t (a INTEGER);");
   WriteFile(Dir / "tablstruct.DB", "an old file");
-  TTable* table = Collect("Lite", {"t"});
-  EXPECT_EQ(Rows(table), std::vector<String>{"t|a|Integer|0|"});
-  table->Close();
-  StructureTable::DeleteFiles();
-  EXPECT_TRUE(StructureFiles().empty());
+  WriteFile(Dir / "tablstruct.txt", "notes");
+  WriteFile(Dir / "tablstruct.bak", "a backup");
+  Owner = std::make_unique<TComponent>(nullptr);
+  TTable* table = StructureTable::NewStructureTable(Owner.get());
+  {
+    StructureTable::TOnDisk disk(table);
+    disk.Create();
+    StructureTable::Collect(table, "Lite", {"t"}, Owner.get());
+    EXPECT_EQ(Rows(table), std::vector<String>{"t|a|Integer|0|"});
+    disk.Delete();
+    EXPECT_FALSE(table->Active());
+  }
+  std::vector<String> left = StructureFiles();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<String>{"tablstruct.bak", "tablstruct.txt"}));
+  EXPECT_EQ(ReadFile(Dir / "tablstruct.txt"), "notes");
+}
+
+// A step that fails after the table file was made still leaves none of the engine's files behind.
+TEST_F(StructureReport, AFailedRunDeletesTheTableItMadeAndNothingElse) {
+  UseSqlite("CREATE TABLE customer_records_archive_2024 (id INTEGER PRIMARY KEY, a TEXT);"
+            "CREATE TABLE customer_records_archive_2025 (id INTEGER PRIMARY KEY, b TEXT);");
+  WriteFile(Dir / "tablstruct.txt", "notes");
+  Owner = std::make_unique<TComponent>(nullptr);
+  TTable* table = StructureTable::NewStructureTable(Owner.get());
+  const int components = Owner->ComponentCount();
+  try {
+    StructureTable::TOnDisk disk(table);
+    disk.Create();
+    StructureTable::Collect(table, "Lite", {"customer_records_archive_2024", "customer_records_archive_2025"},
+                            Owner.get());
+    FAIL() << "no duplicate key";
+  } catch (const EDatabaseError&) {
+  }
+  EXPECT_FALSE(table->Active());
+  EXPECT_EQ(Owner->ComponentCount(), components) << "the table it read through is freed";
+  EXPECT_EQ(StructureFiles(), std::vector<String>{"tablstruct.txt"});
 }
 
 TEST(StructureTypeNames, EveryFieldTypeHasItsName) {

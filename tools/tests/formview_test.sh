@@ -53,6 +53,10 @@ expect 1 "$dir/wide.form: the image would be 16385 x 100 pixels; formview render
 expect 1 "$dir/huge.form: the image would be 1000000 x 1000000 pixels" "$formview" "$dir/huge.form" --png "$dir/huge.png"
 expect 0 "" "$formview" "$dir/edge.form" --png "$dir/edge.png"
 expect 1 'Cannot write file "/dev/full"' "$formview" "$dir/small.form" --png /dev/full
+# The sample forms render without an error.
+for sample in "$(dirname "$0")"/../samples/*.form; do
+  expect 0 "" "$formview" "$sample" --png "$dir/sample.png"
+done
 [ ! -e "$dir/wide.png" ] || { echo "FAILED: wide.png was written"; failures=$((failures + 1)); }
 [ -s "$dir/edge.png" ] || { echo "FAILED: edge.png is missing"; failures=$((failures + 1)); }
 exit $((failures > 0))

@@ -44,6 +44,10 @@ void EndModalWindow(TCustomForm* form);
 void WaitForExposed(TCustomForm* form);
 TRect ScreenRect();
 
+// The pointer's shape over every window of the application (an override cursor) until crDefault
+// gives each window its own again. At most one override is pushed at a time.
+void SetScreenCursor(TCursor cursor);
+
 // The message loop.
 void ProcessMessages();
 void WaitAndProcessMessages();

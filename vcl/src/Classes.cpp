@@ -449,3 +449,102 @@ TComponent* ReadComponentFromFile(const String& path, TComponent* owner) {
   buf << in.rdbuf();
   return ReadComponentFromText(buf.str(), path, owner);
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// Collections
+
+VCL_IMPLEMENT_CLASS(TCollectionItem, TPersistent) {}
+
+TCollectionItem::~TCollectionItem() {
+  if (FCollection) FCollection->Detach(this);
+}
+
+int TCollectionItem::Index() const {
+  return FCollection ? FCollection->IndexOf(this) : -1;
+}
+
+void TCollectionItem::Changed() {
+  if (FCollection) FCollection->Changed();
+}
+
+VCL_IMPLEMENT_CLASS(TCollection, TPersistent) {}
+
+TCollection::~TCollection() {
+  OnChange = nullptr;
+  for (TCollectionItem* item : FItems) {
+    item->FCollection = nullptr;
+    delete item;
+  }
+}
+
+void TCollection::Assign(const TPersistent* source) {
+  auto* other = dynamic_cast<const TCollection*>(source);
+  if (!other || !other->InheritsFrom(ClassType())) return TPersistent::Assign(source);
+  if (other == this) return;
+  BeginUpdate();
+  try {
+    Clear();
+    for (const TCollectionItem* item : other->FItems)
+      Add()->Assign(item);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+TCollectionItem* TCollection::Add() {
+  std::unique_ptr<TCollectionItem> item(CreateItem());
+  item->FCollection = this;
+  FItems.push_back(item.get());
+  Changed();
+  return item.release();
+}
+
+TCollectionItem* TCollection::Items(int index) const {
+  if (index < 0 || index >= Count())
+    throw EListError("Collection index out of bounds (" + IntToStr(index) + ")");
+  return FItems[index];
+}
+
+int TCollection::IndexOf(const TCollectionItem* item) const {
+  auto it = std::find(FItems.begin(), FItems.end(), item);
+  return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+void TCollection::Delete(int index) {
+  delete Items(index); // the item's destructor takes it out of the list
+}
+
+void TCollection::Clear() {
+  if (FItems.empty()) return;
+  std::vector<TCollectionItem*> items;
+  items.swap(FItems);
+  for (TCollectionItem* item : items) {
+    item->FCollection = nullptr;
+    delete item;
+  }
+  Changed();
+}
+
+void TCollection::EndUpdate() {
+  if (FUpdateCount > 0 && --FUpdateCount == 0 && FChangedWhileUpdating) {
+    FChangedWhileUpdating = false;
+    OnChange(this);
+  }
+}
+
+void TCollection::Changed() {
+  if (FUpdateCount > 0)
+    FChangedWhileUpdating = true;
+  else
+    OnChange(this);
+}
+
+void TCollection::Detach(TCollectionItem* item) {
+  auto it = std::find(FItems.begin(), FItems.end(), item);
+  if (it == FItems.end()) return;
+  FItems.erase(it);
+  item->FCollection = nullptr;
+  Changed();
+}

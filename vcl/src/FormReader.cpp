@@ -540,8 +540,7 @@ private:
     return *p;
   }
 
-  void ReadProperty(TComponent* c) {
-    TObject* obj = c;
+  void ReadProperty(TObject* obj) {
     const TToken pathTok = Tok;
     const TPropInfo* p = &FindProperty(obj);
     Advance();
@@ -634,8 +633,48 @@ private:
       References.push_back({obj, &p, Tok});
       Advance();
       break;
+    case TPropKind::Collection:
+      ReadCollection(obj, p);
+      break;
     case TPropKind::Object:
       Lex.Fail(pathTok, "a property that holds a value");
+    }
+  }
+
+  // `< item Prop = Value … end item … end>`: the collection is emptied and takes one new item per
+  // block, whose properties are read like a component's.
+  void ReadCollection(TObject* obj, const TPropInfo& p) {
+    if (!Tok.Is('<')) WrongValue(p, "'<' starting a collection");
+    auto* items = p.GetObject ? dynamic_cast<TCollection*>(p.GetObject(obj)) : nullptr;
+    if (!items) Lex.Fail(Tok, "a property that holds a collection", p.Name + " holds none now");
+    if (++CollectionDepth > MaxNesting)
+      Lex.Fail(Tok, "'>' (collections nest at most " + IntToStr(MaxNesting) + " levels deep)",
+               "a deeper collection");
+    const TToken open = Tok;
+    Advance();
+    Guard(open, "set", p.Name, [&] { items->Clear(); });
+    while (IsKeyword("item")) {
+      const TToken itemTok = Tok;
+      Advance();
+      TCollectionItem* item = nullptr;
+      Guard(itemTok, "add an item to", p.Name, [&] { item = items->Add(); });
+      ReadItemBody(item, itemTok);
+    }
+    if (!Tok.Is('>'))
+      Lex.Fail(Tok, "'item' or '>' closing the collection " + p.Name + " of line " + IntToStr(open.Line));
+    Advance();
+    --CollectionDepth;
+  }
+
+  void ReadItemBody(TCollectionItem* item, const TToken& itemTok) {
+    for (;;) {
+      if (IsKeyword("end")) {
+        Advance();
+        return;
+      }
+      if (Tok.Kind != TTokenKind::Identifier || IsKeyword("item") || IsKeyword("object"))
+        Lex.Fail(Tok, "a property name or 'end' closing the item of line " + IntToStr(itemTok.Line));
+      ReadProperty(item);
     }
   }
 
@@ -809,6 +848,7 @@ private:
     TToken Name;
   };
   std::vector<TReference> References;
+  int CollectionDepth = 0;
   String Str;
   TBytes Bytes;
 };

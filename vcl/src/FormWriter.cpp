@@ -139,7 +139,7 @@ private:
       Out += prefix;
       Out += p.Name;
       Out += " = ";
-      WriteValue(obj, p, level);
+      WriteValue(obj, p, level, depth);
       Out += '\n';
     }
   }
@@ -150,7 +150,7 @@ private:
     return c && !c->Name().empty() && (c == Root || c->Owner() == Root);
   }
 
-  void WriteValue(TObject* obj, const TPropInfo& p, int level) {
+  void WriteValue(TObject* obj, const TPropInfo& p, int level, int depth) {
     switch (p.Kind) {
     case TPropKind::Integer:
       Out += IntToStr(p.GetOrd(obj));
@@ -185,9 +185,26 @@ private:
     case TPropKind::Component:
       Out += p.GetRef(obj)->Name();
       break;
+    case TPropKind::Collection:
+      WriteCollection(dynamic_cast<TCollection*>(p.GetObject(obj)), level, depth);
+      break;
     case TPropKind::Object:
       break;
     }
+  }
+
+  // `<` then one `item … end` block per item, the last closed by `end>`.
+  void WriteCollection(TCollection* items, int level, int depth) {
+    Out += '<';
+    for (int i = 0; i < items->Count(); ++i) {
+      Out += '\n';
+      Indent(level + 1);
+      Out += "item\n";
+      WriteProperties(items->Items(i), {}, level + 2, depth + 1);
+      Indent(level + 1);
+      Out += "end";
+    }
+    Out += '>';
   }
 
   void WriteList(const std::vector<String>& lines, int level) {

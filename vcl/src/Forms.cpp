@@ -40,6 +40,7 @@ VCL_IMPLEMENT_COMPONENT(TForm, TCustomForm) {
   P.Add(ControlProperty("Font"));
   P.Enum("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal);
   P.Object("HorzScrollBar", &TForm::HorzScrollBar);
+  P.Object("Icon", &TForm::Icon);
   P.Boolean("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false);
   P.Integer("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch);
   P.Enum("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned);
@@ -441,6 +442,13 @@ void TApplication::SetIcon(const TIcon* icon) {
   FIcon->Assign(icon);
 }
 
+void TApplication::SetHandle(uintptr_t handle) {
+  FHandle = handle;
+  // Forms that have their windows already take the new owner as well.
+  for (TCustomForm* f : FForms)
+    if (f->HandleAllocated()) backend::SetFormFrame(f);
+}
+
 void TApplication::Initialize() {
   backend::EnsureApplication();
 }
@@ -503,7 +511,10 @@ void TApplication::FormDestroyed(TCustomForm* f) {
 VCL_IMPLEMENT_CLASS(TScreen, TComponent) {}
 
 TScreen::TScreen(TComponent* owner) : TComponent(owner) {}
-TScreen::~TScreen() = default;
+TScreen::~TScreen() {
+  // A busy cursor must not outlive the screen object that set it.
+  if (FCursor != crDefault) backend::SetScreenCursor(crDefault);
+}
 
 int TScreen::Width() const {
   return backend::ScreenRect().Width();
@@ -512,7 +523,9 @@ int TScreen::Height() const {
   return backend::ScreenRect().Height();
 }
 void TScreen::SetCursor(TCursor c) {
+  if (c == FCursor) return;
   FCursor = c;
+  backend::SetScreenCursor(c);
 }
 int TScreen::FormCount() const {
   return static_cast<int>(Application->Forms().size());

@@ -20,6 +20,10 @@ const String& TEnumInfo::NameOf(int ordinal) const {
 bool TPropInfo::IsStored(TObject* obj) const {
   if (StoredIf && !StoredIf(obj)) return false;
   if (GetRef && !GetRef(obj)) return false; // no reference, nothing to write
+  if (Kind == TPropKind::Collection) {      // an empty collection is the default
+    auto* items = GetObject ? dynamic_cast<TCollection*>(GetObject(obj)) : nullptr;
+    if (!items || items->Count() == 0) return false;
+  }
   if (OrdDefault && GetOrd && GetOrd(obj) == *OrdDefault) return false;
   if (StrDefault && GetStr && GetStr(obj) == *StrDefault) return false;
   return true;

@@ -2,12 +2,16 @@
 // does: wmctrl asks the window manager to close or to activate a window, and the window manager sends
 // the program the close request or raises the window. Requests reach the program in the order they
 // were made, so a last close request to the dialog tells the test that the earlier ones came.
+#include <vcl/Dialogs.h>
 #include <vcl/ExtCtrls.h>
 #include <vcl/Forms.h>
 
+#include "Backend.h"
 #include "NativeInput.h"
 #include "PumpUntil.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -147,6 +151,66 @@ TEST_F(WindowManager, TheModalFormIsTransientForItsOpenerAndStaysAboveIt) {
   int mainPlace = Place(stackAfterClick, WindowId(Main.get()));
   ASSERT_GE(mainPlace, 0);
   EXPECT_GT(dialogPlace, mainPlace) << "the dialog stays above the window it was opened from";
+}
+
+// A plug-in's application whose owner is its host's main window (here a window of the toolkit's own,
+// as the host's is): each of its forms, a tool window as a plain one, is transient for the host's window
+// and stays above it when the host's window is activated. The dialogs a form opens stay above the form.
+TEST_F(WindowManager, FormsOfAnApplicationWithAnOwnerWindowStayAboveThatWindow) {
+  QWidget host;
+  host.setWindowTitle("Host");
+  host.setGeometry(50, 50, 500, 400);
+  host.show();
+  const String hostId = Hex(host.winId());
+  Application->SetHandle(host.winId());
+  struct {
+    TFormBorderStyle Border;
+    const char* Caption;
+  } cases[] = {{bsSizeToolWin, "Tool"}, {bsSizeable, "Plain"}};
+  for (const auto& c : cases) {
+    TForm form(nullptr);
+    form.SetCaption(c.Caption);
+    form.SetBorderStyle(c.Border);
+    form.SetBounds(120, 120, 200, 150);
+    form.Show();
+    backend::WaitForExposed(&form);
+    String transient = Output("xprop -id " + WindowId(&form) + " WM_TRANSIENT_FOR");
+    EXPECT_NE(transient.find("window id # " + hostId), String::npos) << c.Caption << ": " << transient;
+    Output("wmctrl -i -a " + hostId); // a click on the host's window
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          std::vector<String> stack = Stacking();
+          return Place(stack, hostId) >= 0 && Place(stack, WindowId(&form)) > Place(stack, hostId);
+        },
+        std::chrono::seconds(5)))
+        << c.Caption << " stays above the host's window";
+    // A modal dialog opened from the form belongs to the form, and to the host's window once it ends.
+    String dialogTransient;
+    Dialog->OnCloseQuery = [&](TObject*, bool&) {};
+    ActivateByWindowManager(&form);
+    PumpUntil([&] { return form.Active(); }, std::chrono::seconds(5));
+    ShowDialog([&] {
+      dialogTransient = Output("xprop -id " + WindowId(Dialog.get()) + " WM_TRANSIENT_FOR");
+      Dialog->SetModalResult(mrOk);
+    });
+    EXPECT_NE(dialogTransient.find("window id # " + WindowId(&form)), String::npos) << dialogTransient;
+    // So does a message box the form's code shows.
+    ActivateByWindowManager(&form);
+    PumpUntil([&] { return form.Active(); }, std::chrono::seconds(5));
+    String boxTransient;
+    TTimer timer(nullptr);
+    timer.SetInterval(1);
+    timer.SetOnTimer([&](TObject*) {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box || !box->isVisible()) return;
+      timer.SetEnabled(false);
+      boxTransient = Output("xprop -id " + Hex(box->winId()) + " WM_TRANSIENT_FOR");
+      Output("wmctrl -i -c " + Hex(box->winId()));
+    });
+    MessageDlg("Pick a table first.", mtInformation, {mbOK}, 0);
+    EXPECT_NE(boxTransient.find("window id # " + WindowId(&form)), String::npos) << boxTransient;
+  }
+  Application->SetHandle(0);
 }
 
 } // namespace

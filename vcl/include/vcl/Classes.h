@@ -180,6 +180,63 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------------------
+// Collections: owned lists of persistent items of one class, streamed item by item
+
+class TCollection;
+
+// One element of a collection, which owns it. Freeing an item takes it out of its collection.
+class TCollectionItem : public TPersistent {
+  VCL_DECLARE_CLASS(TCollectionItem, TPersistent)
+  explicit TCollectionItem(TCollection* collection) : FCollection(collection) {}
+  ~TCollectionItem() override;
+  TCollection* Collection() const { return FCollection; }
+  // The position in the collection; -1 outside one.
+  int Index() const;
+
+protected:
+  // Tells the collection, and through it its owner, that the item changed.
+  void Changed();
+
+private:
+  friend class TCollection;
+  TCollection* FCollection;
+};
+
+class TCollection : public TPersistent {
+  VCL_DECLARE_CLASS(TCollection, TPersistent)
+  TCollection() = default;
+  ~TCollection() override;
+  // Takes as many items as `source` has, each assigned from its counterpart.
+  void Assign(const TPersistent* source) override;
+  // A new item of the collection's own class, at the end.
+  TCollectionItem* Add();
+  int Count() const { return static_cast<int>(FItems.size()); }
+  // Raises EListError for an index out of range.
+  TCollectionItem* Items(int index) const;
+  int IndexOf(const TCollectionItem* item) const;
+  // Raises EListError for an index out of range.
+  void Delete(int index);
+  void Clear();
+  // Changes between the two raise OnChange once, at the end.
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+  // Raised after every change of the items or their values: the owner repaints.
+  TNotifyEvent OnChange;
+
+protected:
+  // Makes an item of the class this collection holds (not yet in the list).
+  virtual TCollectionItem* CreateItem() { return new TCollectionItem(this); }
+  void Changed();
+
+private:
+  friend class TCollectionItem;
+  void Detach(TCollectionItem* item);
+  std::vector<TCollectionItem*> FItems; // owned
+  int FUpdateCount = 0;
+  bool FChangedWhileUpdating = false;
+};
+
+// ---------------------------------------------------------------------------------------------------------
 // Geometry shared by every layer
 
 struct TPoint {

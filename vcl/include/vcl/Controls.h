@@ -69,7 +69,8 @@ using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
 using TKeyEvent = TEvent<TObject*, int&, TShiftState>;
 using TKeyPressEvent = TEvent<TObject*, char&>;
 
-constexpr int VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32, VK_APPS = 93, VK_F4 = 115;
+constexpr int VK_RETURN = 13, VK_ESCAPE = 27, VK_SPACE = 32, VK_PRIOR = 33, VK_NEXT = 34, VK_END = 35,
+              VK_HOME = 36, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_APPS = 93, VK_F4 = 115;
 
 class TWinControl;
 class TPopupMenu;

@@ -198,6 +198,11 @@ class TApplication : public TComponent {
     return form;
   }
   TCustomForm* MainForm() const { return FMainForm; }
+  // The native window id of the window this application's forms belong to; 0 (the default) for none.
+  // A plug-in's application is given its host's main window: each of its forms, with the dialogs they
+  // open, then stays above that window (a window manager keeps them transient for it).
+  uintptr_t Handle() const { return FHandle; }
+  void SetHandle(uintptr_t handle);
   // Shows the main form and runs the message loop until it closes or Terminate is called.
   void Run();
   // Handles every pending message, then returns; before the first window or timer it returns at once.
@@ -227,6 +232,7 @@ private:
   String FTitle;
   std::unique_ptr<TIcon> FIcon;
   TCustomForm* FMainForm = nullptr;
+  uintptr_t FHandle = 0;
   bool FTerminated = false;
   std::vector<TCustomForm*> FForms;
 };

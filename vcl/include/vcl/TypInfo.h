@@ -116,7 +116,22 @@ using TNotifyEvent = TEvent<TObject*>;
 // Property descriptions
 
 // Component: a reference to another component of the same form, stored by its name.
-enum class TPropKind { Integer, Boolean, Enumeration, Set, Color, String, StringList, Object, Binary, Event, Float, Component };
+// Collection: an owned TCollection, its items written one by one (`Panels = < item … end>`).
+enum class TPropKind {
+  Integer,
+  Boolean,
+  Enumeration,
+  Set,
+  Color,
+  String,
+  StringList,
+  Object,
+  Binary,
+  Event,
+  Float,
+  Component,
+  Collection
+};
 
 using TBytes = std::vector<uint8_t>;
 
@@ -136,7 +151,7 @@ struct TPropInfo {
   std::function<void(TObject*, const std::vector<String>&)> SetList;
   std::function<TBytes(TObject*)> GetBytes;
   std::function<void(TObject*, const TBytes&)> SetBytes;
-  std::function<TPersistent*(TObject*)> GetObject; // an owned persistent object: nested paths
+  std::function<TPersistent*(TObject*)> GetObject; // an owned persistent object or collection
   // Events: bind a published method (type-erased factory, see TPublishedMethod) or read the bound name.
   std::function<bool(TObject*, TObject* methodOwner, const std::any& factory, const String& name)> SetMethod;
   std::function<String(TObject*)> GetMethodName;
@@ -289,6 +304,14 @@ public:
       return true;
     };
     p.GetMethodName = [field](TObject* o) { return (Self(o)->*field).MethodName(); };
+    return p;
+  }
+  // An owned collection (a status bar's panels, a list view's columns): its items are written each
+  // in an `item … end` block, their own properties by the stored-property rule. An empty collection
+  // is its default and is not written.
+  template <class C, class R> TPropInfo& Collection(const char* name, R* (C::*get)() const) {
+    TPropInfo& p = Add(name, TPropKind::Collection);
+    p.GetObject = [get](TObject* o) -> TPersistent* { return (Self(o)->*get)(); };
     return p;
   }
   // A reference to another component (`DataSource = dsCustomers`). The reader resolves the name

@@ -95,6 +95,7 @@ int MessageDlg(const String& text, TMsgDlgType type, TMsgDlgButtons buttons, int
   if (!results.empty()) box.setDefaultButton(static_cast<QPushButton*>(results.front().first));
   // Escape and the window's close request press the box's cancel; a box with one button has that one.
   if (escape) box.setEscapeButton(escape);
+  vclqt::KeepDialogAboveOwner(&box);
   box.exec();
   for (auto& [button, result] : results)
     if (box.clickedButton() == button) return result;

@@ -222,7 +222,16 @@ void TBitmap::Draw(TCanvas* canvas, const TRect& rect) const {
 // ---------------------------------------------------------------------------------------------------------
 // TIcon
 
-VCL_IMPLEMENT_CLASS(TIcon, TGraphic) {}
+// A form's icon is stored in its form file as `Icon.Data`: the icon file's bytes.
+VCL_IMPLEMENT_CLASS(TIcon, TGraphic) {
+  TPropInfo data;
+  data.Name = "Data";
+  data.Kind = TPropKind::Binary;
+  data.GetBytes = [](TObject* o) { return static_cast<TIcon*>(o)->SaveToBytes(); };
+  data.SetBytes = [](TObject* o, const TBytes& v) { static_cast<TIcon*>(o)->LoadFromBytes(v); };
+  data.StoredIf = [](TObject* o) { return !static_cast<TIcon*>(o)->Empty(); };
+  P.Add(std::move(data));
+}
 
 TIcon::TIcon() : FImpl(std::make_unique<TIconImpl>()) {}
 TIcon::~TIcon() = default;

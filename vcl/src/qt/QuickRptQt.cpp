@@ -2,6 +2,7 @@
 // printer, and in the modal preview window.
 #include "QuickRptBackend.h"
 #include "qt/GraphicsQt.h"
+#include "qt/QtBackend.h"
 
 #include <vcl/Dialogs.h>
 #include <vcl/Forms.h>
@@ -346,6 +347,7 @@ void PreviewReport(const TQuickReport& report) {
   EnsureApplication();
   TPreviewWindow window(report);
   window.setModal(true);
+  vclqt::KeepDialogAboveOwner(&window);
   if (Hook()) {
     TQRPreviewHook hook = Hook();
     // Whatever the hook leaves open, the window closes, so no test waits for a person.

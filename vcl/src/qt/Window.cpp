@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,6 +25,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <map>
 
 namespace vclqt {
 
@@ -51,6 +53,22 @@ int VirtualKeyOf(int qtKey) {
     return VK_F4;
   case Qt::Key_Menu:
     return VK_APPS;
+  case Qt::Key_Up:
+    return VK_UP;
+  case Qt::Key_Down:
+    return VK_DOWN;
+  case Qt::Key_Left:
+    return VK_LEFT;
+  case Qt::Key_Right:
+    return VK_RIGHT;
+  case Qt::Key_Home:
+    return VK_HOME;
+  case Qt::Key_End:
+    return VK_END;
+  case Qt::Key_PageUp:
+    return VK_PRIOR;
+  case Qt::Key_PageDown:
+    return VK_NEXT;
   default:
     break;
   }
@@ -280,6 +298,44 @@ bool TVclWidget::HoldBackPaint() {
   return true;
 }
 
+// The application's owner window as a window of this process's toolkit: the host's own window when
+// the host runs in this process (as a plug-in's host does), else a foreign window for the id.
+static QWindow* OwnerWindow() {
+  uintptr_t id = Application ? Application->Handle() : 0;
+  if (!id) return nullptr;
+  for (QWindow* window : QGuiApplication::allWindows())
+    if (window->handle() && window->winId() == id) return window;
+  static std::map<uintptr_t, QWindow*> foreign; // kept: the toolkit may refer to them until it ends
+  QWindow*& window = foreign[id];
+  if (!window) window = QWindow::fromWinId(static_cast<WId>(id));
+  return window;
+}
+
+void KeepAboveOwner(QWidget* top, QWidget* opener) {
+  top->winId(); // the native window, for the window manager's hints
+  QWindow* window = top->windowHandle();
+  if (!window) return;
+  QWindow* owner = opener && opener->winId() ? opener->windowHandle() : OwnerWindow();
+  if (owner && owner != window) window->setTransientParent(owner);
+}
+
+void KeepDialogAboveOwner(QWidget* dialog) {
+  if (!Application || !Application->Handle()) return;
+  // The active form; when another program's window is active (the box comes from a timer, or the
+  // host's window has the focus), the newest visible form, so the box never hides behind one.
+  QWidget* opener = nullptr;
+  for (TCustomForm* f : Application->Forms()) {
+    if (!f->HandleAllocated() || !f->Visible()) continue;
+    QWidget* w = f->WindowImpl()->Widget;
+    if (w->isActiveWindow()) {
+      opener = w;
+      break;
+    }
+    opener = w;
+  }
+  KeepAboveOwner(dialog, opener);
+}
+
 namespace {
 bool gInPumpStorm = false;
 paintpacing::TClock gPaceClock;
@@ -475,8 +531,10 @@ void SetFormFrame(TCustomForm* form) {
   QWidget* w = form->Handle()->Widget;
   bool visible = w->isVisible();
   // A modal form is a dialog to the window system: only a dialog's window names the window it belongs to
-  // (its transient parent), which the window manager keeps it above.
-  Qt::WindowFlags flags = form->Modal() ? Qt::Dialog : Qt::Window;
+  // (its transient parent), which the window manager keeps it above. So is every form of an application
+  // that belongs to a host's window.
+  bool owned = Application && Application->Handle() != 0;
+  Qt::WindowFlags flags = form->Modal() || owned ? Qt::Dialog : Qt::Window;
   TBorderIcons icons = form->BorderIcons();
   if (form->Shaped() || form->BorderStyle() == bsNone) {
     flags |= Qt::FramelessWindowHint;
@@ -504,6 +562,7 @@ void SetFormFrame(TCustomForm* form) {
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
   w->setWindowTitle(Utf8ToQString(form->Caption()));
+  if (owned && !form->Modal()) vclqt::KeepAboveOwner(w, nullptr);
 }
 
 bool IsFormActive(TCustomForm* form) {
@@ -526,7 +585,10 @@ void BeginModalWindow(TCustomForm* form, TCustomForm* opener) {
   w->winId(); // the native window, for the window manager's hints
   QWindow* window = w->windowHandle();
   QWidget* parent = opener && opener->HandleAllocated() ? opener->WindowImpl()->Widget : nullptr;
-  if (window && parent && parent->winId()) window->setTransientParent(parent->windowHandle());
+  if (window && parent && parent->winId())
+    window->setTransientParent(parent->windowHandle());
+  else
+    vclqt::KeepAboveOwner(w, nullptr);
 }
 
 void EndModalWindow(TCustomForm* form) {
@@ -567,6 +629,42 @@ void ProcessMessages() {
   // After a pause nothing waits for the next frame.
   if (!vclqt::InPumpStorm()) vclqt::PaintHeldBackWindows();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+namespace {
+Qt::CursorShape ShapeOf(TCursor cursor) {
+  switch (cursor) {
+  case crHourGlass:
+    return Qt::WaitCursor;
+  case crIBeam:
+    return Qt::IBeamCursor;
+  case crDrag:
+    return Qt::DragMoveCursor;
+  case crNoDrop:
+    return Qt::ForbiddenCursor;
+  case crHandPoint:
+    return Qt::PointingHandCursor;
+  default:
+    return Qt::ArrowCursor;
+  }
+}
+// Whether this module pushed an override cursor: Qt keeps a stack, and a host's own overrides
+// (the workbench's) must never be popped by ours.
+bool gCursorPushed = false;
+} // namespace
+
+void SetScreenCursor(TCursor cursor) {
+  if (cursor == crDefault) {
+    if (gCursorPushed && QGuiApplication::instance()) QGuiApplication::restoreOverrideCursor();
+    gCursorPushed = false;
+    return;
+  }
+  vclqt::EnsureApplication();
+  if (gCursorPushed)
+    QGuiApplication::changeOverrideCursor(QCursor(ShapeOf(cursor)));
+  else
+    QGuiApplication::setOverrideCursor(QCursor(ShapeOf(cursor)));
+  gCursorPushed = true;
 }
 
 void WaitAndProcessMessages() {
