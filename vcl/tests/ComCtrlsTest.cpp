@@ -433,6 +433,36 @@ TEST_F(ListViews, SortByCaptionAndClear) {
   EXPECT_THROW(List->Items()->Delete(4), EListError);
 }
 
+TEST_F(ListViews, ScrollsWithItsBarAndKeepsTheFocusedItemInSight) {
+  EXPECT_EQ(List->ScrollBarRect(), TRect{}); // six items fit
+  List->SetBounds(0, 0, 200, 100);
+  for (int i = 0; i < 24; ++i)
+    List->Items()->Add()->SetCaption("more");
+  TRect bar = List->ScrollBarRect();
+  ASSERT_EQ(bar, Rect(182, 2, 198, 98));
+  int shown = (96 - List->HeaderHeight()) / List->RowHeight();
+  List->MouseDown(mbLeft, {}, 190, 95); // the down arrow
+  List->MouseUp(mbLeft, {}, 190, 95);
+  EXPECT_EQ(List->TopIndex(), 1);
+  List->MouseDown(mbLeft, {}, 190, 80); // the track below the thumb: a page
+  List->MouseUp(mbLeft, {}, 190, 80);
+  EXPECT_EQ(List->TopIndex(), 1 + shown);
+  EXPECT_EQ(List->SelCount(), 0); // the bar selects nothing
+  // The thumb dragged to the bottom shows the last items.
+  List->SetTopIndex(0);
+  List->MouseDown(mbLeft, {}, 190, 20);
+  List->MouseMove({ssLeft}, 190, 200);
+  List->MouseUp(mbLeft, {}, 190, 200);
+  EXPECT_EQ(List->TopIndex(), 30 - shown);
+  Key(VK_HOME);
+  EXPECT_EQ(List->TopIndex(), 0);
+  Key(VK_END);
+  EXPECT_EQ(List->TopIndex(), 30 - shown);
+  EXPECT_EQ(List->ItemAt(190, List->ItemRect(List->Items()->Item(29)).Top + 1), nullptr);
+  auto b = Render(List);
+  EXPECT_EQ(Px(*b, 190, 50), ColorToRGB(cl3DLight)); // the track above the thumb
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // What the user sees
 
