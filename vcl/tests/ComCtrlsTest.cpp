@@ -3,6 +3,8 @@
 #include <vcl/ComCtrls.h>
 #include <vcl/Forms.h>
 
+#include "NativeInput.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -461,6 +463,20 @@ TEST_F(ListViews, ScrollsWithItsBarAndKeepsTheFocusedItemInSight) {
   EXPECT_EQ(List->ItemAt(190, List->ItemRect(List->Items()->Item(29)).Top + 1), nullptr);
   auto b = Render(List);
   EXPECT_EQ(Px(*b, 190, 50), ColorToRGB(cl3DLight)); // the track above the thumb
+}
+
+TEST_F(ListViews, TakesClicksAndArrowKeysFromItsWindow) {
+  List->SetMultiSelect(true);
+  Form->Show();
+  Application->ProcessMessages();
+  TRect row = List->ItemRect(List->Items()->Item(1));
+  nativeinput::Mouse(List, nativeinput::TMouseAction::Press, row.Left + 4, row.Top + 2);
+  nativeinput::Mouse(List, nativeinput::TMouseAction::Release, row.Left + 4, row.Top + 2);
+  nativeinput::Key(List, VK_DOWN, {ssShift});
+  nativeinput::Key(List, VK_DOWN, {ssShift});
+  EXPECT_EQ(Selection(), "bcd");
+  nativeinput::Key(List, VK_HOME);
+  EXPECT_EQ(Selection(), "a");
 }
 
 // ---------------------------------------------------------------------------------------------------------
