@@ -958,12 +958,14 @@ void TTreeNodes::Delete(TTreeNode* node) {
   if (FOwner) FOwner->NodeFreed(node);
   auto& siblings = SiblingsOf(node->FParent);
   std::erase_if(siblings, [&](const auto& n) { return n.get() == node; });
+  if (FOwner) FOwner->SetTopRow(FOwner->TopRow()); // fewer rows: the last ones may now fit
   Changed();
 }
 
 void TTreeNodes::Clear() {
   if (FOwner) FOwner->NodeFreed(nullptr);
   FRoots.clear();
+  if (FOwner) FOwner->FTopRow = 0;
   Changed();
 }
 

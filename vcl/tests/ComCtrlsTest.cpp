@@ -227,6 +227,33 @@ TEST_F(ComCtrls, MalformedCollectionBlocksNameFileLineAndColumn) {
   }
 }
 
+TEST_F(ComCtrls, NestedNodesReadUpToTheDepthTheWriterWritesBack) {
+  auto nested = [](int levels) {
+    String text = "object Tree: TTreeView\n";
+    for (int i = 0; i < levels; ++i)
+      text += "Items = < item Text = 'L" + IntToStr(i) + "'\n";
+    for (int i = 0; i < levels; ++i)
+      text += "end>\n";
+    return text + "end\n";
+  };
+  std::unique_ptr<TComponent> deep(ReadComponentFromText(nested(24), "deep.form", nullptr));
+  auto* tree = static_cast<TTreeView*>(deep.get());
+  EXPECT_EQ(tree->Items()->Count(), 24);
+  EXPECT_EQ(tree->Items()->Item(23)->Level(), 23);
+  String written = WriteComponentToText(deep.get());
+  std::unique_ptr<TComponent> again(ReadComponentFromText(written, "written.form", nullptr));
+  EXPECT_EQ(WriteComponentToText(again.get()), written);
+  try {
+    delete ReadComponentFromText(nested(25), "deeper.form", nullptr);
+    ADD_FAILURE() << "25 levels were read";
+  } catch (const EFormFileError& e) {
+    EXPECT_NE(
+        String(e.what()).find("deeper.form:26:9: expected '>' (collections nest at most 24 levels deep)"),
+        String::npos)
+        << e.what();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Image lists
 
