@@ -698,11 +698,14 @@ int TImageList::Add(TBitmap* image, TBitmap* mask) {
   if (!image) throw EInvalidOperation("TImageList::Add needs an image");
   auto picture = std::make_unique<TBitmap>(FWidth, FHeight);
   TCanvas* canvas = picture->Canvas();
-  FillRect(canvas, Rect(0, 0, FWidth, FHeight), clBlack);
+  // Without a mask the image's bottom-left colour is "none"; a picture larger than the image shows
+  // none around it.
+  TColor background = !mask && !image->Empty() ? image->Canvas()->Pixel(0, image->Height() - 1) : clBlack;
+  FillRect(canvas, Rect(0, 0, FWidth, FHeight), background);
   int w = std::min(FWidth, image->Width()), h = std::min(FHeight, image->Height());
   if (w > 0 && h > 0) canvas->CopyRect(Rect(0, 0, w, h), image->Canvas(), Rect(0, 0, w, h));
   if (!mask) {
-    picture->SetTransparentColor(canvas->Pixel(0, FHeight - 1));
+    picture->SetTransparentColor(background);
   } else {
     // The masked pixels take a colour the opaque ones do not use, which then stands for "none".
     std::vector<TColor> used;
