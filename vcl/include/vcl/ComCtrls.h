@@ -228,7 +228,7 @@ class TImageList : public TComponent {
   void SetHeight(int v);
 
   int Count() const { return static_cast<int>(FImages.size()); }
-  // Adds `image` (its top-left Width x Height part), returns its index. Where `mask` is white the
+  // Adds `image` (its top-left Width x Height part), returns its index. Where `mask` is not black the
   // picture is transparent; without a mask the colour of the image's bottom-left pixel is.
   int Add(TBitmap* image, TBitmap* mask);
   // Adds every Width-wide picture of a strip, each transparent where it shows the colour of its own
