@@ -583,6 +583,73 @@ bool SortsByText(TSortType t) {
   return t == stText || t == stBoth;
 }
 
+// A vertical scroll bar painted by the list controls: an arrow button at each end and a thumb whose
+// size and place show which rows are in sight.
+constexpr int ScrollBarWidth = 16;
+constexpr int MinThumb = 8;
+
+struct TScrollLayout {
+  TRect Up, Down, Thumb;
+  int Track = 0; // pixels the thumb can travel
+};
+
+TScrollLayout LayOutScrollBar(const TRect& bar, int total, int shown, int top) {
+  TScrollLayout l;
+  int arrow = std::min(ScrollBarWidth, bar.Height() / 2);
+  l.Up = Rect(bar.Left, bar.Top, bar.Right, bar.Top + arrow);
+  l.Down = Rect(bar.Left, bar.Bottom - arrow, bar.Right, bar.Bottom);
+  int track = std::max(0, l.Down.Top - l.Up.Bottom);
+  int thumb =
+      std::clamp<int64_t>(int64_t{track} * shown / std::max(1, total), std::min(MinThumb, track), track);
+  l.Track = track - thumb;
+  int range = std::max(1, total - shown);
+  int pos = static_cast<int>(int64_t{l.Track} * std::clamp(top, 0, range) / range);
+  l.Thumb = Rect(bar.Left, l.Up.Bottom + pos, bar.Right, l.Up.Bottom + pos + thumb);
+  return l;
+}
+
+void DrawScrollButton(TCanvas* canvas, const TRect& r) {
+  TRect face = r;
+  FillRect(canvas, face, clBtnFace);
+  Frame3D(canvas, face, clBtnFace, cl3DDkShadow, 1);
+  Frame3D(canvas, face, clBtnHighlight, clBtnShadow, 1);
+}
+
+void DrawArrow(TCanvas* canvas, const TRect& r, bool up) {
+  DrawScrollButton(canvas, r);
+  int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+  canvas->Pen()->SetColor(clBtnText);
+  for (int i = 0; i < 4; ++i) {
+    int y = up ? cy - 2 + i : cy + 1 - i;
+    canvas->MoveTo(cx - i, y);
+    canvas->LineTo(cx + i + 1, y);
+  }
+}
+
+void DrawScrollBar(TCanvas* canvas, const TRect& bar, const TScrollLayout& l) {
+  FillRect(canvas, bar, cl3DLight);
+  DrawArrow(canvas, l.Up, true);
+  DrawArrow(canvas, l.Down, false);
+  if (l.Thumb.Height() > 0) DrawScrollButton(canvas, l.Thumb);
+}
+
+// What a press on the bar at `y` asks for: the new first row, or (with `grab` set) a drag of the thumb.
+int ScrollBarPress(const TScrollLayout& l, int y, int top, int shown, int& grab) {
+  if (y < l.Up.Bottom) return top - 1;
+  if (y >= l.Down.Top) return top + 1;
+  if (y < l.Thumb.Top) return top - shown;
+  if (y >= l.Thumb.Bottom) return top + shown;
+  grab = y - l.Thumb.Top;
+  return top;
+}
+
+// The first row for the thumb dragged to `y` (taken `grab` pixels below its top).
+int ScrollBarDrag(const TScrollLayout& l, int y, int grab, int total, int shown) {
+  if (l.Track <= 0) return 0;
+  int pos = std::clamp(y - grab - l.Up.Bottom, 0, l.Track);
+  return static_cast<int>((int64_t{pos} * std::max(0, total - shown) + l.Track / 2) / l.Track);
+}
+
 // The stand-ins through which a form file reaches a view's items (defined further down).
 std::unique_ptr<TCollection> MakeStoredTreeNodes(TTreeView* view);
 std::unique_ptr<TCollection> MakeStoredListItems(TListView* view);
@@ -631,11 +698,14 @@ int TImageList::Add(TBitmap* image, TBitmap* mask) {
   if (!image) throw EInvalidOperation("TImageList::Add needs an image");
   auto picture = std::make_unique<TBitmap>(FWidth, FHeight);
   TCanvas* canvas = picture->Canvas();
-  FillRect(canvas, Rect(0, 0, FWidth, FHeight), clBlack);
+  // Without a mask the image's bottom-left colour is "none"; a picture larger than the image shows
+  // none around it.
+  TColor background = !mask && !image->Empty() ? image->Canvas()->Pixel(0, image->Height() - 1) : clBlack;
+  FillRect(canvas, Rect(0, 0, FWidth, FHeight), background);
   int w = std::min(FWidth, image->Width()), h = std::min(FHeight, image->Height());
   if (w > 0 && h > 0) canvas->CopyRect(Rect(0, 0, w, h), image->Canvas(), Rect(0, 0, w, h));
   if (!mask) {
-    picture->SetTransparentColor(canvas->Pixel(0, FHeight - 1));
+    picture->SetTransparentColor(background);
   } else {
     // The masked pixels take a colour the opaque ones do not use, which then stands for "none".
     std::vector<TColor> used;
@@ -891,12 +961,14 @@ void TTreeNodes::Delete(TTreeNode* node) {
   if (FOwner) FOwner->NodeFreed(node);
   auto& siblings = SiblingsOf(node->FParent);
   std::erase_if(siblings, [&](const auto& n) { return n.get() == node; });
+  if (FOwner) FOwner->SetTopRow(FOwner->TopRow()); // fewer rows: the last ones may now fit
   Changed();
 }
 
 void TTreeNodes::Clear() {
   if (FOwner) FOwner->NodeFreed(nullptr);
   FRoots.clear();
+  if (FOwner) FOwner->FTopRow = 0;
   Changed();
 }
 
@@ -1043,9 +1115,25 @@ void TTreeView::Notification(TComponent* component, TOperation operation) {
   if (component == FStateImages) FStateImages = nullptr;
 }
 
-TRect TTreeView::InnerRect() const {
+TRect TTreeView::FrameRect() const {
   TRect r = ClientRect();
   if (FBorderStyle != bsNone) InflateRect(r, -2, -2);
+  return r;
+}
+
+int TTreeView::ShownRows() const {
+  return std::max(1, FrameRect().Height() / std::max(1, RowHeight()));
+}
+
+TRect TTreeView::ScrollBarRect() const {
+  TRect frame = FrameRect();
+  if (static_cast<int>(VisibleNodes().size()) <= ShownRows() || frame.Width() < 2 * ScrollBarWidth) return {};
+  return Rect(frame.Right - ScrollBarWidth, frame.Top, frame.Right, frame.Bottom);
+}
+
+TRect TTreeView::InnerRect() const {
+  TRect r = FrameRect();
+  if (TRect bar = ScrollBarRect(); bar.Width() > 0) r.Right = bar.Left;
   return r;
 }
 
@@ -1077,8 +1165,7 @@ int TTreeView::RowOf(const TTreeNode* node) const {
 
 void TTreeView::SetTopRow(int v) {
   int rows = static_cast<int>(VisibleNodes().size());
-  int shown = std::max(1, InnerRect().Height() / std::max(1, RowHeight()));
-  FTopRow = std::clamp(v, 0, std::max(0, rows - shown));
+  FTopRow = std::clamp(v, 0, std::max(0, rows - ShownRows()));
   Invalidate();
 }
 
@@ -1116,6 +1203,11 @@ void TTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
   if (CanFocus() && !Focused()) SetFocus();
   TCustomControl::MouseDown(button, shift, x, y);
   if (button != mbLeft) return;
+  if (TRect bar = ScrollBarRect(); bar.Contains({x, y})) {
+    int rows = static_cast<int>(VisibleNodes().size());
+    return SetTopRow(ScrollBarPress(LayOutScrollBar(bar, rows, ShownRows(), FTopRow), y, FTopRow, ShownRows(),
+                                    FThumbGrab));
+  }
   TTreeNode* node = NodeAt(x, y);
   if (!node) return;
   int left = NodeLeft(node);
@@ -1125,6 +1217,20 @@ void TTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     node->SetExpanded(!node->Expanded());
   else
     SetSelected(node);
+}
+
+void TTreeView::MouseMove(TShiftState shift, int x, int y) {
+  TCustomControl::MouseMove(shift, x, y);
+  TRect bar = ScrollBarRect();
+  if (FThumbGrab < 0 || bar.Width() == 0) return;
+  int rows = static_cast<int>(VisibleNodes().size());
+  SetTopRow(
+      ScrollBarDrag(LayOutScrollBar(bar, rows, ShownRows(), FTopRow), y, FThumbGrab, rows, ShownRows()));
+}
+
+void TTreeView::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  FThumbGrab = -1;
+  TCustomControl::MouseUp(button, shift, x, y);
 }
 
 void TTreeView::KeyDown(int& key, TShiftState shift) {
@@ -1187,6 +1293,8 @@ void TTreeView::Paint() {
     if (r.Top + (row - FTopRow) * h >= r.Bottom) break;
     DrawNode(canvas, rows[row], row);
   }
+  if (TRect bar = ScrollBarRect(); bar.Width() > 0)
+    DrawScrollBar(canvas, bar, LayOutScrollBar(bar, static_cast<int>(rows.size()), ShownRows(), FTopRow));
 }
 
 void TTreeView::DrawNode(TCanvas* canvas, const TTreeNode* node, int row) {
@@ -1584,9 +1692,21 @@ void TListView::Notification(TComponent* component, TOperation operation) {
   if (component == FStateImages) FStateImages = nullptr;
 }
 
-TRect TListView::InnerRect() const {
+TRect TListView::FrameRect() const {
   TRect r = ClientRect();
   if (FBorderStyle != bsNone) InflateRect(r, -2, -2);
+  return r;
+}
+
+TRect TListView::ScrollBarRect() const {
+  TRect frame = FrameRect();
+  if (FItems->Count() <= VisibleRows() || frame.Width() < 2 * ScrollBarWidth) return {};
+  return Rect(frame.Right - ScrollBarWidth, frame.Top, frame.Right, frame.Bottom);
+}
+
+TRect TListView::InnerRect() const {
+  TRect r = FrameRect();
+  if (TRect bar = ScrollBarRect(); bar.Width() > 0) r.Right = bar.Left;
   return r;
 }
 
@@ -1605,7 +1725,7 @@ int TListView::RowHeight() const {
 }
 
 int TListView::VisibleRows() const {
-  return std::max(1, (InnerRect().Height() - HeaderHeight()) / std::max(1, RowHeight()));
+  return std::max(1, (FrameRect().Height() - HeaderHeight()) / std::max(1, RowHeight()));
 }
 
 void TListView::SetTopIndex(int v) {
@@ -1651,6 +1771,11 @@ void TListView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
   if (CanFocus() && !Focused()) SetFocus();
   TCustomControl::MouseDown(button, shift, x, y);
   if (button != mbLeft) return;
+  if (TRect bar = ScrollBarRect(); bar.Contains({x, y})) {
+    int total = FItems->Count(), shown = VisibleRows();
+    return SetTopIndex(
+        ScrollBarPress(LayOutScrollBar(bar, total, shown, FTopIndex), y, FTopIndex, shown, FThumbGrab));
+  }
   TListItem* item = ItemAt(x, y);
   bool ctrl = FMultiSelect && shift.Contains(ssCtrl), range = FMultiSelect && shift.Contains(ssShift);
   if (!item) {
@@ -1668,6 +1793,19 @@ void TListView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     SetSelected(item);
   }
   Invalidate();
+}
+
+void TListView::MouseMove(TShiftState shift, int x, int y) {
+  TCustomControl::MouseMove(shift, x, y);
+  TRect bar = ScrollBarRect();
+  if (FThumbGrab < 0 || bar.Width() == 0) return;
+  int total = FItems->Count(), shown = VisibleRows();
+  SetTopIndex(ScrollBarDrag(LayOutScrollBar(bar, total, shown, FTopIndex), y, FThumbGrab, total, shown));
+}
+
+void TListView::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  FThumbGrab = -1;
+  TCustomControl::MouseUp(button, shift, x, y);
 }
 
 void TListView::MoveFocus(int index, TShiftState shift) {
@@ -1737,13 +1875,16 @@ void TListView::Paint() {
   if (FBorderStyle != bsNone) DrawSunkenEdge(canvas, r);
   FillRect(canvas, r, EffectiveColor());
   canvas->SetFont(Font());
-  DrawHeader(canvas, r);
-  int h = RowHeight(), top = r.Top + HeaderHeight();
+  TRect inner = InnerRect();
+  DrawHeader(canvas, inner);
+  int h = RowHeight(), top = inner.Top + HeaderHeight();
   for (int i = FTopIndex; i < FItems->Count(); ++i) {
     int y = top + (i - FTopIndex) * h;
-    if (y >= r.Bottom) break;
-    DrawItem(canvas, FItems->Item(i), Rect(r.Left, y, r.Right, y + h));
+    if (y >= inner.Bottom) break;
+    DrawItem(canvas, FItems->Item(i), Rect(inner.Left, y, inner.Right, y + h));
   }
+  if (TRect bar = ScrollBarRect(); bar.Width() > 0)
+    DrawScrollBar(canvas, bar, LayOutScrollBar(bar, FItems->Count(), VisibleRows(), FTopIndex));
 }
 
 // The header: one raised button face per column with its caption, and an empty one for the rest.

@@ -12,6 +12,9 @@ namespace {
 
 // Nested blocks are read recursively; a hostile file must not be able to exhaust the stack.
 constexpr int MaxNesting = 256;
+// Collections inside collection items (a tree's nodes): fewer levels than the writer follows nested
+// objects, so that whatever is read can be written again, an item's own objects included.
+constexpr int MaxCollectionNesting = 24;
 
 enum class TTokenKind { EndOfFile, Identifier, Integer, Float, String, Symbol };
 
@@ -647,8 +650,8 @@ private:
     if (!Tok.Is('<')) WrongValue(p, "'<' starting a collection");
     auto* items = p.GetObject ? dynamic_cast<TCollection*>(p.GetObject(obj)) : nullptr;
     if (!items) Lex.Fail(Tok, "a property that holds a collection", p.Name + " holds none now");
-    if (++CollectionDepth > MaxNesting)
-      Lex.Fail(Tok, "'>' (collections nest at most " + IntToStr(MaxNesting) + " levels deep)",
+    if (++CollectionDepth > MaxCollectionNesting)
+      Lex.Fail(Tok, "'>' (collections nest at most " + IntToStr(MaxCollectionNesting) + " levels deep)",
                "a deeper collection");
     const TToken open = Tok;
     Advance();

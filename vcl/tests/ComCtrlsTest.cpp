@@ -3,6 +3,8 @@
 #include <vcl/ComCtrls.h>
 #include <vcl/Forms.h>
 
+#include "NativeInput.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -225,6 +227,33 @@ TEST_F(ComCtrls, MalformedCollectionBlocksNameFileLineAndColumn) {
   }
 }
 
+TEST_F(ComCtrls, NestedNodesReadUpToTheDepthTheWriterWritesBack) {
+  auto nested = [](int levels) {
+    String text = "object Tree: TTreeView\n";
+    for (int i = 0; i < levels; ++i)
+      text += "Items = < item Text = 'L" + IntToStr(i) + "'\n";
+    for (int i = 0; i < levels; ++i)
+      text += "end>\n";
+    return text + "end\n";
+  };
+  std::unique_ptr<TComponent> deep(ReadComponentFromText(nested(24), "deep.form", nullptr));
+  auto* tree = static_cast<TTreeView*>(deep.get());
+  EXPECT_EQ(tree->Items()->Count(), 24);
+  EXPECT_EQ(tree->Items()->Item(23)->Level(), 23);
+  String written = WriteComponentToText(deep.get());
+  std::unique_ptr<TComponent> again(ReadComponentFromText(written, "written.form", nullptr));
+  EXPECT_EQ(WriteComponentToText(again.get()), written);
+  try {
+    delete ReadComponentFromText(nested(25), "deeper.form", nullptr);
+    ADD_FAILURE() << "25 levels were read";
+  } catch (const EFormFileError& e) {
+    EXPECT_NE(
+        String(e.what()).find("deeper.form:26:9: expected '>' (collections nest at most 24 levels deep)"),
+        String::npos)
+        << e.what();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Image lists
 
@@ -431,6 +460,50 @@ TEST_F(ListViews, SortByCaptionAndClear) {
   List->Items()->Delete(3);
   EXPECT_EQ(List->SelCount(), 0);
   EXPECT_THROW(List->Items()->Delete(4), EListError);
+}
+
+TEST_F(ListViews, ScrollsWithItsBarAndKeepsTheFocusedItemInSight) {
+  EXPECT_EQ(List->ScrollBarRect(), TRect{}); // six items fit
+  List->SetBounds(0, 0, 200, 100);
+  for (int i = 0; i < 24; ++i)
+    List->Items()->Add()->SetCaption("more");
+  TRect bar = List->ScrollBarRect();
+  ASSERT_EQ(bar, Rect(182, 2, 198, 98));
+  int shown = (96 - List->HeaderHeight()) / List->RowHeight();
+  List->MouseDown(mbLeft, {}, 190, 95); // the down arrow
+  List->MouseUp(mbLeft, {}, 190, 95);
+  EXPECT_EQ(List->TopIndex(), 1);
+  List->MouseDown(mbLeft, {}, 190, 80); // the track below the thumb: a page
+  List->MouseUp(mbLeft, {}, 190, 80);
+  EXPECT_EQ(List->TopIndex(), 1 + shown);
+  EXPECT_EQ(List->SelCount(), 0); // the bar selects nothing
+  // The thumb dragged to the bottom shows the last items.
+  List->SetTopIndex(0);
+  List->MouseDown(mbLeft, {}, 190, 20);
+  List->MouseMove({ssLeft}, 190, 200);
+  List->MouseUp(mbLeft, {}, 190, 200);
+  EXPECT_EQ(List->TopIndex(), 30 - shown);
+  Key(VK_HOME);
+  EXPECT_EQ(List->TopIndex(), 0);
+  Key(VK_END);
+  EXPECT_EQ(List->TopIndex(), 30 - shown);
+  EXPECT_EQ(List->ItemAt(190, List->ItemRect(List->Items()->Item(29)).Top + 1), nullptr);
+  auto b = Render(List);
+  EXPECT_EQ(Px(*b, 190, 50), ColorToRGB(cl3DLight)); // the track above the thumb
+}
+
+TEST_F(ListViews, TakesClicksAndArrowKeysFromItsWindow) {
+  List->SetMultiSelect(true);
+  Form->Show();
+  Application->ProcessMessages();
+  TRect row = List->ItemRect(List->Items()->Item(1));
+  nativeinput::Mouse(List, nativeinput::TMouseAction::Press, row.Left + 4, row.Top + 2);
+  nativeinput::Mouse(List, nativeinput::TMouseAction::Release, row.Left + 4, row.Top + 2);
+  nativeinput::Key(List, VK_DOWN, {ssShift});
+  nativeinput::Key(List, VK_DOWN, {ssShift});
+  EXPECT_EQ(Selection(), "bcd");
+  nativeinput::Key(List, VK_HOME);
+  EXPECT_EQ(Selection(), "a");
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -228,7 +228,7 @@ class TImageList : public TComponent {
   void SetHeight(int v);
 
   int Count() const { return static_cast<int>(FImages.size()); }
-  // Adds `image` (its top-left Width x Height part), returns its index. Where `mask` is white the
+  // Adds `image` (its top-left Width x Height part), returns its index. Where `mask` is not black the
   // picture is transparent; without a mask the colour of the image's bottom-left pixel is.
   int Add(TBitmap* image, TBitmap* mask);
   // Adds every Width-wide picture of a strip, each transparent where it shows the colour of its own
@@ -422,7 +422,12 @@ class TTreeView : public TCustomControl {
 
   TTVChangedEvent OnChange;
 
+  // Where the vertical scroll bar is: the right edge while not every row fits, else empty.
+  TRect ScrollBarRect() const;
+
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void KeyDown(int& key, TShiftState shift) override;
 
 protected:
@@ -435,7 +440,9 @@ private:
   std::vector<TTreeNode*> VisibleNodes() const;
   int RowOf(const TTreeNode* node) const;
   int NodeLeft(const TTreeNode* node) const; // where its button column starts
-  TRect InnerRect() const;
+  TRect FrameRect() const;                   // inside the border
+  TRect InnerRect() const;                   // the rows: inside the border, left of the scroll bar
+  int ShownRows() const;
   void ScrollIntoView(const TTreeNode* node);
   void NodeFreed(TTreeNode* node);
   void DrawNode(TCanvas* canvas, const TTreeNode* node, int row);
@@ -452,6 +459,7 @@ private:
   TImageList* FImages = nullptr;
   TImageList* FStateImages = nullptr;
   int FTopRow = 0;
+  int FThumbGrab = -1; // while the thumb is dragged: where it was taken, from its top
   std::unique_ptr<TCollection> FStoredItems;
 };
 
@@ -634,7 +642,12 @@ class TListView : public TCustomControl {
 
   TLVChangeEvent OnChange;
 
+  // Where the vertical scroll bar is: the right edge while not every item fits, else empty.
+  TRect ScrollBarRect() const;
+
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void KeyDown(int& key, TShiftState shift) override;
 
 protected:
@@ -644,7 +657,8 @@ protected:
 private:
   friend class TListItems;
   friend class TListItem;
-  TRect InnerRect() const;
+  TRect FrameRect() const; // inside the border
+  TRect InnerRect() const; // header and rows: inside the border, left of the scroll bar
   int VisibleRows() const;
   void ScrollIntoView(const TListItem* item);
   void ItemSelecting(TListItem* item, bool selected);
@@ -669,5 +683,6 @@ private:
   TImageList* FSmallImages = nullptr;
   TImageList* FStateImages = nullptr;
   int FTopIndex = 0;
+  int FThumbGrab = -1; // while the thumb is dragged: where it was taken, from its top
   std::unique_ptr<TCollection> FStoredItems;
 };

@@ -51,6 +51,22 @@ int QtKeyOf(int key) {
     return Qt::Key_F4;
   case VK_APPS:
     return Qt::Key_Menu;
+  case VK_UP:
+    return Qt::Key_Up;
+  case VK_DOWN:
+    return Qt::Key_Down;
+  case VK_LEFT:
+    return Qt::Key_Left;
+  case VK_RIGHT:
+    return Qt::Key_Right;
+  case VK_HOME:
+    return Qt::Key_Home;
+  case VK_END:
+    return Qt::Key_End;
+  case VK_PRIOR:
+    return Qt::Key_PageUp;
+  case VK_NEXT:
+    return Qt::Key_PageDown;
   default:
     return key; // letters and digits: the same codes
   }
