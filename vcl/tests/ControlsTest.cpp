@@ -1082,4 +1082,35 @@ TEST_F(Controls, PaintToDrawsNativeChildrenToo) {
   EXPECT_EQ(Px(bitmap, 5, 5), Rgb(clWhite));
 }
 
+// A form painted at an offset (as below a drawn caption) shows its child windows' frames and lines
+// whole, down to their last row and column: a raised panel's bevel and a shape's outline. Each child
+// lies further from the form's corner than its own size, as a status bar at a form's foot does.
+TEST_F(Controls, PaintToAtAnOffsetKeepsFramesInTheChildrensLastRows) {
+  Form->SetColor(clWhite);
+  auto* bevelled = Make<TPanel>();
+  bevelled->SetBounds(10, 120, 80, 50);
+  bevelled->SetBevelOuter(bvRaised);
+  auto* holder = Make<TPanel>();
+  holder->SetBounds(120, 120, 80, 50);
+  holder->SetBevelOuter(bvNone);
+  holder->SetColor(clWhite);
+  auto* shape = Make<TShape>(holder);
+  shape->SetBounds(0, 0, 80, 50);
+  shape->Pen()->SetColor(clBlack);
+  const TPoint offsets[] = {{0, 0}, {4, 23}, {0, 30}};
+  for (const TPoint& at : offsets) {
+    SCOPED_TRACE(IntToStr(at.X) + ", " + IntToStr(at.Y));
+    TBitmap bitmap(Form->ClientWidth() + at.X, Form->ClientHeight() + at.Y);
+    Form->PaintTo(bitmap.Canvas(), at.X, at.Y);
+    // The bevel's shadow edge: its bottom row and right column.
+    EXPECT_EQ(Px(bitmap, at.X + 10 + 40, at.Y + 120 + 49), Rgb(clBtnShadow));
+    EXPECT_EQ(Px(bitmap, at.X + 10 + 79, at.Y + 120 + 25), Rgb(clBtnShadow));
+    EXPECT_EQ(Px(bitmap, at.X + 10 + 40, at.Y + 120), Rgb(clBtnHighlight));
+    // The outline's bottom row and right column, drawn as lines.
+    EXPECT_EQ(Px(bitmap, at.X + 120 + 40, at.Y + 120 + 49), Rgb(clBlack));
+    EXPECT_EQ(Px(bitmap, at.X + 120 + 79, at.Y + 120 + 25), Rgb(clBlack));
+    EXPECT_EQ(Px(bitmap, at.X + 120 + 40, at.Y + 120 + 25), Rgb(clWhite));
+  }
+}
+
 } // namespace

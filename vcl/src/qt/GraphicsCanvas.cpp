@@ -122,11 +122,20 @@ std::span<const int> PenPattern(TPenStyle style) {
   }
 }
 
+// The painter's device in its logical coordinates. A painter on a widget that is drawn into another
+// device (a window rendered at an offset, a child window into its top-level window's pixels) names
+// the widget as its device, in the widget's own coordinates, while its device transform also carries
+// the widget's place in that other device; so only the painter's own transforms map the widget's
+// rectangle. Mapping it through the device transform would lose as many rows and columns at the
+// bottom and the right as the widget lies away from the target's corner.
+QRect DeviceArea(QPainter* p) {
+  if (!p->device()) return {};
+  return p->combinedTransform().inverted().mapRect(QRect(0, 0, p->device()->width(), p->device()->height()));
+}
+
 // What a painter can still change, in its logical coordinates: the device, cut by the clip.
 QRect VisibleArea(QPainter* p) {
-  QRect area;
-  if (p->device())
-    area = p->deviceTransform().inverted().mapRect(QRect(0, 0, p->device()->width(), p->device()->height()));
+  QRect area = DeviceArea(p);
   if (p->hasClipping()) area &= p->clipBoundingRect().toAlignedRect();
   return area;
 }
@@ -495,8 +504,8 @@ TRect TCanvas::ClipRect() const {
   QPainter* p = FImpl->Current();
   if (const QImage* img = FImpl->Image())
     area = img->rect();
-  else if (p && p->device())
-    area = p->deviceTransform().inverted().mapRect(QRect(0, 0, p->device()->width(), p->device()->height()));
+  else if (p)
+    area = DeviceArea(p);
   if (p && p->hasClipping()) area &= p->clipBoundingRect().toAlignedRect();
   if (area.isEmpty()) return {};
   return {area.left(), area.top(), area.right() + 1, area.bottom() + 1};
