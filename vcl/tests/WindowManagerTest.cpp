@@ -213,4 +213,67 @@ TEST_F(WindowManager, FormsOfAnApplicationWithAnOwnerWindowStayAboveThatWindow) 
   Application->SetHandle(0);
 }
 
+// The Motif hints a window carries: what the window manager may do with it, and which decorations
+// it shows. Missing hints read as zeros.
+struct TMotifHints {
+  unsigned long Flags = 0, Functions = 0, Decorations = 0;
+};
+
+TMotifHints MotifHints(TCustomForm* form) {
+  String line = Output("xprop -id " + WindowId(form) + " _MOTIF_WM_HINTS");
+  TMotifHints hints;
+  size_t eq = line.find('=');
+  if (eq == String::npos) return hints;
+  std::sscanf(line.c_str() + eq + 1, " %lx, %lx, %lx", &hints.Flags, &hints.Functions, &hints.Decorations);
+  return hints;
+}
+
+// The title bar offers minimise and maximise only where the form's border icons name them, also for
+// a form of an application owned by a host's window (kept above it as the window's transient); a tool
+// window is a utility window to the window manager. Openbox itself keeps its buttons on every resizable
+// window whatever the hints say; what a form controls is what it asks for.
+TEST_F(WindowManager, AFormAsksForTheTitleButtonsItsBorderIconsNameOnly) {
+  constexpr unsigned long FuncMinimize = 0x8, FuncMaximize = 0x10, FuncClose = 0x20;
+  constexpr unsigned long DecorMinimize = 0x20, DecorMaximize = 0x40;
+  QWidget host;
+  host.setWindowTitle("Host");
+  host.setGeometry(50, 50, 500, 400);
+  host.show();
+  struct {
+    TFormBorderStyle Border;
+    TBorderIcons Icons;
+    bool Owned;
+    const char* Type;
+  } cases[] = {
+      {bsSizeToolWin, {biSystemMenu}, true, "_NET_WM_WINDOW_TYPE_UTILITY"},
+      {bsSizeToolWin, {biSystemMenu}, false, "_NET_WM_WINDOW_TYPE_UTILITY"},
+      {bsSizeable, {biSystemMenu}, false, "_NET_WM_WINDOW_TYPE_NORMAL"},
+      {bsSizeable, {biSystemMenu}, true, "_NET_WM_WINDOW_TYPE_DIALOG"},
+      {bsSizeable, {biSystemMenu, biMinimize, biMaximize}, false, "_NET_WM_WINDOW_TYPE_NORMAL"},
+      {bsSizeable, {biSystemMenu, biMinimize}, false, "_NET_WM_WINDOW_TYPE_NORMAL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(String(c.Type) + (c.Owned ? ", owned" : "") + ", minimise " +
+                 (c.Icons.Contains(biMinimize) ? "yes" : "no"));
+    Application->SetHandle(c.Owned ? host.winId() : 0);
+    TForm form(nullptr);
+    form.SetCaption("Icons");
+    form.SetBorderStyle(c.Border);
+    form.SetBorderIcons(c.Icons);
+    form.SetBounds(120, 120, 200, 150);
+    form.Show();
+    backend::WaitForExposed(&form);
+    TMotifHints hints = MotifHints(&form);
+    bool minimize = c.Icons.Contains(biMinimize), maximize = c.Icons.Contains(biMaximize);
+    EXPECT_EQ((hints.Functions & FuncMinimize) != 0, minimize);
+    EXPECT_EQ((hints.Functions & FuncMaximize) != 0, maximize);
+    EXPECT_EQ((hints.Decorations & DecorMinimize) != 0, minimize);
+    EXPECT_EQ((hints.Decorations & DecorMaximize) != 0, maximize);
+    EXPECT_NE(hints.Functions & FuncClose, 0u);
+    String type = Output("xprop -id " + WindowId(&form) + " _NET_WM_WINDOW_TYPE");
+    EXPECT_NE(type.find(String("= ") + c.Type), String::npos) << type;
+  }
+  Application->SetHandle(0);
+}
+
 } // namespace
