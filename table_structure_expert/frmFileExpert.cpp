@@ -63,9 +63,6 @@ String Plural(int count, const char* one, const char* many) {
 TfrmFileExpert::TfrmFileExpert(TComponent* owner) : TForm(owner) {
   InitializeForm();
   if (FCreateError) std::rethrow_exception(std::exchange(FCreateError, nullptr));
-  // The model's button does not read a hint from the form file.
-  Button1->SetHint("Print structures of selected tables.");
-  Button2->SetHint("Exit.");
   // The notice counts the selection as it changes.
   lvTableNames->OnChange = TLVChangeEvent(this, &TfrmFileExpert::TableListChange);
 }

@@ -479,6 +479,7 @@ VCL_IMPLEMENT_COMPONENT(TSpeedButton, TGraphicControl) {
   P.Boolean("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat).Default(DefaultFlat);
   P.Add(ControlProperty("Font"));
   P.Object("Glyph", &TSpeedButton::GlyphData);
+  P.Add(ControlProperty("Hint"));
   P.Enum("Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout).Default(DefaultLayout);
   P.Integer("Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin)
       .Default(DefaultMargin)

@@ -140,6 +140,7 @@ VCL_IMPLEMENT_COMPONENT(TAnimate, TCustomControl) {
   P.Add(ControlProperty("Color"));
   P.Enum("CommonAVI", &TAnimate::CommonAVI, &TAnimate::SetCommonAVI).Default(DefaultCommonAVI);
   P.Add(ControlProperty("Enabled"));
+  P.Add(ControlProperty("Hint"));
   P.Add(ControlProperty("ParentColor"));
   P.Add(ControlProperty("ParentShowHint"));
   P.Integer("Repetitions", &TAnimate::Repetitions, &TAnimate::SetRepetitions).Default(DefaultRepetitions);
@@ -418,6 +419,7 @@ VCL_IMPLEMENT_COMPONENT(TStatusBar, TCustomControl) {
   P.Add(ControlProperty("Color")).Default(clBtnFace);
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("Font"));
+  P.Add(ControlProperty("Hint"));
   P.Collection("Panels", &TStatusBar::Panels);
   P.Add(ControlProperty("ParentColor")).Default(false);
   P.Add(ControlProperty("ParentFont"));

@@ -51,6 +51,7 @@ VCL_IMPLEMENT_COMPONENT(TPanel, TCustomPanel) {
   P.Add(ControlProperty("DragMode"));
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("Font"));
+  P.Add(ControlProperty("Hint"));
   P.Add(ControlProperty("ParentColor")).Default(false);
   P.Add(WinControlProperty("ParentCtl3D"));
   P.Add(ControlProperty("ParentFont"));
@@ -167,6 +168,7 @@ VCL_IMPLEMENT_COMPONENT(TShape, TGraphicControl) {
   P.Add(ControlProperty("DragCursor"));
   P.Add(ControlProperty("DragMode"));
   P.Add(ControlProperty("Enabled"));
+  P.Add(ControlProperty("Hint"));
   P.Add(ControlProperty("ParentShowHint"));
   P.Object("Pen", &TShape::Pen);
   P.Add(ControlProperty("PopupMenu"));
@@ -263,6 +265,7 @@ void TShape::Paint() {
 
 VCL_IMPLEMENT_COMPONENT(TBevel, TGraphicControl) {
   P.Add(ControlProperty("Align"));
+  P.Add(ControlProperty("Hint"));
   P.Add(ControlProperty("ParentShowHint"));
   P.Enum("Shape", &TBevel::Shape, &TBevel::SetShape).Default(DefaultShape);
   P.Add(ControlProperty("ShowHint"));
@@ -350,6 +353,7 @@ VCL_IMPLEMENT_COMPONENT(TImage, TGraphicControl) {
   P.Add(ControlProperty("DragCursor"));
   P.Add(ControlProperty("DragMode"));
   P.Add(ControlProperty("Enabled"));
+  P.Add(ControlProperty("Hint"));
   P.Add(ControlProperty("ParentShowHint"));
   P.Object("Picture", &TImage::Picture);
   P.Add(ControlProperty("PopupMenu"));

@@ -39,6 +39,7 @@ VCL_IMPLEMENT_COMPONENT(TForm, TCustomForm) {
   P.Add(ControlProperty("ParentFont")).Default(false);
   P.Add(ControlProperty("Font"));
   P.Enum("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal);
+  P.Add(ControlProperty("Hint"));
   P.Object("HorzScrollBar", &TForm::HorzScrollBar);
   P.Object("Icon", &TForm::Icon);
   P.Boolean("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false);

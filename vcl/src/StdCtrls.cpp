@@ -175,6 +175,7 @@ VCL_IMPLEMENT_COMPONENT(TLabel, TCustomLabel) {
   P.Add(ControlProperty("Enabled"));
   P.Component("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
   P.Add(ControlProperty("Font"));
+  P.Add(ControlProperty("Hint"));
   P.Add(ControlProperty("ParentColor"));
   P.Add(ControlProperty("ParentFont"));
   P.Add(ControlProperty("ParentShowHint"));
@@ -348,6 +349,7 @@ VCL_IMPLEMENT_COMPONENT(TButton, TWinControl) {
   P.Add(ControlProperty("DragMode"));
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("Font"));
+  P.Add(ControlProperty("Hint"));
   P.Integer("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(DefaultModalResult);
   P.Add(ControlProperty("ParentFont"));
   P.Add(ControlProperty("ParentShowHint"));
@@ -469,6 +471,7 @@ VCL_IMPLEMENT_COMPONENT(TListBox, TCustomListBox) {
   P.Add(ControlProperty("DragMode"));
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("Font"));
+  P.Add(ControlProperty("Hint"));
   P.Integer("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight)
       .Default(DefaultItemHeight)
       .Range(0, MaxCoord);
@@ -729,6 +732,7 @@ VCL_IMPLEMENT_COMPONENT(TGroupBox, TCustomGroupBox) {
   P.Add(ControlProperty("DragMode"));
   P.Add(ControlProperty("Enabled"));
   P.Add(ControlProperty("Font"));
+  P.Add(ControlProperty("Hint"));
   P.Add(ControlProperty("ParentColor")).Default(false);
   P.Add(WinControlProperty("ParentCtl3D"));
   P.Add(ControlProperty("ParentFont"));

@@ -1066,6 +1066,27 @@ TEST_F(Controls, FontSizeInAFormFileSetsTheHeightAndHeightIsWrittenBack) {
   EXPECT_FALSE(label->ParentFont());
 }
 
+// Every standard control reads its hint and whether it shows it from a form file, and writes them back.
+TEST_F(Controls, HintsComeFromTheFormFile) {
+  const char* classes[] = {"TButton", "TBitBtn", "TSpeedButton", "TLabel", "TListBox", "TGroupBox",
+                           "TPanel",  "TShape",  "TBevel",       "TImage", "TAnimate", "TStatusBar"};
+  for (const char* cls : classes) {
+    SCOPED_TRACE(cls);
+    String text =
+        String("object HintForm: TForm\n  object Control1: ") + cls +
+        "\n    Hint = 'Print the tables.'\n    ParentShowHint = False\n    ShowHint = True\n  end\nend\n";
+    std::unique_ptr<TComponent> root(ReadComponentFromText(text, "hint.form", nullptr));
+    auto* control = dynamic_cast<TControl*>(root->FindComponent("Control1"));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->Hint(), "Print the tables.");
+    EXPECT_TRUE(control->ShowHint());
+    EXPECT_FALSE(control->ParentShowHint());
+    String written = WriteComponentToText(root.get());
+    EXPECT_NE(written.find("Hint = 'Print the tables.'"), String::npos) << written;
+    EXPECT_NE(written.find("ShowHint = True"), String::npos) << written;
+  }
+}
+
 TEST_F(Controls, PaintToDrawsNativeChildrenToo) {
   Form->SetColor(clWhite);
   auto* list = Make<TListBox>();
