@@ -159,8 +159,11 @@ void TfrmFileExpert::btnCancelClick(TObject* /*sender*/) {
   Close();
 }
 
-// The next menu command builds a new window; a window of its own making (a test's) leaves the
-// module's reference alone.
+// The next menu command builds a new window, and nothing refers to this one again: it is freed once
+// the close has finished, so opening and closing the window often leaves no hidden ones behind. A window
+// of its own making (a test's) leaves the module's reference alone and stays its maker's to free.
 void TfrmFileExpert::FormClose(TObject* /*sender*/, TCloseAction& /*action*/) {
-  if (frmFileExpert == this) frmFileExpert = nullptr;
+  if (frmFileExpert != this) return;
+  frmFileExpert = nullptr;
+  Release();
 }

@@ -186,6 +186,29 @@ TEST_F(ExpertInWorkbench, ClosingTheWindowLetsTheNextChoiceBuildANewOneThatReads
   EXPECT_EQ(Ui.Errors, std::vector<String>{});
 }
 
+// A closed window is freed once its close has finished: closing and choosing the command again many
+// times keeps at most one window, shown or hidden, in the module's application.
+TEST_F(ExpertInWorkbench, ClosingAndReopeningOftenKeepsAtMostOneWindow) {
+  Start();
+  ASSERT_TRUE(Load());
+  auto allWindows = [] {
+    return std::count_if(Application->Forms().begin(), Application->Forms().end(),
+                         [](TCustomForm* f) { return dynamic_cast<TfrmFileExpert*>(f) != nullptr; });
+  };
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    Choose();
+    ASSERT_NE(frmFileExpert, nullptr);
+    EXPECT_EQ(allWindows(), 1);
+    frmFileExpert->btnCancelClick(frmFileExpert->Button2); // "Done"
+    EXPECT_EQ(frmFileExpert, nullptr);
+    EXPECT_EQ(allWindows(), 1) << "the closed window lasts until its close has finished";
+    Application->ProcessMessages();
+    EXPECT_EQ(allWindows(), 0);
+  }
+  EXPECT_EQ(Ui.Errors, std::vector<String>{});
+}
+
 TEST_F(ExpertInWorkbench, AWindowThatFailsToBuildLeavesNoWindowAndTheErrorReachesTheHost) {
   Start();
   ASSERT_TRUE(Load());

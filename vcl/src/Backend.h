@@ -35,6 +35,9 @@ TPoint WindowToScreen(TWindowImpl* window, TPoint p);
 // Top-level windows of forms.
 void SetFormFrame(TCustomForm* form); // border style, icons, frameless when shaped
 bool IsFormActive(TCustomForm* form);
+// Deletes the form from the message loop once the events being handled have finished; nothing
+// happens when the form is gone by then.
+void ReleaseForm(TCustomForm* form);
 void ActivateForm(TCustomForm* form);
 // A form shown modally: application-modal, kept by the window manager above `opener` (may be nullptr).
 // Undone by EndModalWindow once the form is hidden.

@@ -320,6 +320,10 @@ void TCustomForm::Close() {
   if (Application && Application->MainForm() == this) Application->Terminate();
 }
 
+void TCustomForm::Release() {
+  backend::ReleaseForm(this);
+}
+
 void TCustomForm::CloseRequested() {
   // A form that a modal form has disabled waits for it: its close box and Alt+F4 do nothing meanwhile.
   if (!Enabled()) return;

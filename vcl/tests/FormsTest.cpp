@@ -8,6 +8,7 @@
 #include "PaintPacing.h"
 #include "PumpUntil.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -419,6 +420,32 @@ TEST_F(Forms, TwoFormsOfOneDesignedClassCanBeOpenAtOnce) {
   EXPECT_EQ(second->Caption(), "Twin");
   delete second;
   delete first;
+}
+
+// A form that asks for its freeing from its close handler is still there when the handler and the close
+// have returned, and goes with the next turn of the message loop. A released form freed before then is
+// freed once (the sanitizer sees a second free).
+TEST_F(Forms, AReleasedFormGoesOnceTheCloseHasFinished) {
+  bool destroyed = false;
+  auto* form = new TForm(nullptr);
+  form->OnDestroy = [&](TObject*) { destroyed = true; };
+  form->OnClose = [&](TObject*, TCloseAction& action) {
+    form->Release();
+    EXPECT_EQ(action, caHide);
+  };
+  form->Show();
+  form->Close();
+  EXPECT_FALSE(destroyed) << "the close finishes on a live form";
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(std::count(Application->Forms().begin(), Application->Forms().end(), form), 1);
+  EXPECT_TRUE(PumpUntil([&] { return destroyed; }));
+  EXPECT_EQ(std::count(Application->Forms().begin(), Application->Forms().end(), form), 0);
+
+  auto* early = new TForm(nullptr);
+  early->Release();
+  early->Release();
+  delete early;
+  Application->ProcessMessages();
 }
 
 } // namespace

@@ -92,6 +92,10 @@ class TCustomForm : public TCustomControl {
   bool Showing() const override { return Visible(); }
   // Close request: OnCloseQuery, OnClose; a modal form ends with mrCancel.
   void Close();
+  // Frees the form once the events being handled now have finished, so that a form may ask for its own
+  // freeing from its handlers (OnClose, a button's OnClick) and return through code of its own first.
+  // A form freed some other way before then is not freed again.
+  void Release();
   // Paints at once; on a real display waits until the window is mapped and exposed.
   void Update();
   bool Active() const;

@@ -565,6 +565,13 @@ void SetFormFrame(TCustomForm* form) {
   if (owned && !form->Modal()) vclqt::KeepAboveOwner(w, nullptr);
 }
 
+void ReleaseForm(TCustomForm* form) {
+  // Posted to the form's own window: freeing the form some other way destroys the window, and with
+  // it the call still waiting.
+  QMetaObject::invokeMethod(
+      form->Handle()->Widget, [form] { delete form; }, Qt::QueuedConnection);
+}
+
 bool IsFormActive(TCustomForm* form) {
   return form->HandleAllocated() && form->WindowImpl()->Widget->isActiveWindow();
 }
