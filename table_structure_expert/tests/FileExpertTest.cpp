@@ -8,6 +8,7 @@
 #include <SqliteExec.h>
 
 #include <vcl/Dialogs.h>
+#include <vcl/Hints.h>
 
 #include <gtest/gtest.h>
 
@@ -527,6 +528,24 @@ TEST_F(FileExpert, AnUnwritableWorkingDirectoryIsNamedInTheError) {
   EXPECT_EQ(Shown.Previews, 0);
   EXPECT_EQ(Screen->Cursor(), crDefault);
   EXPECT_TRUE(fs::is_empty(locked));
+}
+
+// The tree's and the list's hints come up over them. The buttons' hints follow their panels up to the
+// form, which shows none, so no hint comes up over them.
+TEST_F(FileExpert, TheTreeAndTheListShowTheirHints) {
+  Open();
+  Window->Show();
+  const struct {
+    TWinControl* Control;
+    const char* Shown;
+  } cases[] = {{Window->tvAliasNames, "Choose a BDE alias"},
+               {Window->lvTableNames, "Choose more than one table by using the SHIFT or CTRL keys."},
+               {Window->Button1, ""},
+               {Window->Button2, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Control->Name());
+    EXPECT_EQ(HintAt(c.Control, {5, 5}).Text, c.Shown);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------------

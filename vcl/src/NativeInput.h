@@ -18,6 +18,10 @@ void Mouse(TWinControl* window, TMouseAction action, int x, int y);
 void Click(TWinControl* window);
 // A right click at client point (x, y) of `window`.
 void RightClick(TWinControl* window, int x, int y);
+// The pointer rests at client point (x, y) of `window` until the window system asks the widget under it
+// (a native list's inner area included) for its tooltip: the text that then comes up, empty when none.
+// A tooltip up before goes first, so every answer is this request's own.
+String TooltipAt(TWinControl* window, int x, int y);
 // The pointer leaves `window`.
 void PointerLeaves(TWinControl* window);
 // A key pressed and released on `window`: a virtual key (VK_RETURN, VK_ESCAPE) or an upper-case

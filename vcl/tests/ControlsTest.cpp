@@ -4,6 +4,7 @@
 #include <vcl/ComCtrls.h>
 #include <vcl/ExtCtrls.h>
 #include <vcl/Forms.h>
+#include <vcl/Hints.h>
 #include <vcl/StdCtrls.h>
 
 #include "NativeInput.h"
@@ -1132,6 +1133,109 @@ TEST_F(Controls, PaintToAtAnOffsetKeepsFramesInTheChildrensLastRows) {
     EXPECT_EQ(Px(bitmap, at.X + 120 + 79, at.Y + 120 + 25), Rgb(clBlack));
     EXPECT_EQ(Px(bitmap, at.X + 120 + 40, at.Y + 120 + 25), Rgb(clWhite));
   }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Hints
+
+// A form whose controls cover the ways a hint is shown or not.
+struct Hints : Controls {
+  void SetUp() override {
+    Controls::SetUp();
+    Panel = Make<TPanel>();
+    Panel->SetBounds(0, 0, 200, 100);
+    Panel->SetShowHint(true);
+    Panel->SetHint("Panel");
+    Own = Graphic(10, 10, "Speed button"); // follows the panel
+    Empty = Graphic(60, 10, "");
+    Off = Graphic(110, 10, "Off");
+    Off->SetShowHint(false);
+    Disabled = Graphic(10, 50, "Disabled");
+    Disabled->SetEnabled(false);
+    Hidden = Graphic(60, 50, "Hidden");
+    Hidden->SetVisible(false);
+    Button = Make<TButton>();
+    Button->SetBounds(0, 120, 80, 25);
+    Button->SetHint("Button");
+    Button->SetShowHint(true);
+    Quiet = Make<TButton>(); // follows the form, which shows no hints
+    Quiet->SetBounds(100, 120, 80, 25);
+    Quiet->SetHint("Quiet");
+    List = Make<TListBox>();
+    List->SetBounds(0, 160, 150, 100);
+    List->SetHint("Choose more than one");
+    List->SetShowHint(true);
+  }
+  TSpeedButton* Graphic(int left, int top, const char* hint) {
+    auto* b = Make<TSpeedButton>(Panel);
+    b->SetBounds(left, top, 40, 30);
+    b->SetHint(hint);
+    return b;
+  }
+  TPanel* Panel = nullptr;
+  TSpeedButton *Own = nullptr, *Empty = nullptr, *Off = nullptr, *Disabled = nullptr, *Hidden = nullptr;
+  TButton *Button = nullptr, *Quiet = nullptr;
+  TListBox* List = nullptr;
+};
+
+TEST_F(Hints, TheControlUnderThePointerShowsItsHintWhereShowHintHoldsForIt) {
+  ShowForm();
+  const struct {
+    const char* What;
+    TWinControl* Window;
+    TPoint At;
+    const char* Shown;
+  } cases[] = {
+      {"graphic control, ShowHint from its parent", Panel, {15, 15}, "Speed button"},
+      {"graphic control with an empty hint", Panel, {65, 15}, ""},
+      {"graphic control with its own ShowHint off", Panel, {115, 15}, ""},
+      {"disabled graphic control: the panel answers", Panel, {15, 55}, "Panel"},
+      {"invisible graphic control: the panel answers", Panel, {65, 55}, "Panel"},
+      {"the panel itself", Panel, {180, 90}, "Panel"},
+      {"window with its own ShowHint", Button, {5, 5}, "Button"},
+      {"window following a form without hints", Quiet, {5, 5}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    THintInfo hint = HintAt(c.Window, c.At);
+    EXPECT_EQ(hint.Text, c.Shown);
+  }
+  // The tooltip goes when the pointer leaves the control it belongs to.
+  EXPECT_EQ(HintAt(Panel, {15, 15}).Area, Own->BoundsRect());
+  EXPECT_EQ(HintAt(Panel, {180, 90}).Area, Panel->ClientRect());
+}
+
+TEST_F(Hints, ParentShowHintFollowsTheParentAsItChanges) {
+  ShowForm();
+  Panel->SetShowHint(false);
+  EXPECT_EQ(HintAt(Panel, {15, 15}).Text, "");
+  Form->SetShowHint(true);
+  EXPECT_EQ(HintAt(Quiet, {5, 5}).Text, "Quiet");
+  Panel->SetParentShowHint(true); // now follows the form
+  EXPECT_EQ(HintAt(Panel, {15, 15}).Text, "Speed button");
+  Form->SetShowHint(false);
+  EXPECT_EQ(HintAt(Panel, {15, 15}).Text, "");
+}
+
+TEST_F(Hints, HiddenOrDisabledWindowsShowNoHint) {
+  ShowForm();
+  Button->SetEnabled(false);
+  EXPECT_EQ(HintAt(Button, {5, 5}).Text, "");
+  Panel->SetVisible(false);
+  EXPECT_EQ(HintAt(Panel, {180, 90}).Text, "");
+  Form->Hide();
+  EXPECT_EQ(HintAt(List, {5, 5}).Text, "");
+}
+
+TEST_F(Hints, TheWindowSystemsTooltipRequestShowsTheHint) {
+  ShowForm();
+  EXPECT_EQ(nativeinput::TooltipAt(Panel, 15, 15), "Speed button");
+  EXPECT_EQ(nativeinput::TooltipAt(Panel, 15, 55), "Panel");
+  EXPECT_EQ(nativeinput::TooltipAt(Button, 5, 5), "Button");
+  EXPECT_EQ(nativeinput::TooltipAt(Quiet, 5, 5), "");
+  // A native list takes the request on its inner area.
+  EXPECT_EQ(nativeinput::TooltipAt(List, 20, 20), "Choose more than one");
+  EXPECT_EQ(nativeinput::TooltipAt(Panel, 65, 15), "");
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -129,6 +131,27 @@ void RightClick(TWinControl* window, int x, int y) {
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton, Qt::NoButton,
                       Qt::NoModifier);
   QCoreApplication::sendEvent(hit, &release);
+}
+
+// The toolkit's tooltip window, when one is up.
+static QLabel* ShownTooltip() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == "qtooltip_label" && top->isVisible()) return qobject_cast<QLabel*>(top);
+  return nullptr;
+}
+
+String TooltipAt(TWinControl* window, int x, int y) {
+  // A tooltip asked away fades out on a timer; close it at once instead.
+  if (QLabel* old = ShownTooltip()) old->close();
+  QWidget* w = WidgetOf(window);
+  const TPoint origin = window->Handle()->ClientOrigin;
+  const QPoint inWindow(x + origin.X, y + origin.Y);
+  QWidget* under = w->childAt(inWindow);
+  if (!under) under = w;
+  QHelpEvent request(QEvent::ToolTip, under->mapFrom(w, inWindow), w->mapToGlobal(inWindow));
+  QCoreApplication::sendEvent(under, &request);
+  QLabel* tip = ShownTooltip();
+  return tip ? QStringToUtf8(tip->text()) : String();
 }
 
 void PointerLeaves(TWinControl* window) {

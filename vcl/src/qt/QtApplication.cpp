@@ -24,11 +24,13 @@ bool DesktopChoseColours() {
          !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME");
 }
 
-// The system colours follow the desktop's palette from the start, as on the model's platform.
+// From the start, as on the model's platform: controls' hints come up as tooltips, and the system colours
+// follow the desktop's palette.
 QApplication* Started(QApplication* app) {
   static bool followed = false;
   if (!followed) {
     followed = true;
+    ShowHints(app);
     if (DesktopChoseColours()) FollowDesktopPalette(DesktopPaletteOf(app->palette()));
   }
   return app;

@@ -13,4 +13,6 @@ void KeepAboveOwner(QWidget* top, QWidget* opener);
 // For an application with an owner window: a dialog of the toolkit's own (a message box, a preview)
 // belongs to the application's active form, else its newest visible form, else the owner window.
 void KeepDialogAboveOwner(QWidget* dialog);
+// Controls' hints come up as tooltips in every window of ours (installed once, with the application).
+void ShowHints(QApplication* app);
 } // namespace vclqt

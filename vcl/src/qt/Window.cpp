@@ -8,6 +8,7 @@
 #include <vcl/Windows.h>
 
 #include <vcl/Forms.h>
+#include <vcl/Hints.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QMouseEvent>
@@ -22,6 +24,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
+#include <QToolTip>
 #include <QWindow>
 
 #include <chrono>
@@ -282,6 +285,46 @@ bool TVclWidget::event(QEvent* e) {
   bool handled = QWidget::event(e);
   FLastPaint = paintpacing::Now();
   return handled;
+}
+
+// The window system asks for a tooltip once the pointer has rested over a widget for a while (and hides it
+// again when the pointer leaves the area it was shown for, or at a key or button press). A native widget
+// gets that request on its inner widgets (a list's viewport), so it is taken for the whole application
+// before any widget sees it, and the model answers from the window of ours the pointer is in. Widgets
+// that are not ours (a message box) keep their own tooltips.
+namespace {
+class THintFilter : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::ToolTip || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    QWidget* ours = widget;
+    while (ours && !ours->property("vclWindow").isValid())
+      ours = ours->isWindow() ? nullptr : ours->parentWidget();
+    if (!ours) return false;
+    auto* window = static_cast<TWindowImpl*>(ours->property("vclWindow").value<void*>());
+    if (auto* plain = dynamic_cast<TVclWidget*>(ours); plain && !plain->Control()) return true; // going
+    auto* help = static_cast<QHelpEvent*>(e);
+    QPoint origin = ClientOriginOf(window->Control);
+    QPoint p = widget->mapTo(ours, help->pos()) - origin;
+    THintInfo hint;
+    Guarded([&] { hint = HintAt(window->Control, {p.x(), p.y()}); });
+    if (hint.Text.empty()) {
+      QToolTip::hideText();
+      return true;
+    }
+    QRect area(hint.Area.Left, hint.Area.Top, hint.Area.Width(), hint.Area.Height());
+    QToolTip::showText(help->globalPos(), Utf8ToQString(hint.Text), ours, area.translated(origin));
+    return true;
+  }
+};
+} // namespace
+
+void ShowHints(QApplication* app) {
+  app->installEventFilter(new THintFilter(app));
 }
 
 bool TVclWidget::HoldBackPaint() {
