@@ -30,6 +30,9 @@ void LowerWindow(TWindowImpl* window);
 void FocusWindow(TWindowImpl* window);
 bool WindowFocused(TWindowImpl* window);
 bool WindowVisible(TWindowImpl* window);
+// A top-level window as an icon (or whatever the window manager makes of minimized windows).
+void MinimizeWindow(TWindowImpl* window);
+bool WindowMinimized(TWindowImpl* window);
 TPoint WindowToScreen(TWindowImpl* window, TPoint p);
 
 // Top-level windows of forms.

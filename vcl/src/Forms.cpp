@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------------------
 // TCustomForm
@@ -304,19 +305,24 @@ void TCustomForm::DoClose(TCloseAction& action) {
 }
 
 void TCustomForm::Close() {
-  if (FModal) {
-    // A modal form ends its loop; the loop hides it once the handler that asked has returned.
-    if (!CloseQuery()) return;
-    TCloseAction action = caHide;
-    DoClose(action);
-    if (action != caNone) FModalResult = mrCancel;
-    return;
-  }
   if (!CloseQuery()) return;
   TCloseAction action = caHide;
   DoClose(action);
   if (action == caNone) return;
+  if (action == caMinimize) {
+    if (HandleAllocated()) backend::MinimizeWindow(WindowImpl());
+    return;
+  }
+  if (FModal) {
+    // A modal form ends its loop; the loop hides it once the handler that asked has returned, and it
+    // may only go once ShowModal no longer needs it.
+    FModalResult = mrCancel;
+    if (action == caFree) FReleaseAfterModal = true;
+    return;
+  }
   Hide();
+  // Deferred: Close is mostly called from a handler of this form, which returns through it afterwards.
+  if (action == caFree) Release();
   if (Application && Application->MainForm() == this) Application->Terminate();
 }
 
@@ -403,6 +409,7 @@ TModalResult TCustomForm::ShowModal() {
           f->SetEnabled(true);
       if (Form->Visible()) Form->Hide();
       backend::EndModalWindow(Form);
+      if (std::exchange(Form->FReleaseAfterModal, false)) Form->Release();
     }
   } restore{this, disabled};
   HandleNeeded();

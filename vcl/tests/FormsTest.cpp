@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Backend.h"
 #include "NativeInput.h"
 #include "PaintPacing.h"
 #include "PumpUntil.h"
@@ -420,6 +421,55 @@ TEST_F(Forms, TwoFormsOfOneDesignedClassCanBeOpenAtOnce) {
   EXPECT_EQ(second->Caption(), "Twin");
   delete second;
   delete first;
+}
+
+// What the close handler's Action asks for happens once the close has finished; a freed form is still
+// there when Close returns (its handlers may run on), and goes with the next turn of the message loop.
+TEST_F(Forms, TheCloseActionHidesFreesMinimizesOrKeepsTheForm) {
+  const struct {
+    const char* Name;
+    TCloseAction Action;
+    bool Visible, Minimized, Freed;
+  } cases[] = {
+      {"caHide", caHide, false, false, false},
+      {"caFree", caFree, false, false, true},
+      {"caMinimize", caMinimize, true, true, false},
+      {"caNone", caNone, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bool destroyed = false;
+    auto* form = new TForm(nullptr);
+    form->OnDestroy = [&](TObject*) { destroyed = true; };
+    form->OnClose = [&](TObject*, TCloseAction& action) { action = c.Action; };
+    form->Show();
+    form->Close();
+    EXPECT_FALSE(destroyed) << "the close finishes on a live form";
+    EXPECT_EQ(form->Visible(), c.Visible);
+    EXPECT_EQ(backend::WindowMinimized(form->WindowImpl()), c.Minimized);
+    if (c.Freed) {
+      EXPECT_TRUE(PumpUntil([&] { return destroyed; }));
+      EXPECT_EQ(std::count(Application->Forms().begin(), Application->Forms().end(), form), 0);
+    } else {
+      Application->ProcessMessages();
+      EXPECT_FALSE(destroyed);
+      delete form;
+    }
+  }
+}
+
+// A modal form whose close handler asks for caFree is still there when ShowModal returns.
+TEST_F(Forms, AModalFormClosedWithCaFreeGoesAfterShowModalReturns) {
+  bool destroyed = false;
+  auto* form = new TForm(nullptr);
+  form->SetBounds(10, 10, 200, 150);
+  form->OnDestroy = [&](TObject*) { destroyed = true; };
+  form->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+  After(form, 10, [form] { form->Close(); });
+  EXPECT_EQ(form->ShowModal(), mrCancel);
+  EXPECT_FALSE(destroyed);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_TRUE(PumpUntil([&] { return destroyed; }));
 }
 
 // A form that asks for its freeing from its close handler is still there when the handler and the close

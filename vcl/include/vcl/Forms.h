@@ -90,7 +90,10 @@ class TCustomForm : public TCustomControl {
   void Show();
   void Hide();
   bool Showing() const override { return Visible(); }
-  // Close request: OnCloseQuery, OnClose; a modal form ends with mrCancel.
+  // Close request: OnCloseQuery, then OnClose, whose Action says what follows: caHide hides the form,
+  // caFree hides and releases it, caMinimize minimizes it, caNone keeps it open. Closing the main form
+  // ends the application unless it is kept open or minimized. A modal form ends with mrCancel (and is
+  // released once ShowModal has returned, for caFree).
   void Close();
   // Frees the form once the events being handled now have finished, so that a form may ask for its own
   // freeing from its handlers (OnClose, a button's OnClick) and return through code of its own first.
@@ -163,6 +166,8 @@ private:
   std::unique_ptr<TControlScrollBar> FVertScrollBar = std::make_unique<TControlScrollBar>();
   TModalResult FModalResult = mrNone;
   bool FModal = false;
+  // An OnClose of the modal form asked for caFree: the form is released once ShowModal has returned.
+  bool FReleaseAfterModal = false;
   bool FShaped = false;
   bool FPlaced = false;
   bool FActiveOnce = false;

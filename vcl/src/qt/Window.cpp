@@ -552,6 +552,14 @@ bool WindowVisible(TWindowImpl* window) {
   return window->Widget->isVisible();
 }
 
+void MinimizeWindow(TWindowImpl* window) {
+  window->Widget->showMinimized();
+}
+
+bool WindowMinimized(TWindowImpl* window) {
+  return window->Widget->isMinimized();
+}
+
 TPoint WindowToScreen(TWindowImpl* window, TPoint p) {
   QPoint q = window->Widget->mapToGlobal(QPoint(p.X + window->ClientOrigin.X, p.Y + window->ClientOrigin.Y));
   return {q.x(), q.y()};
