@@ -136,6 +136,10 @@ TEST_F(WindowManager, TheModalFormIsTransientForItsOpenerAndStaysAboveIt) {
   String transient, state;
   std::vector<String> stackAfterClick;
   Dialog->OnCloseQuery = [&](TObject*, bool&) { stackAfterClick = Stacking(); };
+  // The modal form belongs to the active form; on a busy machine the window manager may not have
+  // activated the main window yet, so ask for it and wait.
+  ActivateByWindowManager(Main.get());
+  ASSERT_TRUE(PumpUntil([&] { return Main->Active(); }, std::chrono::seconds(10)));
   TModalResult result = ShowDialog([&] {
     String props = Output("xprop -id " + WindowId(Dialog.get()) + " WM_TRANSIENT_FOR _NET_WM_STATE");
     std::istringstream lines(props);
