@@ -4,6 +4,7 @@
 #include "StructureTable.h"
 #include "frmFileExpert.h"
 
+#include <DbWorkFolder.h>
 #include <PgCluster.h>
 #include <SqliteExec.h>
 
@@ -24,15 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool Writable(const fs::path& folder) {
   std::string probe = (folder / ".probe-XXXXXX").string();
@@ -55,17 +47,10 @@ struct TShownReport {
 // "Files", a folder of table files (STANDARD), "Lite", a SQLite database, and "Empty", one without
 // tables. Message boxes and the preview are answered here; errors that reach the application are
 // recorded instead of shown.
-class FileExpert : public ::testing::Test {
+class FileExpert : public TDbWorkFolder {
 protected:
   void SetUp() override {
-    std::string dir = (fs::temp_directory_path() / "filexpert-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    Dir = dir;
-    Previous = fs::current_path();
-    fs::current_path(Dir);
-    setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (Dir / "data").c_str(), 1);
-    Session->DropConnections();
+    TDbWorkFolder::SetUp();
     fs::create_directories(Dir / "files");
     SqliteExec(Dir / "files" / "parts.DB",
                "CREATE TABLE parts (PartNo INTEGER PRIMARY KEY, Description TEXT);");
@@ -94,22 +79,16 @@ protected:
     SetMessageDlgHook(nullptr);
     Screen->SetCursor(crDefault);
     CurrentAliasName.clear();
-    Session->DropConnections();
-    fs::current_path(Previous);
-    unsetenv("LUMO_DB_ALIASES");
-    std::error_code ec;
-    fs::permissions(Dir, fs::perms::owner_all, ec);
-    fs::remove_all(Dir, ec);
+    TDbWorkFolder::TearDown();
   }
 
   // The three aliases of every test and `more`; "Lite" holds `liteSql`.
   void UseAliases(const std::string& more, const std::string& liteSql = "") {
     if (!liteSql.empty()) SqliteExec(Dir / "lite.db", liteSql);
-    WriteFile(Dir / "aliases.ini", "[Files]\nDriver = STANDARD\nPath = " + (Dir / "files").string() +
-                                       "\n[Lite]\nDriver = SQLITE\nPath = " + (Dir / "lite.db").string() +
-                                       "\n[Empty]\nDriver = SQLITE\nPath = " + (Dir / "empty.db").string() +
-                                       "\n" + more);
-    setenv("LUMO_DB_ALIASES", (Dir / "aliases.ini").c_str(), 1);
+    TDbWorkFolder::UseAliases("[Files]\nDriver = STANDARD\nPath = " + (Dir / "files").string() +
+                              "\n[Lite]\nDriver = SQLITE\nPath = " + (Dir / "lite.db").string() +
+                              "\n[Empty]\nDriver = SQLITE\nPath = " + (Dir / "empty.db").string() + "\n" +
+                              more);
   }
 
   TfrmFileExpert* Open() {
@@ -169,7 +148,6 @@ protected:
     return lines;
   }
 
-  fs::path Dir, Previous;
   std::unique_ptr<TfrmFileExpert> Window;
   std::vector<TMessageDlgRequest> Messages;
   TShownReport Shown;

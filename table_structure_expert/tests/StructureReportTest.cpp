@@ -4,6 +4,7 @@
 #include "StructureTable.h"
 #include "frmTableStructureReport.h"
 
+#include <DbWorkFolder.h>
 #include <PdfText.h>
 #include <PgCluster.h>
 #include <SqliteExec.h>
@@ -20,15 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // One schema, written so both engines take it: keys, a table without a key, names past the cuts, a
 // size of five digits, and identifiers with quotes, spaces, dots, mixed case and non-ASCII letters.
@@ -52,29 +44,11 @@ std::vector<String> Rows(TTable* table) {
 }
 
 // Every test runs in a private folder that is also the working directory, with its aliases file.
-class StructureReport : public ::testing::Test {
+class StructureReport : public TDbWorkFolder {
 protected:
-  void SetUp() override {
-    std::string dir = (fs::temp_directory_path() / "schemarep-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    Dir = dir;
-    Previous = fs::current_path();
-    fs::current_path(Dir);
-    setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (Dir / "data").c_str(), 1);
-    Session->DropConnections();
-  }
   void TearDown() override {
     Owner.reset();
-    Session->DropConnections();
-    fs::current_path(Previous);
-    unsetenv("LUMO_DB_ALIASES");
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
-  }
-  void UseAliases(const std::string& text) {
-    WriteFile(Dir / "aliases.ini", text);
-    setenv("LUMO_DB_ALIASES", (Dir / "aliases.ini").c_str(), 1);
+    TDbWorkFolder::TearDown();
   }
   // A SQLite alias "Lite" over a database holding `sql`.
   void UseSqlite(const std::string& sql) {
@@ -95,7 +69,6 @@ protected:
     return names;
   }
 
-  fs::path Dir, Previous;
   std::unique_ptr<TComponent> Owner;
 };
 

@@ -3,6 +3,7 @@
 #include <vcl/DBTables.h>
 #include <vcl/Windows.h>
 
+#include "DbWorkFolder.h"
 #include "PgCluster.h"
 #include "SqliteExec.h"
 
@@ -23,52 +24,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
-
 // Every test runs in a private folder that is also the working directory, with the aliases file,
 // configuration and data folders inside it.
-class Engine : public ::testing::Test {
+class Engine : public TDbWorkFolder {
 protected:
-  void SetUp() override {
-    std::string dir = (fs::temp_directory_path() / "lumo-db-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    Dir = dir;
-    Previous = fs::current_path();
-    fs::current_path(Dir);
-    setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (Dir / "data").c_str(), 1);
-    unsetenv("LUMO_DB_ALIASES");
-    Session->DropConnections();
-  }
-  void TearDown() override {
-    Session->DropConnections();
-    fs::current_path(Previous);
-    unsetenv("LUMO_DB_ALIASES");
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DATA_HOME");
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
-  }
-  // Writes the aliases file and points the engine at it.
-  void UseAliases(const std::string& text) {
-    WriteFile(Dir / "aliases.ini", text);
-    setenv("LUMO_DB_ALIASES", (Dir / "aliases.ini").c_str(), 1);
-  }
   std::vector<String> Tables(const String& db, bool extensions = false, bool system = false) {
     TStringList list;
     Session->GetTableNames(db, "*.*", extensions, system, &list);
     return list.Lines();
   }
-  fs::path Dir, Previous;
 };
 
 // The structure table: a table component with its five persistent fields, as a form holds it.
