@@ -4,6 +4,8 @@
 #include "WorkbenchFixture.h"
 #include "WorkbenchWindow.h"
 
+#include <WindowManagerTools.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
@@ -24,43 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-String Output(const String& command) {
-  String out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, pipe))
-    out += buf;
-  pclose(pipe);
-  return out;
-}
-
-String Hex(WId id) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(id));
-  return text;
-}
-
-// The managed windows from the bottom of the stack to its top.
-std::vector<String> Stacking() {
-  String line = Output("xprop -root _NET_CLIENT_LIST_STACKING");
-  std::vector<String> ids;
-  size_t hash = line.find('#');
-  if (hash == String::npos) return ids;
-  std::istringstream in(line.substr(hash + 1));
-  for (String id; std::getline(in, id, ',');) {
-    id.erase(0, id.find_first_not_of(' '));
-    id.erase(id.find_last_not_of(" \n") + 1);
-    ids.push_back(id);
-  }
-  return ids;
-}
-
 int Place(const String& id) {
-  std::vector<String> stack = Stacking();
-  for (size_t i = 0; i < stack.size(); ++i)
-    if (stack[i] == id) return static_cast<int>(i);
-  return -1;
+  return ::Place(Stacking(), id);
 }
 
 // The managed windows with that title, as the window manager lists them.

@@ -9,6 +9,7 @@
 #include "Backend.h"
 #include "NativeInput.h"
 #include "PumpUntil.h"
+#include "WindowManagerTools.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -21,26 +22,8 @@
 
 namespace {
 
-String Hex(unsigned long id) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%lx", id);
-  return text;
-}
-
 String WindowId(TCustomForm* form) {
   return Hex(nativeinput::NativeWindowId(form));
-}
-
-// What a command printed.
-String Output(const String& command) {
-  String out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, pipe))
-    out += buf;
-  pclose(pipe);
-  return out;
 }
 
 // The window manager's close request, as its close button makes it.
@@ -51,28 +34,6 @@ void CloseByWindowManager(TCustomForm* form) {
 // The window manager activates (and raises) the window, as a click on it does.
 void ActivateByWindowManager(TCustomForm* form) {
   Output("wmctrl -i -a " + WindowId(form));
-}
-
-// The managed windows from the bottom of the stack to its top.
-std::vector<String> Stacking() {
-  String line = Output("xprop -root _NET_CLIENT_LIST_STACKING");
-  std::vector<String> ids;
-  size_t hash = line.find('#');
-  if (hash == String::npos) return ids;
-  std::istringstream in(line.substr(hash + 1));
-  String id;
-  while (std::getline(in, id, ',')) {
-    id.erase(0, id.find_first_not_of(' '));
-    id.erase(id.find_last_not_of(" \n") + 1);
-    ids.push_back(id);
-  }
-  return ids;
-}
-
-int Place(const std::vector<String>& stack, const String& id) {
-  for (size_t i = 0; i < stack.size(); ++i)
-    if (stack[i] == id) return static_cast<int>(i);
-  return -1;
 }
 
 struct WindowManager : testing::Test {
