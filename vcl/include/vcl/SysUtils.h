@@ -63,7 +63,9 @@ String CutUtf8(std::string_view s, size_t maxBytes);
 // 0 for a byte that starts none (overlong forms, surrogates and code points past U+10FFFF included).
 size_t DecodeUtf8(std::string_view s, size_t pos, char32_t& cp);
 // C0 controls, DEL and C1 controls: characters that are no text of their own.
-constexpr bool IsControlChar(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+constexpr bool IsControlChar(char32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+}
 
 constexpr char PathDelim = '/';
 String IncludeTrailingPathDelimiter(std::string_view path);
@@ -73,6 +75,13 @@ String ChangeFileExt(std::string_view path, std::string_view ext);
 bool FileExists(const String& path);
 bool DirectoryExists(const String& path);
 bool DeleteFile(const String& path);
+// Replaces the file at `path` (a link: the file it points to) with `data` so that it holds either its
+// old text or the new one whole, whatever happens meanwhile: the data goes to a temporary file in the
+// same folder, which is synced and renamed over the old one, keeping its permissions. On any failure
+// (a full disk, a file-size limit, a folder that cannot be written, an error noticed only at close)
+// raises EInOutError "Cannot write WHAT \"PATH\": REASON" with the system's reason; the old file is
+// untouched then and no temporary file is left.
+void WriteFileAtomically(const String& path, std::string_view data, std::string_view what = "the file");
 
 // ---------------------------------------------------------------------------------------------------------
 // File search. Linux meaning of the attributes: faHidden for names starting with "." (but not "." and
