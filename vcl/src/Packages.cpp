@@ -3,8 +3,18 @@
 #include "ModuleTables.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <exception>
 #include <charconv>
 #include <sstream>
 
@@ -286,6 +296,113 @@ String RegisterSymbol(const String& unit) {
   return "_ZN" + IntToStr(static_cast<int>(unit.size())) + unit + "8RegisterEv";
 }
 
+// The name a shared library file gives itself (DT_SONAME), which the loader knows it by; empty for a
+// file that has none or is no 64-bit ELF file.
+String SharedObjectName(const String& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  auto read = [fd](void* to, size_t size, uint64_t at) {
+    return ::pread(fd, to, size, static_cast<off_t>(at)) == static_cast<ssize_t>(size);
+  };
+  auto section = [&](uint64_t index, const Elf64_Ehdr& eh, Elf64_Shdr& sh) {
+    return index < eh.e_shnum && read(&sh, sizeof sh, eh.e_shoff + index * eh.e_shentsize);
+  };
+  String name;
+  Elf64_Ehdr eh{};
+  if (read(&eh, sizeof eh, 0) && std::memcmp(eh.e_ident, ELFMAG, SELFMAG) == 0 &&
+      eh.e_ident[EI_CLASS] == ELFCLASS64 && eh.e_shentsize == sizeof(Elf64_Shdr)) {
+    for (uint64_t i = 0; i < eh.e_shnum && name.empty(); ++i) {
+      Elf64_Shdr dyn{}, strings{};
+      if (!section(i, eh, dyn) || dyn.sh_type != SHT_DYNAMIC || !section(dyn.sh_link, eh, strings)) continue;
+      for (uint64_t at = 0; at + sizeof(Elf64_Dyn) <= dyn.sh_size; at += sizeof(Elf64_Dyn)) {
+        Elf64_Dyn entry{};
+        if (!read(&entry, sizeof entry, dyn.sh_offset + at) || entry.d_tag == DT_NULL) break;
+        if (entry.d_tag != DT_SONAME || entry.d_un.d_val >= strings.sh_size) continue;
+        char text[256] = {};
+        size_t size = std::min<uint64_t>(sizeof text - 1, strings.sh_size - entry.d_un.d_val);
+        if (::pread(fd, text, size, static_cast<off_t>(strings.sh_offset + entry.d_un.d_val)) > 0)
+          name = text;
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return name;
+}
+
+// The process the trial load runs in tells its parent why it ended through this pipe.
+int TrialReportFd = -1;
+constexpr int TrialLoadRaised = 98;
+// A package's constructors that do not end in this time are taken for hung.
+constexpr int TrialLoadSeconds = 60;
+
+[[noreturn]] void ReportTrialTermination() {
+  String what = "its initialization raised an exception";
+  if (std::exception_ptr e = std::current_exception()) try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+      what = String("its initialization raised: ") + x.what();
+    } catch (...) {
+    }
+  [[maybe_unused]] ssize_t n = ::write(TrialReportFd, what.data(), what.size());
+  ::_exit(TrialLoadRaised);
+}
+
+// Why the library cannot be loaded into this process without ending it, found by loading it in a
+// child process first; empty when that went well. A static constructor that throws ends the process
+// it runs in (the language calls std::terminate), and a host must outlive a broken package.
+String TrialLoadFailure(const String& path) {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+  pid_t child = ::fork();
+  if (child < 0) {
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    return {}; // no child to try it in: the load itself says what goes wrong
+  }
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    TrialReportFd = pipeFds[1];
+    // Whether the language ends the process or the exception comes out of the loader, it is told.
+    std::set_terminate(ReportTrialTermination);
+    try {
+      ::_exit(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) ? 0 : 1);
+    } catch (...) {
+      ReportTrialTermination();
+    }
+  }
+  ::close(pipeFds[1]);
+  String report;
+  bool hung = false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(TrialLoadSeconds);
+  for (;;) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{pipeFds[0], POLLIN, 0};
+    int ready = left.count() > 0 ? ::poll(&p, 1, static_cast<int>(left.count())) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      hung = true;
+      break;
+    }
+    char buffer[512];
+    ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (report.size() < 4096) report.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(pipeFds[0]);
+  if (hung) ::kill(child, SIGKILL);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (hung) return "its initialization did not end within " + std::to_string(TrialLoadSeconds) + " seconds";
+  if (WIFSIGNALED(status)) return String("its initialization crashed (") + strsignal(WTERMSIG(status)) + ")";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == TrialLoadRaised) return CutUtf8(report, 4096);
+  // A library that merely fails to load is refused by the real load, with the loader's own words.
+  return {};
+}
+
 } // namespace
 
 String GetModuleFileName(HMODULE module) {
@@ -294,13 +411,32 @@ String GetModuleFileName(HMODULE module) {
   return "module";
 }
 
+namespace {
+
+// Refuses a library the process holds already, as this file or as another copy of the same library
+// (a build tree's and an installed one): its constructors must not run a second time, over the
+// classes of the copy in use.
+void RefuseLoadedLibrary(const String& path) {
+  auto present = [](const String& name) {
+    void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle) ::dlclose(handle);
+    return handle != nullptr;
+  };
+  if (present(path)) throw EPackageError("Cannot load package " + path + ": it is loaded already");
+  String soname = SharedObjectName(path);
+  if (!soname.empty() && present(soname))
+    throw EPackageError("Cannot load package " + path + ": another copy of " + soname + " is loaded already");
+}
+
+} // namespace
+
 HMODULE LoadPackage(const String& path) {
   // A library the process holds already (linked into the program, or loaded before) is not loaded
   // again: its units run once, and unloading must not take classes away from whoever else holds it.
-  if (void* present = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-    dlclose(present);
-    throw EPackageError("Cannot load package " + path + ": it is loaded already");
-  }
+  RefuseLoadedLibrary(path);
+  if (String failure = TrialLoadFailure(path); !failure.empty())
+    throw EPackageError("Cannot load package " + path + ": " + failure);
+  std::vector<const TMetaClass*> registered = SaveRegisteredClasses();
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
@@ -321,7 +457,8 @@ HMODULE LoadPackage(const String& path) {
     CallEntry(handle, "Initialize");
     LoadedPackages()[module] = {handle, std::move(info)};
   } catch (...) {
-    if (module) UnregisterModuleClasses(module);
+    if (module) RemovePaletteEntriesOf(module);
+    RestoreRegisteredClasses(registered);
     dlclose(handle);
     throw;
   }

@@ -128,6 +128,17 @@ const TMetaClass& GetClass(std::string_view name) {
   throw EClassNotFound("Class " + String(name) + " not found");
 }
 
+std::vector<const TMetaClass*> SaveRegisteredClasses() {
+  return RegisteredClasses();
+}
+
+void RestoreRegisteredClasses(const std::vector<const TMetaClass*>& classes) {
+  auto& table = ClassTable();
+  table.clear();
+  for (const TMetaClass* c : classes)
+    table[c->ClassName()] = c;
+}
+
 void RemoveRegisteredClassesOf(HMODULE module) {
   // Only addresses are compared: the classes of a module being unloaded may be gone already.
   std::erase_if(ClassTable(), [&](const auto& entry) { return FindHInstance(entry.second) == module; });
