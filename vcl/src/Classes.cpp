@@ -95,7 +95,7 @@ static bool IsIdentifier(std::string_view s) {
 void TComponent::SetName(const String& name) {
   if (name == FName) return;
   if (!name.empty() && !IsIdentifier(name))
-    throw EComponentError("''" + name + "'' is not a valid component name");
+    throw EComponentError("'" + name + "' is not a valid component name");
   if (FOwner && !name.empty()) {
     TComponent* other = FOwner->FindComponent(name);
     if (other && other != this) throw EComponentError("A component named " + name + " already exists");

@@ -560,7 +560,7 @@ void TWinControl::CreateWnd() {
   for (TControl* c : FControls)
     if (auto* w = dynamic_cast<TWinControl*>(c)) w->HandleNeeded();
   // Top-level windows are shown by their form; children as soon as they exist.
-  if (FParent) backend::SetWindowVisible(FHandle, Visible());
+  if (FParent) backend::SetWindowVisible(FHandle, ShownOnParent());
 }
 
 void TWinControl::CreateWindowHandle() {
@@ -629,7 +629,7 @@ void TWinControl::ColorChanged() {
 }
 
 void TWinControl::VisibleChanged() {
-  if (FHandle && FParent) backend::SetWindowVisible(FHandle, Visible());
+  if (FHandle && FParent) backend::SetWindowVisible(FHandle, ShownOnParent());
 }
 
 void TWinControl::EnabledChanged() {
@@ -661,7 +661,7 @@ void TWinControl::AlignControls(TRect& rect) {
   auto edge = [](int64_t v) { return ClampCoord(v); };
   for (TAlign pass : {alTop, alBottom, alLeft, alRight, alClient}) {
     for (TControl* c : FControls) {
-      if (c->Align() != pass || !c->Visible()) continue;
+      if (c->Align() != pass || !c->ShownOnParent()) continue;
       switch (pass) {
       case alTop:
         c->SetBounds(rect.Left, rect.Top, rect.Width(), c->Height());
@@ -710,7 +710,7 @@ void TWinControl::PaintWindow(TCanvas* canvas, const TRect& area) {
   PaintFace(canvas);
   for (TControl* c : FControls) {
     auto* g = dynamic_cast<TGraphicControl*>(c);
-    if (g && g->Visible() && Intersects(g, area)) g->PaintTo(canvas);
+    if (g && g->ShownOnParent() && Intersects(g, area)) g->PaintTo(canvas);
   }
 }
 

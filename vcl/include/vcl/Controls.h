@@ -113,6 +113,9 @@ class TControl : public TComponent {
   TAlign Align() const { return FAlign; }
   void SetAlign(TAlign v);
   bool Visible() const { return FVisible; }
+  // Whether the control shows on its parent: when it is visible, and always while it is being designed,
+  // so that a designer can see, select and edit a hidden control (its Visible stays as it is).
+  bool ShownOnParent() const { return FVisible || ComponentState().Contains(csDesigning); }
   virtual void SetVisible(bool v);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
