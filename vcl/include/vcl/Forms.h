@@ -266,6 +266,11 @@ private:
   mutable std::unique_ptr<TStringList> FFonts;
 };
 
+// For a host that makes the platform's application object itself, before it does: sets up the
+// environment the model's windows expect (model pixels are screen pixels; a private runtime folder
+// where the session names none, so that the platform does not warn about it on every start).
+void PrepareHostEnvironment();
+
 // One of each per module that carries the model inside itself, made when the module starts.
 extern TApplication* Application;
 extern TScreen* Screen;

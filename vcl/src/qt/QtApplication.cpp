@@ -1,6 +1,8 @@
 #include "qt/QtBackend.h"
 #include "qt/GraphicsQt.h"
 
+#include <vcl/Forms.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -54,6 +56,13 @@ void EnsureRuntimeDirectory() {
 
 } // namespace
 
+void PrepareEnvironment() {
+  // Model pixels are screen pixels: no scaling, 96 dots per inch for point sizes.
+  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
+  setenv("QT_FONT_DPI", "96", 0);
+  EnsureRuntimeDirectory();
+}
+
 // One Qt application object per process: a host may already have made one (a plug-in must not
 // make a second), otherwise the first use of any window makes it.
 QApplication* EnsureApplication() {
@@ -61,12 +70,13 @@ QApplication* EnsureApplication() {
   static int argc = 1;
   static char name[] = "vcl";
   static char* argv[] = {name, nullptr};
-  // Model pixels are screen pixels: no scaling, 96 dots per inch for point sizes.
-  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
-  setenv("QT_FONT_DPI", "96", 0);
-  EnsureRuntimeDirectory();
+  PrepareEnvironment();
   static QApplication* app = new QApplication(argc, argv);
   return Started(app);
 }
 
 } // namespace vclqt
+
+void PrepareHostEnvironment() {
+  vclqt::PrepareEnvironment();
+}
