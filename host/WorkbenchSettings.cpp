@@ -7,41 +7,105 @@
 
 namespace {
 
-std::vector<String>* Section(TWorkbenchSettings& s, std::string_view name) {
-  if (SameText(name, "Packages")) return &s.Packages;
-  if (SameText(name, "Experts")) return &s.Experts;
-  return nullptr; // another program's section: kept out of ours, not an error
+enum class TSection { Other, Packages, Experts };
+
+TSection SectionNamed(std::string_view name) {
+  if (SameText(name, "Packages")) return TSection::Packages;
+  if (SameText(name, "Experts")) return TSection::Experts;
+  return TSection::Other; // another program's section: kept out of ours, not an error
 }
 
-void WriteSection(String& out, const char* name, const char* key, const std::vector<String>& paths) {
-  out += String("[") + name + "]\n";
-  for (size_t i = 0; i < paths.size(); ++i)
-    out += key + std::to_string(i + 1) + "=" + paths[i] + "\n";
+// One line of the file as the reader sees it.
+struct TLine {
+  enum { Blank, Heading, Entry } Kind = Blank;
+  TSection Section = TSection::Other; // for a heading: the section it opens
+  String Value;                       // for an entry: its value
+};
+
+TLine ClassifyLine(const String& line, int number, const String& where) {
+  String t = Trim(line);
+  if (t.empty() || t[0] == ';' || t[0] == '#') return {};
+  if (t.front() == '[') {
+    if (t.back() != ']')
+      throw ESettingsError(where + ":" + std::to_string(number) + ": a section name must end with \"]\"");
+    return {TLine::Heading, SectionNamed(Trim(std::string_view(t).substr(1, t.size() - 2))), {}};
+  }
+  size_t eq = t.find('=');
+  if (eq == String::npos || eq == 0)
+    throw ESettingsError(where + ":" + std::to_string(number) + ": expected key=value, found \"" + t + "\"");
+  return {TLine::Entry, TSection::Other, Trim(std::string_view(t).substr(eq + 1))};
+}
+
+// The text split after each line end, so that joining the pieces gives the text back.
+std::vector<String> SplitKeepingLineEnds(std::string_view text) {
+  std::vector<String> lines;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    size_t n = end == std::string_view::npos ? text.size() : end + 1;
+    lines.emplace_back(text.substr(0, n));
+    text.remove_prefix(n);
+  }
+  return lines;
+}
+
+String WithoutLineEnd(const String& line) {
+  String s = line;
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+    s.pop_back();
+  return s;
+}
+
+// Writes one list into the lines read: its entries in every section of that name are replaced by the
+// new ones, standing where the first entry stood (or below the first heading); a file without the
+// section gets it at its end. Other lines stay as they are.
+void RewriteSection(std::vector<String>& lines, TSection which, const char* heading, const char* key,
+                    const std::vector<String>& values) {
+  String eol = "\n";
+  if (!lines.empty() && lines.front().ends_with("\r\n")) eol = "\r\n";
+  std::vector<String> kept;
+  std::ptrdiff_t belowHeading = -1, firstEntry = -1;
+  TSection current = TSection::Other;
+  int number = 0;
+  for (const String& line : lines) {
+    TLine l = ClassifyLine(WithoutLineEnd(line), ++number, {});
+    if (l.Kind == TLine::Entry && current == which) {
+      if (firstEntry < 0) firstEntry = static_cast<std::ptrdiff_t>(kept.size());
+      continue;
+    }
+    if (l.Kind == TLine::Heading) current = l.Section;
+    kept.push_back(line);
+    if (l.Kind == TLine::Heading && current == which && belowHeading < 0)
+      belowHeading = static_cast<std::ptrdiff_t>(kept.size());
+  }
+  std::ptrdiff_t insertAt = firstEntry >= 0 ? firstEntry : belowHeading;
+  std::vector<String> entries;
+  for (size_t i = 0; i < values.size(); ++i)
+    entries.push_back(key + std::to_string(i + 1) + "=" + values[i] + eol);
+  if (insertAt < 0) {
+    if (!kept.empty() && !kept.back().ends_with("\n")) kept.back() += eol;
+    kept.push_back(String("[") + heading + "]" + eol);
+    insertAt = static_cast<std::ptrdiff_t>(kept.size());
+  }
+  kept.insert(kept.begin() + insertAt, entries.begin(), entries.end());
+  lines = std::move(kept);
 }
 
 } // namespace
 
 TWorkbenchSettings TWorkbenchSettings::Parse(std::string_view text, const String& where) {
   TWorkbenchSettings settings;
-  std::vector<String>* section = nullptr;
-  std::istringstream in{String(text)};
-  String line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    String t = Trim(line);
-    if (t.empty() || t[0] == ';' || t[0] == '#') continue;
-    if (t.front() == '[') {
-      if (t.back() != ']')
-        throw ESettingsError(where + ":" + std::to_string(number) + ": a section name must end with \"]\"");
-      section = Section(settings, Trim(std::string_view(t).substr(1, t.size() - 2)));
-      continue;
-    }
-    size_t eq = t.find('=');
-    if (eq == String::npos || eq == 0)
-      throw ESettingsError(where + ":" + std::to_string(number) + ": expected key=value, found \"" + t +
-                           "\"");
-    String value = Trim(std::string_view(t).substr(eq + 1));
-    if (section && !value.empty()) section->push_back(value);
+  settings.FLines = SplitKeepingLineEnds(text);
+  TSection section = TSection::Other;
+  int number = 0;
+  for (const String& line : settings.FLines) {
+    TLine l = ClassifyLine(WithoutLineEnd(line), ++number, where);
+    if (l.Kind == TLine::Heading) section = l.Section;
+    if (l.Kind != TLine::Entry || l.Value.empty()) continue;
+    if (section == TSection::Packages) settings.Packages.push_back(l.Value);
+    if (section == TSection::Experts) settings.Experts.push_back(l.Value);
   }
+  settings.FReadPackages = settings.Packages;
+  settings.FReadExperts = settings.Experts;
   return settings;
 }
 
@@ -54,18 +118,27 @@ TWorkbenchSettings TWorkbenchSettings::Load(const String& path) {
 }
 
 String TWorkbenchSettings::ToText() const {
+  std::vector<String> lines = FLines;
+  // A file never read gets both lists; one read keeps what did not change.
+  bool fresh = lines.empty();
+  if (fresh || Packages != FReadPackages)
+    RewriteSection(lines, TSection::Packages, "Packages", "Package", Packages);
+  if (fresh || Experts != FReadExperts)
+    RewriteSection(lines, TSection::Experts, "Experts", "Expert", Experts);
   String out;
-  WriteSection(out, "Packages", "Package", Packages);
-  WriteSection(out, "Experts", "Expert", Experts);
+  for (const String& line : lines)
+    out += line;
   return out;
 }
 
-void TWorkbenchSettings::Save(const String& path) const {
+void TWorkbenchSettings::Save(const String& path) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << ToText();
-  if (!out) throw EInOutError("Cannot write the settings file \"" + path + "\"");
+  String text = ToText();
+  WriteFileAtomically(path, text, "the settings file");
+  FLines = SplitKeepingLineEnds(text);
+  FReadPackages = Packages;
+  FReadExperts = Experts;
 }
 
 String DefaultSettingsPath() {

@@ -5,6 +5,9 @@
 //   Package1=/opt/lumo/lib/libLumoVol1.so.1
 //   [Experts]
 //   Expert1=/opt/lumo/lib/libSchemarep.so
+//
+// The file may hold more: other programs' sections, comments, blank lines. Saving rewrites only the
+// entries of a list that changed and keeps every other line as it was, byte for byte.
 #pragma once
 
 #include <vcl/SysUtils.h>
@@ -21,9 +24,16 @@ struct TWorkbenchSettings {
   // line of a line that is neither a section, a key=value pair, a comment nor blank.
   static TWorkbenchSettings Load(const String& path);
   static TWorkbenchSettings Parse(std::string_view text, const String& where);
+  // The file's text: the text it was read from with the changed lists' entries written anew.
   String ToText() const;
-  // Writes the file, creating its folder; raises EInOutError when it cannot.
-  void Save(const String& path) const;
+  // Writes the file (see WriteFileAtomically), creating its folder; raises EInOutError when it cannot.
+  // What was written is what the next save compares with.
+  void Save(const String& path);
+
+private:
+  // What was read, for ToText to keep: the lines (with their line ends) and the lists as they stood.
+  std::vector<String> FLines;
+  std::vector<String> FReadPackages, FReadExperts;
 };
 
 // $XDG_CONFIG_HOME/lumo/workbench.ini, else ~/.config/lumo/workbench.ini.

@@ -55,6 +55,49 @@ TEST(WorkbenchSettings, SavesAndLoadsAgainAndAMissingFileIsEmpty) {
   std::filesystem::remove_all(dir);
 }
 
+// Saving rewrites the entries of a list that changed; every other line stays as it was, byte for byte.
+TEST(WorkbenchSettings, SavingKeepsEveryLineButTheChangedListsEntries) {
+  const String text = "; my workbench\r\n"
+                      "[Window]\r\n"
+                      "Left=10\r\n"
+                      "\r\n"
+                      "[Packages]\r\n"
+                      "# the package I build myself\r\n"
+                      "Mine = /home/me/libmine.so\r\n"
+                      "[Experts]\r\n"
+                      "Expert1=/opt/x.so\r\n"
+                      "[Other program]\r\n"
+                      "Key=kept\r\n";
+  struct {
+    const char* What;
+    std::vector<String> Packages, Experts;
+    String Expected;
+  } cases[] = {
+      {"nothing changed", {"/home/me/libmine.so"}, {"/opt/x.so"}, text},
+      {"a package added",
+       {"/home/me/libmine.so", "/opt/lumo.so"},
+       {"/opt/x.so"},
+       "; my workbench\r\n[Window]\r\nLeft=10\r\n\r\n[Packages]\r\n# the package I build myself\r\n"
+       "Package1=/home/me/libmine.so\r\nPackage2=/opt/lumo.so\r\n[Experts]\r\nExpert1=/opt/x.so\r\n"
+       "[Other program]\r\nKey=kept\r\n"},
+      {"the experts emptied",
+       {"/home/me/libmine.so"},
+       {},
+       "; my workbench\r\n[Window]\r\nLeft=10\r\n\r\n[Packages]\r\n# the package I build myself\r\n"
+       "Mine = /home/me/libmine.so\r\n[Experts]\r\n[Other program]\r\nKey=kept\r\n"},
+  };
+  for (const auto& c : cases) {
+    auto s = TWorkbenchSettings::Parse(text, "test.ini");
+    s.Packages = c.Packages;
+    s.Experts = c.Experts;
+    EXPECT_EQ(s.ToText(), c.Expected) << c.What;
+  }
+  // A file without our sections gets them at its end.
+  auto other = TWorkbenchSettings::Parse("[Window]\nLeft=10", "test.ini");
+  other.Packages = {"/a.so"};
+  EXPECT_EQ(other.ToText(), "[Window]\nLeft=10\n[Packages]\nPackage1=/a.so\n");
+}
+
 TEST(WorkbenchSettings, LivesInTheUsersConfigurationFolder) {
   String old = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
   setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
