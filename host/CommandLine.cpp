@@ -42,6 +42,8 @@ const TOptionSpec Options[] = {
     {"--quit-when-shown", 0, [](TWorkbenchOptions& o, const String*) { o.QuitWhenShown = true; }},
     {"--no-project-manager", 0, [](TWorkbenchOptions& o, const String*) { o.ProjectManager = false; }},
     {"--choose", 1, [](TWorkbenchOptions& o, const String* a) { o.Choose.push_back(a[0]); }},
+    {"--help", 0, [](TWorkbenchOptions& o, const String*) { o.Help = true; }},
+    {"-h", 0, [](TWorkbenchOptions& o, const String*) { o.Help = true; }},
 };
 
 void WritePng(const TBitmap& bitmap, const String& path) {
@@ -52,7 +54,7 @@ void WritePng(const TBitmap& bitmap, const String& path) {
 
 void WritePalettePngs(const TWorkbenchOptions& options, std::ostream& out) {
   TPackageHost host;
-  HMODULE module = host.LoadPackage(options.Package).Module;
+  HMODULE module = host.LoadPackage(LibraryFilePath(options.Package, false)).Module;
   std::error_code ec;
   std::filesystem::create_directories(options.Directory, ec);
   if (!DirectoryExists(options.Directory))
@@ -92,14 +94,17 @@ String UsageText() {
          "                 [--choose MENUITEM]...\n"
          "       workbench --list PACKAGE\n"
          "       workbench --palette-png PACKAGE DIR\n"
-         "       workbench --print-menu [--expert PATH]... [--no-project-manager]\n";
+         "       workbench --print-menu [--expert PATH]... [--no-project-manager]\n"
+         "       workbench --help\n"
+         "A PATH is a file, relative to the current folder; the settings file may also name a library\n"
+         "without a folder, which is searched for on the loader's path.\n";
 }
 
 void RunScriptMode(const TWorkbenchOptions& options, std::ostream& out) {
   switch (options.Mode) {
   case TWorkbenchMode::List: {
     TPackageHost host;
-    out << DescribePackage(host.LoadPackage(options.Package).Module);
+    out << DescribePackage(host.LoadPackage(LibraryFilePath(options.Package, false)).Module);
     break;
   }
   case TWorkbenchMode::PalettePng:

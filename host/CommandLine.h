@@ -25,6 +25,7 @@ struct TWorkbenchOptions {
   bool QuitWhenShown = false;   // --quit-when-shown: exit as soon as the main window is up
   bool ProjectManager = true;   // --no-project-manager: a menu without the Project Manager command
   std::vector<String> Choose;   // --choose ITEM: menu items chosen by name once the window shows
+  bool Help = false;            // --help: print the usage and exit
 };
 
 // Raises EUsageError naming the option that is wrong.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -85,11 +86,7 @@ String TDesignSurface::SaveToText() const {
 }
 
 void TDesignSurface::SaveToFile(const String& path) {
-  String text = SaveToText();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) throw EInOutError("Cannot write the form file \"" + path + "\"");
+  WriteFileAtomically(path, SaveToText(), "the form file");
   FFileName = path;
   FModified = false;
   Changed();
@@ -172,14 +169,58 @@ void TDesignSurface::SelectAll() {
   Changed();
 }
 
+namespace {
+
+// Hears of every component of the form that is freed, whoever frees it: a menu frees its items, an
+// item its sub-items, a control its children, an owner what it owns.
+class TFreeWatcher : public TComponent {
+public:
+  TFreeWatcher(TForm* form, std::function<void(TComponent*)> freed)
+      : TComponent(nullptr), FFreed(std::move(freed)) {
+    for (int i = 0; i < form->ComponentCount(); ++i)
+      FWatched.insert(form->Components(i));
+    for (TComponent* c : FWatched)
+      FreeNotification(c);
+  }
+  // Those still there need not hear that the watcher goes.
+  ~TFreeWatcher() override {
+    for (TComponent* c : FWatched)
+      RemoveFreeNotification(c);
+  }
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation != opRemove) return;
+    FWatched.erase(component);
+    FFreed(component);
+  }
+
+private:
+  std::function<void(TComponent*)> FFreed;
+  std::set<TComponent*> FWatched;
+};
+
+} // namespace
+
 void TDesignSurface::Forget(TComponent* c) {
   std::erase(FSelection, c);
   FTiles.erase(c);
-  for (int i = 0; i < c->ComponentCount(); ++i)
-    Forget(c->Components(i));
-  if (auto* parent = dynamic_cast<TWinControl*>(c))
-    for (int i = 0; i < parent->ControlCount(); ++i)
-      Forget(parent->Controls(i));
+  std::erase_if(FDrag.Origins, [c](const auto& origin) { return origin.first == c; });
+}
+
+void TDesignSurface::FreeComponents(std::vector<TComponent*> doomed) {
+  TFreeWatcher watcher(FForm, [&](TComponent* freed) {
+    Forget(freed);
+    std::erase(doomed, freed);
+  });
+  // Each one is freed once: whatever another one's freeing took along has left the list already.
+  while (!doomed.empty()) {
+    TComponent* c = doomed.back();
+    doomed.pop_back();
+    Forget(c);
+    delete c;
+  }
 }
 
 void TDesignSurface::DeleteSelection() {
@@ -187,29 +228,27 @@ void TDesignSurface::DeleteSelection() {
   for (TComponent* c : FSelection)
     if (c != FForm) doomed.push_back(c);
   if (doomed.empty()) return;
-  for (TComponent* c : doomed) {
-    // A control freed with its parent earlier in this loop is gone already.
-    if (!IsSelected(c)) continue;
-    Forget(c);
-    delete c;
-  }
+  FreeComponents(std::move(doomed));
   FSelection = {FForm};
   FModified = true;
   SelectionChanged();
   Changed();
 }
 
+std::vector<TComponent*> TDesignSurface::ComponentsOf(HMODULE module) const {
+  std::vector<TComponent*> found;
+  for (int i = 0; i < FForm->ComponentCount(); ++i)
+    if (FindHInstance(&FForm->Components(i)->ClassType()) == module) found.push_back(FForm->Components(i));
+  return found;
+}
+
 void TDesignSurface::RemoveComponentsOf(HMODULE module) {
-  bool removed = false;
-  for (int i = FForm->ComponentCount() - 1; i >= 0; --i) {
-    if (i >= FForm->ComponentCount()) continue; // a control took its children with it
-    TComponent* c = FForm->Components(i);
-    if (FindHInstance(&c->ClassType()) != module) continue;
-    Forget(c);
-    delete c;
-    removed = true;
-  }
-  if (!removed) return;
+  // Nothing may point into the module once it is gone: a class picked on the palette neither.
+  if (FPending && FindHInstance(FPending) == module) FPending = nullptr;
+  std::vector<TComponent*> doomed = ComponentsOf(module);
+  if (doomed.empty()) return;
+  FDrag = {};
+  FreeComponents(std::move(doomed));
   if (FSelection.empty()) FSelection.push_back(FForm);
   FModified = true;
   SelectionChanged();

@@ -56,7 +56,10 @@ public:
   bool IsSelected(const TComponent* component) const;
   // Frees every selected component but the form; the form is selected afterwards.
   void DeleteSelection();
-  // Frees every component of the form whose class lives in `module` (before that module is unloaded).
+  // The components of the form whose class lives in `module`.
+  std::vector<TComponent*> ComponentsOf(HMODULE module) const;
+  // Frees every component of the form whose class lives in `module` and forgets a palette choice of
+  // one of its classes (before that module is unloaded).
   void RemoveComponentsOf(HMODULE module);
 
   // The designable component under a point: a tile, else the top-most control owned by the form, else
@@ -103,6 +106,8 @@ private:
   void SelectionChanged();
   void Changed();
   void Forget(TComponent* c);
+  // Frees each of `doomed` once, whoever frees it, forgetting every component that goes with them.
+  void FreeComponents(std::vector<TComponent*> doomed);
 
   std::unique_ptr<TComponent> FDesigner; // owns the form and is marked as designing
   TForm* FForm = nullptr;

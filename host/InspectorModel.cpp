@@ -147,7 +147,11 @@ const TPropInfo& NameProperty() {
     p.Name = "Name";
     p.Kind = TPropKind::String;
     p.GetStr = [](TObject* o) { return static_cast<TComponent*>(o)->Name(); };
-    p.SetStr = [](TObject* o, const String& v) { static_cast<TComponent*>(o)->SetName(v); };
+    // A designed component needs a name: the form file's object line and every reference use it.
+    p.SetStr = [](TObject* o, const String& v) {
+      if (v.empty()) throw EComponentError("a component on a form needs a name");
+      static_cast<TComponent*>(o)->SetName(v);
+    };
     return p;
   }();
   return info;
@@ -353,4 +357,61 @@ void TInspectorModel::SetValueText(int index, const String& text) {
     throw EInspectorError(Quoted(text) + " is not a valid value for " + row.Path + ": " + e.what());
   }
   if (OnChange) OnChange();
+}
+
+namespace {
+
+// The style elements a font dialog can change, in the order the style's set names them.
+struct TStyleFlag {
+  const char* Element;
+  bool TFontChoice::*Flag;
+};
+constexpr TStyleFlag StyleFlags[] = {{"fsBold", &TFontChoice::Bold},
+                                     {"fsItalic", &TFontChoice::Italic},
+                                     {"fsUnderline", &TFontChoice::Underline},
+                                     {"fsStrikeOut", &TFontChoice::StrikeOut}};
+
+} // namespace
+
+TFontChoice FontChoiceOf(const TInspectorModel& model, const String& path) {
+  TFontChoice f;
+  if (int row = model.FindRow(path + ".Name"); row >= 0) f.Name = model.ValueText(row);
+  // A negative height is the character height, a positive one the cell height: either way its size.
+  if (int row = model.FindRow(path + ".Height"); row >= 0)
+    f.PixelHeight = std::abs(StrToIntDef(model.ValueText(row), 0));
+  if (int row = model.FindRow(path + ".Style"); row >= 0 && model.Rows()[row].Info->Enum) {
+    const TEnumInfo& info = *model.Rows()[row].Info->Enum;
+    int64_t bits = TextToSet(info, model.ValueText(row), path + ".Style");
+    for (const TStyleFlag& s : StyleFlags)
+      if (int bit = info.ValueOf(s.Element); bit >= 0) f.*s.Flag = (bits >> bit) & 1;
+  }
+  return f;
+}
+
+std::vector<std::pair<int, String>> FontEdits(const TInspectorModel& model, const String& path,
+                                              const TFontChoice& before, const TFontChoice& shown,
+                                              const TFontChoice& chosen) {
+  std::vector<std::pair<int, String>> edits;
+  // The dialog may show an installed family for a name it does not have: that is no change.
+  int name = model.FindRow(path + ".Name");
+  if (name >= 0 && chosen.Name != shown.Name && chosen.Name != before.Name)
+    edits.emplace_back(name, chosen.Name);
+  int height = model.FindRow(path + ".Height");
+  if (height >= 0 && chosen.PixelHeight != shown.PixelHeight && chosen.PixelHeight != before.PixelHeight)
+    edits.emplace_back(height, std::to_string(-chosen.PixelHeight));
+  int style = model.FindRow(path + ".Style");
+  bool styleChanged = false;
+  TFontChoice result = before;
+  for (const TStyleFlag& s : StyleFlags)
+    if (chosen.*s.Flag != shown.*s.Flag) {
+      result.*s.Flag = chosen.*s.Flag;
+      styleChanged = true;
+    }
+  if (style >= 0 && styleChanged) {
+    String text = "[";
+    for (const TStyleFlag& s : StyleFlags)
+      if (result.*s.Flag) text += (text.size() > 1 ? ", " : "") + String(s.Element);
+    edits.emplace_back(style, text + "]");
+  }
+  return edits;
 }

@@ -64,3 +64,18 @@ std::vector<String> NamedColors();
 // The text of a set value, "[a, b]", and its parsing (raises EInspectorError naming the wrong element).
 String SetToText(const TEnumInfo& info, int64_t bits);
 int64_t TextToSet(const TEnumInfo& info, std::string_view text, const String& property);
+
+// A font as a font dialog shows it: the name, the character height in pixels and the style.
+struct TFontChoice {
+  String Name;
+  int PixelHeight = 0;
+  bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+};
+// The font of the object property `path` ("Font") of the inspected component.
+TFontChoice FontChoiceOf(const TInspectorModel& model, const String& path);
+// The rows to write, with their texts, after a font dialog seeded with `before` showed `shown` and the
+// person chose `chosen`: only what the person changed, so that a dialog closed with OK and no change
+// changes nothing, and a change of size keeps the name and the style as they were.
+std::vector<std::pair<int, String>> FontEdits(const TInspectorModel& model, const String& path,
+                                              const TFontChoice& before, const TFontChoice& shown,
+                                              const TFontChoice& chosen);

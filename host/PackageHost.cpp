@@ -3,6 +3,7 @@
 #include <vcl/Classes.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <dlfcn.h>
 
 TPackageHost::~TPackageHost() {
@@ -39,7 +40,8 @@ void TPackageHost::UnloadPackage(HMODULE module) {
 }
 
 const TLoadedExpert& TPackageHost::LoadExpert(const String& path, THostServices* services) {
-  if (!FileExists(path)) throw EExpertError(path + ": no such file");
+  // A bare library name is the loader's to find on its path; anything else is a file.
+  if (path.find(PathDelim) != String::npos && !FileExists(path)) throw EExpertError(path + ": no such file");
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) throw EExpertError(path + ": not a loadable library (" + String(dlerror()) + ")");
   auto entry = reinterpret_cast<TExpertInitProc>(dlsym(library, ExpertEntryPoint));
@@ -47,7 +49,8 @@ const TLoadedExpert& TPackageHost::LoadExpert(const String& path, THostServices*
     dlclose(library);
     throw EExpertError(path + ": not an expert, the entry point " + ExpertEntryPoint + " is missing");
   }
-  FExperts.push_back({path, library, nullptr});
+  FExperts.push_back(
+      {path, GetModuleFileName(FindHInstance(reinterpret_cast<const void*>(entry))), library, nullptr});
   Changed();
   if (!services) return FExperts.back();
   // From here on the expert may have put handlers into the menu: it stays loaded whatever happens.
@@ -67,6 +70,11 @@ const TLoadedExpert& TPackageHost::LoadExpert(const String& path, THostServices*
 
 void TPackageHost::Changed() {
   if (OnChange) OnChange();
+}
+
+String LibraryFilePath(const String& name, bool searchable) {
+  if (searchable && name.find(PathDelim) == String::npos) return name;
+  return std::filesystem::absolute(std::filesystem::path(name)).lexically_normal().string();
 }
 
 namespace {

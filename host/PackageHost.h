@@ -18,6 +18,7 @@ struct TLoadedPackage {
 
 struct TLoadedExpert {
   String Path;
+  String File;             // the file the loader loaded for Path
   void* Library = nullptr; // the loaded library, never unloaded: menus may still call into it
   TExpertTerminateProc Terminate = nullptr; // set by the expert's entry point, called as the host goes
 };
@@ -57,6 +58,11 @@ private:
 
 // The name every expert library exports its entry point under.
 inline constexpr const char* ExpertEntryPoint = ExpertEntryPointName;
+
+// The file to load for a library named on the command line (a file, made absolute against the current
+// folder) or in the settings (`searchable`: a bare library name stays, for the loader to search its
+// path for; anything with a folder is a file).
+String LibraryFilePath(const String& name, bool searchable);
 
 // A loaded package's description, version, units and each page with its classes, one item a line.
 String DescribePackage(HMODULE module);

@@ -9,11 +9,16 @@ std::vector<TInterfaceRef<TWorkbenchServices>>& RetiredServices() {
   return retired;
 }
 
+String FormDescription(const TDesignSurface& surface) {
+  return surface.FileName().empty() ? "the new form " + surface.Form()->Name()
+                                    : "the form " + ExtractFileName(surface.FileName());
+}
+
 } // namespace
 
 TWorkbench::TWorkbench(String settingsPath, bool projectManager)
     : FSettingsPath(std::move(settingsPath)), FSurface(std::make_unique<TDesignSurface>()) {
-  if (!FSettingsPath.empty()) FSettings = TWorkbenchSettings::Load(FSettingsPath);
+  LoadSettings();
   FSurface->ImageFor = [this](const TMetaClass& cls) { return PaletteImageOf(cls); };
   FSurface->OnSelectionChange = [this] { InspectSelection(); };
   FInspector.OnChange = [this] { FSurface->PropertyChanged(); };
@@ -39,6 +44,19 @@ TWorkbench::~TWorkbench() {
   FImages.clear();
 }
 
+void TWorkbench::LoadSettings() {
+  if (FSettingsPath.empty()) return;
+  try {
+    FSettings = TWorkbenchSettings::Load(FSettingsPath);
+  } catch (const std::exception& e) {
+    // Reported once the UI is there; the workbench starts without the file's packages and experts.
+    FSettingsUnreadable = true;
+    FUnshownErrors.push_back(String(e.what()) +
+                             " (the workbench started without its packages and experts and leaves the file "
+                             "as it is)");
+  }
+}
+
 void TWorkbench::Run(const std::function<void()>& command) {
   try {
     command();
@@ -58,12 +76,18 @@ void TWorkbench::BuildMenu(bool projectManager) {
   TMenuModelItem& bar = FMenu.Items();
   TMenuModelItem* file = bar.Add("FileMenu", "&File");
   file->Add(
-      "FileNewFormItem", "&New form", [this](TMenuModelItem&) { Run([this] { FSurface->NewForm(); }); },
+      "FileNewFormItem", "&New form",
+      [this](TMenuModelItem&) {
+        Run([this] {
+          if (CloseQuery()) FSurface->NewForm();
+        });
+      },
       "Starts a new, empty form");
   file->Add(
       "FileOpenItem", "&Open form...",
       [this](TMenuModelItem&) {
         Run([this] {
+          if (!CloseQuery()) return;
           if (auto path = FUi ? FUi->ChooseFormToOpen() : std::nullopt) FSurface->LoadFromFile(*path);
         });
       },
@@ -134,14 +158,42 @@ void TWorkbench::BuildMenu(bool projectManager) {
       "Shows the workbench's version");
 }
 
-void TWorkbench::Save() {
+bool TWorkbench::Save() {
   if (FSurface->FileName().empty()) return SaveAs();
   FSurface->SaveToFile(FSurface->FileName());
+  return true;
 }
 
-void TWorkbench::SaveAs() {
+bool TWorkbench::SaveAs() {
   String suggested = FSurface->FileName().empty() ? FSurface->Form()->Name() + ".form" : FSurface->FileName();
-  if (auto path = FUi ? FUi->ChooseFormToSave(suggested) : std::nullopt) FSurface->SaveToFile(*path);
+  auto path = FUi ? FUi->ChooseFormToSave(suggested) : std::nullopt;
+  if (!path) return false;
+  FSurface->SaveToFile(*path);
+  return true;
+}
+
+bool TWorkbench::SaveFirstIfAsked(const String& question) {
+  if (!FUi) return true;
+  switch (FUi->AskToSaveChanges(question)) {
+  case TSaveChoice::Discard:
+    return true;
+  case TSaveChoice::Cancel:
+    return false;
+  case TSaveChoice::Save:
+    break;
+  }
+  try {
+    return Save();
+  } catch (const std::exception& e) {
+    // The changes are still there, and the file as it was: nothing goes until a save succeeds.
+    FUi->ShowError(e.what());
+    return false;
+  }
+}
+
+bool TWorkbench::CloseQuery() {
+  if (!FSurface->Modified()) return true;
+  return SaveFirstIfAsked("Save the changes to " + FormDescription(*FSurface) + "?");
 }
 
 std::vector<String> TWorkbench::LoadStartup(const std::vector<String>& packages,
@@ -162,17 +214,17 @@ std::vector<String> TWorkbench::LoadStartup(const std::vector<String>& packages,
     FHost.LoadPackage(path);
   };
   for (const String& path : FSettings.Packages)
-    attempt([&] { loadPackage(path); });
+    attempt([&] { loadPackage(LibraryFilePath(path, true)); });
   for (const String& path : packages)
-    attempt([&] { loadPackage(path); });
+    attempt([&] { loadPackage(LibraryFilePath(path, false)); });
   auto loadExpert = [&](const String& path) {
     FServicesGiven = true;
     FHost.LoadExpert(path, FServices);
   };
   for (const String& path : FSettings.Experts)
-    attempt([&] { loadExpert(path); });
+    attempt([&] { loadExpert(LibraryFilePath(path, true)); });
   for (const String& path : experts)
-    attempt([&] { loadExpert(path); });
+    attempt([&] { loadExpert(LibraryFilePath(path, false)); });
   failures.insert(failures.end(), FUnshownErrors.begin(), FUnshownErrors.end());
   FUnshownErrors.clear();
   return failures;
@@ -186,20 +238,31 @@ void TWorkbench::InstallPackage(const String& path) {
   }
 }
 
-void TWorkbench::RemovePackage(HMODULE module) {
+bool TWorkbench::RemovePackage(HMODULE module) {
   String path;
   for (const TLoadedPackage& p : FHost.Packages())
     if (p.Module == module) path = p.Path;
+  if (size_t count = FSurface->ComponentsOf(module).size()) {
+    String components = count == 1 ? "1 component" : std::to_string(count) + " components";
+    if (!SaveFirstIfAsked("Removing the package " + ExtractFileName(path) + " frees " + components + " of " +
+                          FormDescription(*FSurface) + ". Save the form first?"))
+      return false;
+  }
   FInspector.SetComponent(nullptr, nullptr);
   FSurface->RemoveComponentsOf(module);
   InspectSelection();
   FImages.clear();
   FHost.UnloadPackage(module);
   if (std::erase(FSettings.Packages, path)) SaveSettings();
+  return true;
 }
 
 void TWorkbench::SaveSettings() {
-  if (!FSettingsPath.empty()) FSettings.Save(FSettingsPath);
+  if (FSettingsPath.empty()) return;
+  if (FSettingsUnreadable)
+    throw ESettingsError("The change holds for this session only: the settings file \"" + FSettingsPath +
+                         "\" could not be read at start, so the workbench does not write it");
+  FSettings.Save(FSettingsPath);
 }
 
 const TBitmap* TWorkbench::PaletteImageOf(const TMetaClass& cls) {
@@ -213,12 +276,16 @@ const TBitmap* TWorkbench::PaletteImageOf(const TMetaClass& cls) {
 
 String TWorkbench::ProjectManagerText() const {
   String text = "Packages:\n";
+  // A library found on the loader's path says which file that was.
+  auto file = [](const String& given, const String& loaded) {
+    return loaded.empty() || loaded == given ? given : given + ": " + loaded;
+  };
   for (const TLoadedPackage& p : FHost.Packages())
-    text += "  " + p.Description + " (" + p.Path + ")\n";
+    text += "  " + p.Description + " (" + file(p.Path, GetModuleFileName(p.Module)) + ")\n";
   if (FHost.Packages().empty()) text += "  (none)\n";
   text += "Experts:\n";
   for (const TLoadedExpert& e : FHost.Experts())
-    text += "  " + e.Path + "\n";
+    text += "  " + file(e.Path, e.File) + "\n";
   if (FHost.Experts().empty()) text += "  (none)\n";
   return text;
 }

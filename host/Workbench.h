@@ -14,9 +14,14 @@
 #include <memory>
 #include <optional>
 
+// A person's answer when unsaved changes are at stake.
+enum class TSaveChoice { Save, Discard, Cancel };
+
 class TWorkbenchUi {
 public:
   virtual ~TWorkbenchUi() = default;
+  // Asks whether to save the form first (Save / Discard / Cancel); `question` says what is at stake.
+  virtual TSaveChoice AskToSaveChanges(const String& question) = 0;
   // A file to open or save (nullopt: cancelled).
   virtual std::optional<String> ChooseFormToOpen() = 0;
   virtual std::optional<String> ChooseFormToSave(const String& suggested) = 0;
@@ -51,7 +56,12 @@ public:
   // Installs a package at run time and records it in the settings.
   void InstallPackage(const String& path);
   // Frees the design form's components of its classes, unloads it and drops it from the settings.
-  void RemovePackage(HMODULE module);
+  // When the form has components of its classes, asks first whether to save the form (Cancel: nothing
+  // happens; returns false then).
+  bool RemovePackage(HMODULE module);
+  // Whether the form may go (closing the workbench, a new form, another form): true when it has no
+  // unsaved changes, or the person saved or discarded them.
+  bool CloseQuery();
 
   // The palette image of a class, kept while its package is loaded.
   const TBitmap* PaletteImageOf(const TMetaClass& cls);
@@ -71,13 +81,19 @@ public:
 private:
   void BuildMenu(bool projectManager);
   void Run(const std::function<void()>& command);
-  void SaveAs();
-  void Save();
+  // Both return whether the form was saved (false: cancelled).
+  bool SaveAs();
+  bool Save();
+  // Asks `question`, saves when asked to; false when the person cancelled or the save failed.
+  bool SaveFirstIfAsked(const String& question);
   void SaveSettings();
+  void LoadSettings();
   void InspectSelection();
 
   String FSettingsPath;
   TWorkbenchSettings FSettings;
+  // A settings file that could not be read is never written: the person's file stays as it is.
+  bool FSettingsUnreadable = false;
   TWorkbenchUi* FUi = nullptr;
   TPackageHost FHost;
   TMenuModel FMenu;

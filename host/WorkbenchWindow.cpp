@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -116,6 +117,27 @@ private:
   TInspectorModel& FModel;
   TWorkbenchWindow* FWindow;
 };
+
+} // namespace
+
+namespace {
+
+// The font dialog speaks Qt's font; the inspector the model's attributes.
+QFont ToQFont(const TFontChoice& f) {
+  QFont font(Q(f.Name));
+  font.setPixelSize(std::max(1, f.PixelHeight));
+  font.setBold(f.Bold);
+  font.setItalic(f.Italic);
+  font.setUnderline(f.Underline);
+  font.setStrikeOut(f.StrikeOut);
+  return font;
+}
+
+TFontChoice FromQFont(const QFont& font) {
+  int pixels =
+      font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(std::lround(font.pointSizeF() * 96 / 72));
+  return {S(font.family()), pixels, font.bold(), font.italic(), font.underline(), font.strikeOut()};
+}
 
 } // namespace
 
@@ -418,30 +440,43 @@ void TWorkbenchWindow::EditRow(int row) {
         text += (text.size() > 1 ? ", " : "") + S(list->item(i)->text());
     SetRowTextPublic(row, text + "]");
   } else if (r.Editor == TEditorKind::Font) {
-    int name = model.FindRow(r.Path + ".Name"), height = model.FindRow(r.Path + ".Height");
-    int style = model.FindRow(r.Path + ".Style");
-    QFont initial(name >= 0 ? Q(model.ValueText(name)) : QString());
-    if (height >= 0) initial.setPixelSize(std::max(1, std::abs(StrToIntDef(model.ValueText(height), 11))));
-    bool ok = false;
-    QFont font = QFontDialog::getFont(&ok, initial, this, Q(r.Path));
-    if (!ok) return;
-    if (name >= 0) SetRowTextPublic(name, S(font.family()));
-    // Heights are negative: the character height without the leading, in pixels at 96 dots per inch.
-    int pixels =
-        font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(std::lround(font.pointSizeF() * 96 / 72));
-    if (height >= 0) SetRowTextPublic(height, std::to_string(-pixels));
-    if (style >= 0) {
-      String s = "[";
-      auto add = [&s](bool on, const char* n) {
-        if (on) s += (s.size() > 1 ? ", " : "") + String(n);
-      };
-      add(font.bold(), "fsBold");
-      add(font.italic(), "fsItalic");
-      add(font.underline(), "fsUnderline");
-      add(font.strikeOut(), "fsStrikeOut");
-      SetRowTextPublic(style, s + "]");
-    }
+    EditFont(r);
   }
+}
+
+void TWorkbenchWindow::EditFont(const TInspectorRow& r) {
+  TInspectorModel& model = FWorkbench.Inspector();
+  String path = r.Path;
+  TFontChoice before = FontChoiceOf(model, path);
+  QFontDialog dialog(ToQFont(before), this);
+  dialog.setWindowTitle(Q(path));
+  // What the dialog shows before anyone touches it: the family it found for the name, for one.
+  TFontChoice shown = FromQFont(dialog.currentFont());
+  if (dialog.exec() != QDialog::Accepted) return;
+  for (const auto& [row, text] : FontEdits(model, path, before, shown, FromQFont(dialog.selectedFont())))
+    SetRowTextPublic(row, text);
+}
+
+TSaveChoice TWorkbenchWindow::AskToSaveChanges(const String& question) {
+  QMessageBox box(QMessageBox::Warning, "Lumo Workbench", Q(question),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+  case QMessageBox::Save:
+    return TSaveChoice::Save;
+  case QMessageBox::Discard:
+    return TSaveChoice::Discard;
+  default:
+    return TSaveChoice::Cancel;
+  }
+}
+
+void TWorkbenchWindow::closeEvent(QCloseEvent* e) {
+  if (FWorkbench.CloseQuery())
+    e->accept();
+  else
+    e->ignore();
 }
 
 std::optional<String> TWorkbenchWindow::ChooseFormToOpen() {

@@ -40,6 +40,7 @@ public:
   explicit TWorkbenchWindow(TWorkbench& workbench);
 
   // The UI side of the workbench's commands.
+  TSaveChoice AskToSaveChanges(const String& question) override;
   std::optional<String> ChooseFormToOpen() override;
   std::optional<String> ChooseFormToSave(const String& suggested) override;
   std::optional<String> ChoosePackageToInstall() override;
@@ -56,8 +57,13 @@ public:
   // Writes a value through the inspector; a refused value is reported and the row shows the old one.
   void SetRowTextPublic(int row, const String& text);
 
+protected:
+  // The window manager's close, Alt+F4 and File > Exit: unsaved changes are asked about first.
+  void closeEvent(QCloseEvent* e) override;
+
 private:
   void AddMenuItems(QMenu* menu, TMenuModelItem& item);
+  void EditFont(const TInspectorRow& row);
   void EditRow(int row);
   void UpdateTitle();
 

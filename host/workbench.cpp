@@ -138,15 +138,17 @@ int RunDesktop(const TWorkbenchOptions& options, int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-  // Model pixels are screen pixels.
-  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
-  setenv("QT_FONT_DPI", "96", 0);
+  PrepareHostEnvironment();
   TWorkbenchOptions options;
   try {
     options = ParseCommandLine(Arguments(argc, argv));
   } catch (const std::exception& e) {
     std::cerr << "workbench: " << e.what() << "\n" << UsageText();
     return 2;
+  }
+  if (options.Help) {
+    std::cout << UsageText() << std::flush;
+    return std::cout.good() ? 0 : Fail("cannot write the output");
   }
   if (options.Mode == TWorkbenchMode::Desktop) return RunDesktop(options, argc, argv);
   // The script modes need no display.

@@ -18,6 +18,7 @@ struct TRun {
   int Status = -1;
   String Output; // stdout
   String Errors; // stderr, Qt's own notes left out
+  String AllErrors;
 };
 
 String ReadFile(const String& path) {
@@ -44,7 +45,8 @@ TRun RunWorkbench(const String& args) {
     run.Output.append(buffer, n);
   int status = pclose(pipe);
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream lines(ReadFile(errors));
+  run.AllErrors = ReadFile(errors);
+  std::istringstream lines(run.AllErrors);
   for (String line; std::getline(lines, line);)
     if (!line.starts_with("QStandardPaths:")) run.Errors += line + "\n";
   std::filesystem::remove(errors);
@@ -167,6 +169,52 @@ TEST(CommandLine, ChooseClicksMenuItemsByNameAndNamesOneThatIsMissing) {
   EXPECT_NE(missing.Errors.find("workbench: --choose ViewNoSuchItem: the menu has no item of that name\n"),
             String::npos)
       << missing.Errors;
+}
+
+TEST(CommandLine, HelpPrintsTheUsageAndSucceeds) {
+  for (const char* option : {"--help", "-h"}) {
+    TRun run = RunWorkbench(option);
+    EXPECT_EQ(run.Status, 0) << option;
+    EXPECT_EQ(run.Output, UsageText());
+    EXPECT_EQ(run.AllErrors, "");
+  }
+}
+
+// Without a session's runtime folder (a login over ssh, a CI job) the platform warns on every start
+// unless the workbench names a private one first.
+TEST(CommandLine, NoWarningAboutTheRuntimeFolder) {
+  TempDir dir;
+  String command = "env -u XDG_RUNTIME_DIR " WORKBENCH_PATH " --print-menu --settings " +
+                   (dir.Path / "none.ini").string() + " 2>&1 >/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  String errors;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    errors.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_EQ(errors, "");
+}
+
+// An empty entry in a run path is the current folder to the loader: a stray library where a user
+// starts the workbench would be loaded in place of the real one.
+TEST(CommandLine, RunPathsHaveNoEmptyEntries) {
+  for (const char* file : {WORKBENCH_PATH, VCL_PATH, LUMOVOL1_PATH}) {
+    FILE* pipe = popen(("readelf -d " + String(file)).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    String dynamic;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      dynamic.append(buffer, n);
+    ASSERT_EQ(pclose(pipe), 0) << file;
+    std::istringstream lines(dynamic);
+    for (String line; std::getline(lines, line);) {
+      size_t open = line.find("path: ["), close = line.rfind(']');
+      if (open == String::npos || close == String::npos) continue;
+      String path = ":" + line.substr(open + 7, close - open - 7) + ":";
+      EXPECT_EQ(path.find("::"), String::npos) << file << ": " << line;
+    }
+  }
 }
 
 TEST(CommandLine, ParsesOptionsAndNamesTheWrongOne) {

@@ -256,6 +256,7 @@ TEST_F(Designer, AFaultyFileLeavesTheCurrentFormAsItWas) {
     EXPECT_EQ(Surface().SaveToText(), before);
   }
   Ui.FormToOpen = "/nonexistent/x.form";
+  Ui.SaveChoice = TSaveChoice::Discard;
   Bench->Menu().FindItem("FileOpenItem")->Click();
   ASSERT_EQ(Ui.Errors.size(), 1u);
   EXPECT_NE(Ui.Errors[0].find("/nonexistent/x.form"), String::npos);
@@ -267,6 +268,7 @@ TEST_F(Designer, RemovingThePackageTakesItsComponentsOffTheForm) {
   auto* label = new TLabel(Surface().Form());
   label->SetParent(Surface().Form());
   Ui.PackageToRemove = 0;
+  Ui.SaveChoice = TSaveChoice::Discard;
   Bench->Menu().FindItem("ComponentRemoveItem")->Click();
   EXPECT_EQ(Ui.Errors, std::vector<String>{});
   EXPECT_EQ(Surface().Form()->ComponentCount(), 1); // the label, of a class of vcl, stays

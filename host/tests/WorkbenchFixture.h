@@ -15,7 +15,13 @@ public:
   std::vector<String> Errors;
   String ProjectManager, About;
   bool Closed = false;
+  TSaveChoice SaveChoice = TSaveChoice::Cancel;
+  std::vector<String> Questions;
 
+  TSaveChoice AskToSaveChanges(const String& question) override {
+    Questions.push_back(question);
+    return SaveChoice;
+  }
   std::optional<String> ChooseFormToOpen() override { return FormToOpen; }
   std::optional<String> ChooseFormToSave(const String&) override { return FormToSave; }
   std::optional<String> ChoosePackageToInstall() override { return PackageToInstall; }

@@ -4,8 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <dlfcn.h>
@@ -93,6 +96,35 @@ TEST_F(WindowFixture, AnExpertsCommandShowsInItsMenuAndItsActionReachesTheExpert
   int before = clicks();
   actions[1]->trigger();
   EXPECT_EQ(clicks(), before + 1);
+}
+
+TEST_F(WindowFixture, RemovingThePackageWhileItsClassIsPickedLeavesTheDesignFormClickable) {
+  QTest::mouseClick(Child<QToolButton>("TLumoGauge"), Qt::LeftButton);
+  ASSERT_EQ(Surface().PendingClass(), FindClass("TLumoGauge"));
+  EXPECT_TRUE(Bench->RemovePackage(Lumo));
+  EXPECT_EQ(Child<QToolButton>("TLumoGauge"), nullptr);
+  QTest::mouseClick(Child<QWidget>("DesignForm"), Qt::LeftButton, {}, QPoint(50, 40));
+  EXPECT_EQ(Surface().Form()->ComponentCount(), 0);
+}
+
+// Answers the next message box with the button of `role` once it shows.
+void AnswerNextMessageBox(QMessageBox::StandardButton button) {
+  QTimer::singleShot(0, [button] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box) box->button(button)->click();
+  });
+}
+
+TEST_F(WindowFixture, ClosingTheWindowWithUnsavedChangesAsksFirst) {
+  Surface().Place(*FindClass("TLumoGauge"), Point(10, 10));
+  EXPECT_TRUE(Window->windowTitle().endsWith(" *"));
+  AnswerNextMessageBox(QMessageBox::Cancel);
+  EXPECT_FALSE(Window->close());
+  EXPECT_TRUE(Window->isVisible());
+  EXPECT_NE(Surface().Form()->FindComponent("LumoGauge1"), nullptr);
+  AnswerNextMessageBox(QMessageBox::Discard);
+  EXPECT_TRUE(Window->close());
+  EXPECT_FALSE(Window->isVisible());
 }
 
 } // namespace
