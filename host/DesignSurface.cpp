@@ -38,7 +38,7 @@ TDesignSurface::~TDesignSurface() {
   delete FForm;
 }
 
-void TDesignSurface::ReplaceForm(std::unique_ptr<TComponent> designer, TForm* form, const String& fileName) {
+void TDesignSurface::SwapForm(std::unique_ptr<TComponent> designer, TForm* form) {
   FSelection.clear();
   FTiles.clear();
   FDrag = {};
@@ -46,12 +46,59 @@ void TDesignSurface::ReplaceForm(std::unique_ptr<TComponent> designer, TForm* fo
   // Each form has a designer of its own, so the new one may bear the old one's name.
   FDesigner = std::move(designer);
   FForm = form;
-  FFileName = fileName;
-  FModified = false;
   LayOutTiles();
   FSelection.push_back(FForm);
+}
+
+void TDesignSurface::ReplaceForm(std::unique_ptr<TComponent> designer, TForm* form, const String& fileName) {
+  SwapForm(std::move(designer), form);
+  FFileName = fileName;
+  FHistory.Reset(CaptureState(), true);
   SelectionChanged();
   Changed();
+}
+
+TDesignState TDesignSurface::CaptureState() const {
+  TDesignState state{SaveToText(), {}, {}};
+  for (const auto& [c, at] : FTiles)
+    if (!c->Name().empty()) state.Tiles[c->Name()] = at;
+  for (const TComponent* c : FSelection)
+    state.Selection.push_back(c->Name());
+  return state;
+}
+
+void TDesignSurface::RestoreState(const TDesignState& state) {
+  auto designer = MakeDesigner();
+  TComponent* root = ReadComponentFromText(
+      state.Text, FFileName.empty() ? String("(the form's history)") : FFileName, designer.get());
+  auto* form = dynamic_cast<TForm*>(root);
+  if (!form) throw EFormFileError("The form's history holds no form"); // the history writes only forms
+  SwapForm(std::move(designer), form);
+  for (const auto& [name, at] : state.Tiles)
+    if (TComponent* c = FForm->FindComponent(name); c && FTiles.count(c)) FTiles[c] = at;
+  FSelection.clear();
+  for (const String& name : state.Selection)
+    if (TComponent* c = SameText(name, FForm->Name()) ? FForm : FForm->FindComponent(name))
+      FSelection.push_back(c);
+  if (FSelection.empty()) FSelection.push_back(FForm);
+  SelectionChanged();
+  Changed();
+}
+
+void TDesignSurface::Commit() {
+  // A change that changed nothing (a value written again, a drag back to where it began) is no step.
+  TDesignState state = CaptureState();
+  const TDesignState& now = FHistory.Current();
+  if (state.Text == now.Text && state.Tiles == now.Tiles) return;
+  FHistory.Add(std::move(state));
+}
+
+void TDesignSurface::Undo() {
+  if (CanUndo()) RestoreState(FHistory.Undo());
+}
+
+void TDesignSurface::Redo() {
+  if (CanRedo()) RestoreState(FHistory.Redo());
 }
 
 void TDesignSurface::NewForm() {
@@ -88,7 +135,7 @@ String TDesignSurface::SaveToText() const {
 void TDesignSurface::SaveToFile(const String& path) {
   WriteFileAtomically(path, SaveToText(), "the form file");
   FFileName = path;
-  FModified = false;
+  FHistory.MarkSaved();
   Changed();
 }
 
@@ -132,8 +179,8 @@ TComponent* TDesignSurface::Place(const TMetaClass& cls, TPoint at) {
     FTiles[c.get()] = at;
   }
   TComponent* placed = c.release();
-  FModified = true;
   FSelection = {placed};
+  Commit();
   SelectionChanged();
   Changed();
   return placed;
@@ -230,7 +277,7 @@ void TDesignSurface::DeleteSelection() {
   if (doomed.empty()) return;
   FreeComponents(std::move(doomed));
   FSelection = {FForm};
-  FModified = true;
+  Commit();
   SelectionChanged();
   Changed();
 }
@@ -250,7 +297,8 @@ void TDesignSurface::RemoveComponentsOf(HMODULE module) {
   FDrag = {};
   FreeComponents(std::move(doomed));
   if (FSelection.empty()) FSelection.push_back(FForm);
-  FModified = true;
+  // The steps before would bring back components whose classes are going: the history starts here.
+  FHistory.Reset(CaptureState(), false);
   SelectionChanged();
   Changed();
 }
@@ -315,12 +363,12 @@ TDesignSurface::THandle TDesignSurface::HandleAt(TPoint p) const {
   return hNone;
 }
 
-void TDesignSurface::MouseDown(TPoint p, bool shift) {
+void TDesignSurface::MouseDown(TPoint p, bool shift, bool free) {
   FDrag = {};
   if (FPending) {
     const TMetaClass* cls = FPending;
     FPending = nullptr;
-    Place(*cls, p);
+    Place(*cls, Point(Snap(p.X, free), Snap(p.Y, free)));
     return;
   }
   THandle handle = HandleAt(p);
@@ -340,9 +388,19 @@ void TDesignSurface::MouseDown(TPoint p, bool shift) {
       FDrag.Origins.emplace_back(c, IsVisual(c) ? static_cast<TControl*>(c)->BoundsRect() : ComponentRect(c));
 }
 
-void TDesignSurface::MouseMove(TPoint p) {
-  if (!FDrag.Active) return;
+void TDesignSurface::MouseMove(TPoint p, bool free) {
+  if (!FDrag.Active || FDrag.Origins.empty()) return;
   int dx = p.X - FDrag.Start.X, dy = p.Y - FDrag.Start.Y;
+  // The grid catches the edge being dragged: the first component's corner when moving, the handle's
+  // edges when resizing.
+  const TRect& lead = FDrag.Origins.front().second;
+  bool movesLeft = FDrag.Handle == hNone || FDrag.Handle == hTopLeft || FDrag.Handle == hBottomLeft ||
+                   FDrag.Handle == hLeft;
+  bool movesTop =
+      FDrag.Handle == hNone || FDrag.Handle == hTopLeft || FDrag.Handle == hTopRight || FDrag.Handle == hTop;
+  int edgeX = movesLeft ? lead.Left : lead.Right, edgeY = movesTop ? lead.Top : lead.Bottom;
+  dx = Snap(edgeX + dx, free) - edgeX;
+  dy = Snap(edgeY + dy, free) - edgeY;
   for (auto& [c, r] : FDrag.Origins) {
     TRect n = r;
     switch (FDrag.Handle) {
@@ -380,20 +438,23 @@ void TDesignSurface::MouseMove(TPoint p) {
     else
       FTiles[c] = Point(n.Left, n.Top);
   }
-  if (dx || dy) FModified = true;
+  FDrag.Moved = FDrag.Moved || dx || dy;
   Changed();
 }
 
-void TDesignSurface::MouseUp(TPoint p) {
+void TDesignSurface::MouseUp(TPoint p, bool free) {
   if (!FDrag.Active) return;
-  MouseMove(p);
-  bool moved = p.X != FDrag.Start.X || p.Y != FDrag.Start.Y;
+  MouseMove(p, free);
+  bool moved = FDrag.Moved;
   FDrag = {};
-  if (moved) SelectionChanged(); // bounds shown in the inspector changed
+  if (!moved) return;
+  Commit();
+  SelectionChanged(); // bounds shown in the inspector changed
+  Changed();
 }
 
 void TDesignSurface::PropertyChanged() {
-  FModified = true;
+  Commit();
   Changed();
 }
 
@@ -438,4 +499,127 @@ void TDesignSurface::SelectionChanged() {
 
 void TDesignSurface::Changed() {
   if (OnChange) OnChange();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Editing commands
+
+std::vector<TControl*> TDesignSurface::SelectedControls() const {
+  std::vector<TControl*> controls;
+  for (TComponent* c : FSelection)
+    if (auto* control = dynamic_cast<TControl*>(c); control && c != FForm) controls.push_back(control);
+  return controls;
+}
+
+void TDesignSurface::SetClientRect(TControl* control, const TRect& r) {
+  TPoint parent = control->Parent() ? ClientOrigin(control->Parent()) : Point(0, 0);
+  control->SetBounds(r.Left - parent.X, r.Top - parent.Y, r.Width(), r.Height());
+}
+
+void TDesignSurface::AlignSelection(TAlignKind how) {
+  std::vector<TControl*> controls = SelectedControls();
+  if (controls.size() < 2) return;
+  std::vector<TRect> rects;
+  for (TControl* c : controls)
+    rects.push_back(ComponentRect(c));
+  rects = AlignRects(rects, how);
+  for (size_t i = 0; i < controls.size(); ++i)
+    SetClientRect(controls[i], rects[i]);
+  Commit();
+  SelectionChanged();
+  Changed();
+}
+
+void TDesignSurface::SizeSelection(TSizeKind how) {
+  std::vector<TControl*> controls = SelectedControls();
+  if (controls.size() < 2) return;
+  std::vector<TRect> rects;
+  for (TControl* c : controls)
+    rects.push_back(ComponentRect(c));
+  rects = SizeRects(rects, how);
+  for (size_t i = 0; i < controls.size(); ++i)
+    SetClientRect(controls[i], rects[i]);
+  Commit();
+  SelectionChanged();
+  Changed();
+}
+
+void TDesignSurface::NudgeSelection(int dx, int dy) {
+  bool any = false;
+  for (TComponent* c : FSelection) {
+    if (c == FForm) continue;
+    TRect r = ComponentRect(c);
+    OffsetRect(r, dx, dy);
+    if (auto* control = dynamic_cast<TControl*>(c))
+      SetClientRect(control, r);
+    else
+      FTiles[c] = Point(r.Left, r.Top);
+    any = true;
+  }
+  if (!any) return;
+  Commit();
+  SelectionChanged();
+  Changed();
+}
+
+void TDesignSurface::ResizeSelection(int dw, int dh) {
+  std::vector<TControl*> controls = SelectedControls();
+  for (TControl* c : controls) {
+    TRect r = ComponentRect(c);
+    r.Right = std::max(r.Left, r.Right + dw);
+    r.Bottom = std::max(r.Top, r.Bottom + dh);
+    SetClientRect(c, r);
+  }
+  if (controls.empty()) return;
+  Commit();
+  SelectionChanged();
+  Changed();
+}
+
+void TDesignSurface::SelectNeighbour(int dx, int dy) {
+  std::vector<TComponent*> all;
+  for (int i = 0; i < FForm->ComponentCount(); ++i)
+    if (IsVisual(FForm->Components(i)) || FTiles.count(FForm->Components(i)))
+      all.push_back(FForm->Components(i));
+  if (all.empty()) return;
+  TComponent* from = FSelection.front();
+  if (from == FForm) return Select(all.front());
+  TRect r = ComponentRect(from);
+  auto centre = [](const TRect& b) { return Point(b.Left + b.Width() / 2, b.Top + b.Height() / 2); };
+  TPoint c0 = centre(r);
+  // The nearest component whose centre lies in that direction, within 45 degrees of it.
+  TComponent* best = nullptr;
+  int64_t bestDistance = 0;
+  for (TComponent* c : all) {
+    if (c == from) continue;
+    TPoint c1 = centre(ComponentRect(c));
+    int64_t along = int64_t{c1.X - c0.X} * dx + int64_t{c1.Y - c0.Y} * dy;
+    int64_t across = std::abs(int64_t{c1.X - c0.X} * dy) + std::abs(int64_t{c1.Y - c0.Y} * dx);
+    if (along <= 0 || across > along) continue;
+    int64_t distance = along * along + across * across;
+    if (!best || distance < bestDistance) best = c, bestDistance = distance;
+  }
+  if (best) Select(best);
+}
+
+void TDesignSurface::SelectNext(bool forward) {
+  int count = FForm->ComponentCount();
+  if (count == 0) return;
+  TComponent* from = FSelection.back();
+  int at = -1;
+  for (int i = 0; i < count; ++i)
+    if (FForm->Components(i) == from) at = i;
+  int next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
+  Select(FForm->Components(next));
+}
+
+void TDesignSurface::SelectParent() {
+  auto* control = dynamic_cast<TControl*>(FSelection.front());
+  if (!control || control == FForm) return Select(FForm);
+  // A control's parent may be a part its maker made for itself (a label list's panel): up to a component
+  // of the form.
+  TWinControl* parent = control->Parent();
+  while (parent && parent != FForm && parent->Owner() != FForm)
+    parent = parent->Parent();
+  Select(parent ? parent : FForm);
 }

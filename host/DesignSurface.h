@@ -8,6 +8,9 @@
 #include <vcl/Graphics.h>
 #include <vcl/Resources.h>
 
+#include "DesignAlign.h"
+#include "DesignHistory.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,7 +42,35 @@ public:
   String SaveToText() const;
   void SaveToFile(const String& path);
   const String& FileName() const { return FFileName; }
-  bool Modified() const { return FModified; }
+  // Whether the form differs from what its file holds (undoing back to the saved state: it does not).
+  bool Modified() const { return !FHistory.AtSaved(); }
+
+  // Undo and redo: placing, deleting, moving, resizing, a property written through the inspector,
+  // aligning and sizing are one step each; many steps deep.
+  bool CanUndo() const { return FHistory.CanUndo(); }
+  bool CanRedo() const { return FHistory.CanRedo(); }
+  void Undo();
+  void Redo();
+  // Marks a change made from outside (the inspector) as one step.
+  void Commit();
+
+  // Snapping to the grid for placing, moving and resizing (below 2: none).
+  int GridSize() const { return FGridSize; }
+  void SetGridSize(int size) { FGridSize = size; }
+  static constexpr int DefaultGridSize = 8;
+
+  // The selected controls (components without a window have no size) relative to the first selected.
+  void AlignSelection(TAlignKind how);
+  void SizeSelection(TSizeKind how);
+
+  // The keyboard: moves (Ctrl+arrow) or resizes (Shift+arrow) the selection by a pixel, each press one
+  // step; an arrow alone selects the nearest component in that direction; Tab and Shift+Tab step through
+  // the form's components in their order; Escape selects the selected control's parent.
+  void NudgeSelection(int dx, int dy);
+  void ResizeSelection(int dw, int dh);
+  void SelectNeighbour(int dx, int dy);
+  void SelectNext(bool forward);
+  void SelectParent();
 
   // Creates a component of `cls` owned by the form, named after the class ("LumoGauge1"), with its
   // top-left corner at `at` (form client coordinates); a control is placed on the form, any other
@@ -73,9 +104,10 @@ public:
   // Mouse gestures in form client coordinates. A press with a pending class places it; on a handle of
   // the one selected control it starts a resize; on a component it selects (Shift: adds or takes away)
   // and starts a move of the selection; elsewhere it selects the form.
-  void MouseDown(TPoint p, bool shift);
-  void MouseMove(TPoint p);
-  void MouseUp(TPoint p);
+  // Places, moves and resizes snap to the grid unless `free` (Alt held).
+  void MouseDown(TPoint p, bool shift, bool free = false);
+  void MouseMove(TPoint p, bool free = false);
+  void MouseUp(TPoint p, bool free = false);
 
   // The form's client area as it looks at design time, with tiles and grab handles.
   std::unique_ptr<TBitmap> Render();
@@ -93,11 +125,20 @@ public:
 private:
   struct TDrag {
     bool Active = false;
+    bool Moved = false; // anything changed since the press
     THandle Handle = hNone;
     TPoint Start;
     std::vector<std::pair<TComponent*, TRect>> Origins;
   };
   void ReplaceForm(std::unique_ptr<TComponent> designer, TForm* form, const String& fileName);
+  // Swaps in a form read elsewhere, forgetting everything that pointed into the old one.
+  void SwapForm(std::unique_ptr<TComponent> designer, TForm* form);
+  TDesignState CaptureState() const;
+  void RestoreState(const TDesignState& state);
+  int Snap(int value, bool free) const { return free ? value : SnapToGrid(value, FGridSize); }
+  // The selected controls and their rectangles in form client coordinates.
+  std::vector<TControl*> SelectedControls() const;
+  void SetClientRect(TControl* control, const TRect& r);
   void LayOutTiles();
   bool IsVisual(const TComponent* c) const;
   String UniqueName(const TMetaClass& cls) const;
@@ -112,7 +153,8 @@ private:
   std::unique_ptr<TComponent> FDesigner; // owns the form and is marked as designing
   TForm* FForm = nullptr;
   String FFileName;
-  bool FModified = false;
+  TDesignHistory FHistory;
+  int FGridSize = DefaultGridSize;
   const TMetaClass* FPending = nullptr;
   std::vector<TComponent*> FSelection;
   std::map<const TComponent*, TPoint> FTiles; // where each component without a window shows

@@ -110,14 +110,62 @@ void TWorkbench::BuildMenu(bool projectManager) {
   file->Items(2)->SetShortCut("Ctrl+S");
 
   TMenuModelItem* edit = bar.Add("EditMenu", "&Edit");
-  edit->Add(
-      "EditDeleteItem", "&Delete", [this](TMenuModelItem&) { Run([this] { FSurface->DeleteSelection(); }); },
+  auto command = [this](TMenuModelItem* menu, const char* name, const char* caption, const char* shortCut,
+                        std::function<void()> run, const char* hint) {
+    menu->Add(
+        name, caption, [this, run](TMenuModelItem&) { Run(run); }, hint);
+    if (*shortCut) menu->Items(menu->Count() - 1)->SetShortCut(shortCut);
+  };
+  command(
+      edit, "EditUndoItem", "&Undo", "Ctrl+Z", [this] { FSurface->Undo(); }, "Takes the last change back");
+  // Two keys for redo, as editors differ: the menu shows the first.
+  command(
+      edit, "EditRedoItem", "&Redo", "Ctrl+Shift+Z;Ctrl+Y", [this] { FSurface->Redo(); },
+      "Makes the change taken back again");
+  edit->Add("EditSep1", "-");
+  command(
+      edit, "EditDeleteItem", "&Delete", "Del", [this] { FSurface->DeleteSelection(); },
       "Deletes the selected components");
-  edit->Add(
-      "EditSelectAllItem", "Select &all", [this](TMenuModelItem&) { Run([this] { FSurface->SelectAll(); }); },
+  command(
+      edit, "EditSelectAllItem", "Select &all", "Ctrl+A", [this] { FSurface->SelectAll(); },
       "Selects every component of the form");
-  edit->Items(0)->SetShortCut("Del");
-  edit->Items(1)->SetShortCut("Ctrl+A");
+  edit->Add("EditSep2", "-");
+  TMenuModelItem* align = edit->Add("EditAlignMenu", "A&lign");
+  struct TAlignCommand {
+    const char* Name;
+    const char* Caption;
+    TAlignKind Kind;
+  };
+  static constexpr TAlignCommand AlignCommands[] = {
+      {"EditAlignLeftsItem", "&Left edges", TAlignKind::Lefts},
+      {"EditAlignRightsItem", "&Right edges", TAlignKind::Rights},
+      {"EditAlignTopsItem", "&Top edges", TAlignKind::Tops},
+      {"EditAlignBottomsItem", "&Bottom edges", TAlignKind::Bottoms},
+      {"EditAlignHorzCentresItem", "&Horizontal centres", TAlignKind::HorzCentres},
+      {"EditAlignVertCentresItem", "&Vertical centres", TAlignKind::VertCentres},
+      {"EditSpaceAcrossItem", "Space evenly &across", TAlignKind::SpaceAcross},
+      {"EditSpaceDownItem", "Space evenly &down", TAlignKind::SpaceDown},
+  };
+  for (const TAlignCommand& a : AlignCommands)
+    command(
+        align, a.Name, a.Caption, "", [this, kind = a.Kind] { FSurface->AlignSelection(kind); },
+        "Lines the selected controls up with the first selected");
+  TMenuModelItem* size = edit->Add("EditSizeMenu", "&Size");
+  struct TSizeCommand {
+    const char* Name;
+    const char* Caption;
+    TSizeKind Kind;
+  };
+  static constexpr TSizeCommand SizeCommands[] = {
+      {"EditSameWidthItem", "Same &width", TSizeKind::SameWidth},
+      {"EditSameHeightItem", "Same &height", TSizeKind::SameHeight},
+      {"EditGrowItem", "&Grow to the largest", TSizeKind::GrowToLargest},
+      {"EditShrinkItem", "&Shrink to the smallest", TSizeKind::ShrinkToSmallest},
+  };
+  for (const TSizeCommand& c : SizeCommands)
+    command(
+        size, c.Name, c.Caption, "", [this, kind = c.Kind] { FSurface->SizeSelection(kind); },
+        "Sizes the selected controls after the first selected");
 
   TMenuModelItem* view = bar.Add("ViewMenu", "&View");
   if (projectManager)
@@ -168,6 +216,8 @@ bool TWorkbench::SaveAs() {
   String suggested = FSurface->FileName().empty() ? FSurface->Form()->Name() + ".form" : FSurface->FileName();
   auto path = FUi ? FUi->ChooseFormToSave(suggested) : std::nullopt;
   if (!path) return false;
+  // A new name without an extension is a form file all the same; an existing file chosen is that file.
+  if (ExtractFileName(*path).find('.') == String::npos && !FileExists(*path)) *path += ".form";
   FSurface->SaveToFile(*path);
   return true;
 }

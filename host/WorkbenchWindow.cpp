@@ -11,6 +11,7 @@
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -153,7 +154,51 @@ QImage ToQImage(const TBitmap& bitmap) {
 
 TDesignView::TDesignView(TDesignSurface& surface, QWidget* parent) : QWidget(parent), FSurface(surface) {
   setMouseTracking(false);
+  // Keys reach the design form once it was clicked, as in every designer.
+  setFocusPolicy(Qt::StrongFocus);
   Refresh();
+}
+
+bool TDesignView::event(QEvent* e) {
+  // Tab steps through the form's components, not through the window's widgets.
+  if (e->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      FSurface.SelectNext(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+      return true;
+    }
+  }
+  return QWidget::event(e);
+}
+
+void TDesignView::keyPressEvent(QKeyEvent* e) {
+  int dx = 0, dy = 0;
+  switch (e->key()) {
+  case Qt::Key_Left:
+    dx = -1;
+    break;
+  case Qt::Key_Right:
+    dx = 1;
+    break;
+  case Qt::Key_Up:
+    dy = -1;
+    break;
+  case Qt::Key_Down:
+    dy = 1;
+    break;
+  case Qt::Key_Escape:
+    FSurface.SelectParent();
+    return;
+  default:
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  if (e->modifiers() & Qt::ControlModifier)
+    FSurface.NudgeSelection(dx, dy);
+  else if (e->modifiers() & Qt::ShiftModifier)
+    FSurface.ResizeSelection(dx, dy);
+  else
+    FSurface.SelectNeighbour(dx, dy);
 }
 
 void TDesignView::Refresh() {
@@ -174,18 +219,21 @@ void TDesignView::paintEvent(QPaintEvent*) {
 void TDesignView::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   QPoint p = e->position().toPoint();
-  FSurface.MouseDown(Point(p.x(), p.y()), e->modifiers() & Qt::ShiftModifier);
+  setFocus(Qt::MouseFocusReason);
+  FSurface.MouseDown(Point(p.x(), p.y()), e->modifiers() & Qt::ShiftModifier,
+                     e->modifiers() & Qt::AltModifier);
 }
 
 void TDesignView::mouseMoveEvent(QMouseEvent* e) {
   QPoint p = e->position().toPoint();
-  if (e->buttons() & Qt::LeftButton) FSurface.MouseMove(Point(p.x(), p.y()));
+  if (e->buttons() & Qt::LeftButton)
+    FSurface.MouseMove(Point(p.x(), p.y()), e->modifiers() & Qt::AltModifier);
 }
 
 void TDesignView::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   QPoint p = e->position().toPoint();
-  FSurface.MouseUp(Point(p.x(), p.y()));
+  FSurface.MouseUp(Point(p.x(), p.y()), e->modifiers() & Qt::AltModifier);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -298,7 +346,11 @@ void TWorkbenchWindow::AddMenuItems(QMenu* menu, TMenuModelItem& item) {
     action->setObjectName(Q(child->Name()));
     action->setStatusTip(Q(child->Hint()));
     action->setEnabled(child->Enabled());
-    if (!child->ShortCut().empty()) action->setShortcut(QKeySequence(Q(child->ShortCut())));
+    // "Ctrl+Shift+Z;Ctrl+Y": either key chooses the item; the menu shows the first.
+    QList<QKeySequence> keys;
+    for (const QString& key : Q(child->ShortCut()).split(';', Qt::SkipEmptyParts))
+      keys << QKeySequence(key.trimmed());
+    action->setShortcuts(keys);
     connect(action, &QAction::triggered, this, [child] { child->Click(); });
   }
 }
@@ -486,7 +538,8 @@ std::optional<String> TWorkbenchWindow::ChooseFormToOpen() {
 }
 
 std::optional<String> TWorkbenchWindow::ChooseFormToSave(const String& suggested) {
-  QString path = QFileDialog::getSaveFileName(this, "Save form as", Q(suggested), "Form files (*.form)");
+  QString path =
+      QFileDialog::getSaveFileName(this, "Save form as", Q(suggested), "Form files (*.form);;All files (*)");
   if (path.isEmpty()) return std::nullopt;
   return S(path);
 }

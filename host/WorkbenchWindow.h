@@ -24,6 +24,8 @@ public:
   QSize sizeHint() const override;
 
 protected:
+  bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;

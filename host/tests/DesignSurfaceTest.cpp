@@ -65,6 +65,7 @@ TEST(PackageLoading, RefusesAFileThatIsNoPackageAndLoadsTheRest) {
 }
 
 TEST_F(Designer, PlacesEachClassNamedAfterItAtTheClickInDesignMode) {
+  Surface().SetGridSize(0); // exact places here; the grid has a test of its own
   for (const TLumoClass& c : LumoClasses) {
     SCOPED_TRACE(c.Name);
     Surface().SetPendingClass(FindClass(c.Name));
@@ -124,6 +125,7 @@ TEST_F(Designer, ComponentsStayInertAtDesignTime) {
 }
 
 TEST_F(Designer, SelectsMovesAndResizesWithTheMouse) {
+  Surface().SetGridSize(0); // exact moves here; the grid has a test of its own
   auto* gauge = dynamic_cast<TControl*>(Surface().Place(*FindClass("TLumoGauge"), Point(20, 20)));
   auto* list = dynamic_cast<TControl*>(Surface().Place(*FindClass("TLumoLabelList"), Point(20, 150)));
   TRect g = gauge->BoundsRect(), l = list->BoundsRect();

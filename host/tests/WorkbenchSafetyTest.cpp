@@ -221,7 +221,9 @@ TEST_F(Safety, CommandsThatDropTheFormAskToSaveItFirst) {
         String(c.Command) == "Close" ? closes : Surface().Form()->FindComponent("LumoGauge1") == nullptr;
     EXPECT_EQ(gone, c.FormGoes);
     EXPECT_EQ(fs::exists(saved), c.Saved);
-    if (c.Saved) EXPECT_NE(ReadAll(saved).find("LumoGauge1: TLumoGauge"), String::npos);
+    if (c.Saved) {
+      EXPECT_NE(ReadAll(saved).find("LumoGauge1: TLumoGauge"), String::npos);
+    }
   }
 }
 

@@ -46,8 +46,8 @@ TEST_F(WindowFixture, APaletteButtonAndAClickPlaceAComponentAndTheInspectorShows
   QTest::mouseClick(design, Qt::LeftButton, {}, QPoint(50, 40));
   TComponent* gauge = Surface().Form()->FindComponent("LumoGauge1");
   ASSERT_NE(gauge, nullptr);
-  EXPECT_EQ(Surface().ComponentRect(gauge).Left, 50);
-  EXPECT_FALSE(button->isChecked()); // one click, one component
+  EXPECT_EQ(Surface().ComponentRect(gauge).Left, 48); // on the grid
+  EXPECT_FALSE(button->isChecked());                  // one click, one component
   auto* inspector = Child<QTableWidget>("Inspector");
   ASSERT_NE(inspector, nullptr);
   ASSERT_EQ(inspector->rowCount(), static_cast<int>(Inspector().Rows().size()));
@@ -105,6 +105,36 @@ TEST_F(WindowFixture, RemovingThePackageWhileItsClassIsPickedLeavesTheDesignForm
   EXPECT_EQ(Child<QToolButton>("TLumoGauge"), nullptr);
   QTest::mouseClick(Child<QWidget>("DesignForm"), Qt::LeftButton, {}, QPoint(50, 40));
   EXPECT_EQ(Surface().Form()->ComponentCount(), 0);
+}
+
+TEST_F(WindowFixture, KeysOnTheDesignFormMoveSelectAndUndo) {
+  Surface().SetGridSize(0);
+  auto* design = Child<QWidget>("DesignForm");
+  QTest::mouseClick(Child<QToolButton>("TLumoGauge"), Qt::LeftButton);
+  QTest::mouseClick(design, Qt::LeftButton, {}, QPoint(50, 40));
+  QTest::mouseClick(Child<QToolButton>("TLumoMarquee"), Qt::LeftButton);
+  QTest::mouseClick(design, Qt::LeftButton, {}, QPoint(50, 120));
+  auto* gauge = dynamic_cast<TControl*>(Surface().Form()->FindComponent("LumoGauge1"));
+  auto* marquee = Surface().Form()->FindComponent("LumoMarquee1");
+  ASSERT_TRUE(gauge && marquee);
+  Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+  EXPECT_TRUE(design->hasFocus());     // the click gave it the keys
+  QTest::keyClick(design, Qt::Key_Up); // the neighbour above
+  EXPECT_EQ(Surface().Selection(), std::vector<TComponent*>{gauge});
+  QTest::keyClick(design, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(gauge->Left(), 51);
+  QTest::keyClick(design, Qt::Key_Tab);
+  EXPECT_EQ(Surface().Selection(), std::vector<TComponent*>{marquee});
+  QTest::keyClick(design, Qt::Key_Escape);
+  EXPECT_EQ(Surface().Selection(), std::vector<TComponent*>{Surface().Form()});
+  // The menu's accelerators reach the model from the window.
+  QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier);
+  gauge = dynamic_cast<TControl*>(Surface().Form()->FindComponent("LumoGauge1"));
+  EXPECT_EQ(gauge->Left(), 50);
+  QTest::keyClick(Window.get(), Qt::Key_Y, Qt::ControlModifier);
+  gauge = dynamic_cast<TControl*>(Surface().Form()->FindComponent("LumoGauge1"));
+  EXPECT_EQ(gauge->Left(), 51);
 }
 
 // Answers the next message box with the button of `role` once it shows.

@@ -1,0 +1,254 @@
+// Editing a design form: undo and redo, the grid, aligning and sizing, and the keyboard.
+#include "WorkbenchFixture.h"
+
+#include <vcl/ExtCtrls.h>
+#include <vcl/StdCtrls.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+using Editing = WorkbenchFixture;
+
+TControl* ControlNamed(TDesignSurface& s, const char* name) {
+  return dynamic_cast<TControl*>(s.Form()->FindComponent(name));
+}
+
+void Drag(TDesignSurface& s, TPoint from, TPoint to, bool free = false) {
+  s.MouseDown(from, false, free);
+  s.MouseMove(to, free);
+  s.MouseUp(to, free);
+}
+
+TEST(DesignAlign, AlignsAndSizesRelativeToTheFirst) {
+  const std::vector<TRect> rects = {Rect(10, 10, 50, 30), Rect(70, 40, 90, 80), Rect(30, 100, 130, 110)};
+  struct {
+    TAlignKind Kind;
+    std::vector<TRect> Expected;
+  } aligns[] = {
+      {TAlignKind::Lefts, {Rect(10, 10, 50, 30), Rect(10, 40, 30, 80), Rect(10, 100, 110, 110)}},
+      {TAlignKind::Rights, {Rect(10, 10, 50, 30), Rect(30, 40, 50, 80), Rect(-50, 100, 50, 110)}},
+      {TAlignKind::Tops, {Rect(10, 10, 50, 30), Rect(70, 10, 90, 50), Rect(30, 10, 130, 20)}},
+      {TAlignKind::Bottoms, {Rect(10, 10, 50, 30), Rect(70, -10, 90, 30), Rect(30, 20, 130, 30)}},
+      {TAlignKind::HorzCentres, {Rect(10, 10, 50, 30), Rect(20, 40, 40, 80), Rect(-20, 100, 80, 110)}},
+      {TAlignKind::VertCentres, {Rect(10, 10, 50, 30), Rect(70, 0, 90, 40), Rect(30, 15, 130, 25)}},
+      // Across, in the order of their left edges (10, 30, 70): from 10 to 90, widths 40 + 100 + 20 leave
+      // -80, two gaps of -40.
+      {TAlignKind::SpaceAcross, {Rect(10, 10, 50, 30), Rect(70, 40, 90, 80), Rect(10, 100, 110, 110)}},
+      // Down: from 10 to 110, heights 20 + 40 + 10 leave 30: gaps of 15.
+      {TAlignKind::SpaceDown, {Rect(10, 10, 50, 30), Rect(70, 45, 90, 85), Rect(30, 100, 130, 110)}},
+  };
+  for (const auto& a : aligns)
+    EXPECT_EQ(AlignRects(rects, a.Kind), a.Expected) << static_cast<int>(a.Kind);
+  struct {
+    TSizeKind Kind;
+    std::vector<TRect> Expected;
+  } sizes[] = {
+      {TSizeKind::SameWidth, {Rect(10, 10, 50, 30), Rect(70, 40, 110, 80), Rect(30, 100, 70, 110)}},
+      {TSizeKind::SameHeight, {Rect(10, 10, 50, 30), Rect(70, 40, 90, 60), Rect(30, 100, 130, 120)}},
+      {TSizeKind::GrowToLargest, {Rect(10, 10, 110, 50), Rect(70, 40, 170, 80), Rect(30, 100, 130, 140)}},
+      {TSizeKind::ShrinkToSmallest, {Rect(10, 10, 30, 20), Rect(70, 40, 90, 50), Rect(30, 100, 50, 110)}},
+  };
+  for (const auto& z : sizes)
+    EXPECT_EQ(SizeRects(rects, z.Kind), z.Expected) << static_cast<int>(z.Kind);
+  // Uneven spacing gives the remainder to the first gaps; one rectangle alone stays.
+  EXPECT_EQ(AlignRects({Rect(0, 0, 10, 10), Rect(50, 0, 60, 10), Rect(5, 0, 15, 10), Rect(100, 0, 110, 10)},
+                       TAlignKind::SpaceAcross),
+            (std::vector<TRect>{Rect(0, 0, 10, 10), Rect(67, 0, 77, 10), Rect(34, 0, 44, 10),
+                                Rect(100, 0, 110, 10)}));
+  EXPECT_EQ(AlignRects({Rect(5, 5, 9, 9)}, TAlignKind::Lefts), std::vector<TRect>{Rect(5, 5, 9, 9)});
+}
+
+TEST(DesignAlign, SnapsToTheNearestGridLine) {
+  struct {
+    int Value, Grid, Snapped;
+  } cases[] = {{0, 8, 0},  {3, 8, 0},   {4, 8, 8},   {12, 8, 16},
+               {-3, 8, 0}, {-5, 8, -8}, {37, 0, 37}, {37, 1, 37}};
+  for (const auto& c : cases)
+    EXPECT_EQ(SnapToGrid(c.Value, c.Grid), c.Snapped) << c.Value << " on " << c.Grid;
+}
+
+TEST_F(Editing, UndoAndRedoWalkEveryKindOfChangeAndTheStarFollows) {
+  std::vector<String> texts{Surface().SaveToText()};
+  auto step = [&](const std::function<void()>& change) {
+    change();
+    texts.push_back(Surface().SaveToText());
+    ASSERT_NE(texts.back(), texts[texts.size() - 2]) << "the change changed nothing";
+  };
+  // Classes whose stored sizes read back as written (a gauge's box settings win over its stored width).
+  step([&] { Surface().Place(*FindClass("TPanel"), Point(16, 16)); });
+  step([&] { Surface().Place(*FindClass("TButton"), Point(16, 80)); });
+  step([&] { Drag(Surface(), Point(20, 84), Point(60, 100)); });
+  step([&] { Inspector().SetValueText(Inspector().FindRow("Caption"), "OK"); });
+  step([&] { Inspector().SetValueText(Inspector().FindRow("Name"), "btnOk"); });
+  step([&] {
+    Surface().Select(Surface().Form()->FindComponent("btnOk"));
+    Surface().Select(Surface().Form()->FindComponent("Panel1"), true);
+    Surface().AlignSelection(TAlignKind::Lefts);
+  });
+  step([&] { Surface().DeleteSelection(); });
+  for (size_t i = texts.size() - 1; i > 0; --i) {
+    ASSERT_TRUE(Surface().CanUndo());
+    Bench->Menu().FindItem("EditUndoItem")->Click();
+    EXPECT_EQ(Surface().SaveToText(), texts[i - 1]) << "undo to step " << i - 1;
+  }
+  EXPECT_FALSE(Surface().CanUndo());
+  EXPECT_FALSE(Surface().Modified()); // back where the new form began
+  for (size_t i = 1; i < texts.size(); ++i) {
+    Bench->Menu().FindItem("EditRedoItem")->Click();
+    EXPECT_EQ(Surface().SaveToText(), texts[i]) << "redo to step " << i;
+  }
+  EXPECT_FALSE(Surface().CanRedo());
+  EXPECT_TRUE(Surface().Modified());
+  EXPECT_EQ(Bench->Menu().FindItem("EditUndoItem")->ShortCut(), "Ctrl+Z");
+  EXPECT_EQ(Bench->Menu().FindItem("EditRedoItem")->ShortCut(), "Ctrl+Shift+Z;Ctrl+Y");
+}
+
+TEST_F(Editing, UndoingBackToTheSavedFormClearsTheStarAndANewChangeDropsTheRedo) {
+  auto dir = std::filesystem::temp_directory_path() / ("design-editing-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  Surface().Place(*FindClass("TLumoGauge"), Point(16, 16));
+  Surface().SaveToFile((dir / "f.form").string());
+  EXPECT_FALSE(Surface().Modified());
+  Surface().NudgeSelection(1, 0);
+  EXPECT_TRUE(Surface().Modified());
+  Surface().Undo();
+  EXPECT_FALSE(Surface().Modified());
+  Surface().Undo(); // before the save: changed again
+  EXPECT_TRUE(Surface().Modified());
+  Surface().Redo();
+  EXPECT_FALSE(Surface().Modified());
+  Surface().Undo();
+  Surface().Place(*FindClass("TLumoMarquee"), Point(16, 80)); // a new branch: the saved state is gone
+  EXPECT_FALSE(Surface().CanRedo());
+  EXPECT_TRUE(Surface().Modified());
+  // Many steps deep: every nudge is one.
+  for (int i = 0; i < 60; ++i)
+    Surface().NudgeSelection(1, 0);
+  for (int i = 0; i < 60; ++i)
+    Surface().Undo();
+  EXPECT_EQ(ControlNamed(Surface(), "LumoMarquee1")->Left(), 16);
+  // Writing a value a property has already is no step: a step would have dropped the 60 redos.
+  Surface().Select(Surface().Form()->FindComponent("LumoMarquee1"));
+  Inspector().SetValueText(Inspector().FindRow("Left"), "16");
+  EXPECT_TRUE(Surface().CanRedo());
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Editing, PlacingMovingAndResizingSnapToTheGridUnlessFree) {
+  EXPECT_EQ(Surface().GridSize(), 8);
+  TControl* snapped = dynamic_cast<TControl*>(Surface().Place(*FindClass("TButton"), Point(0, 0)));
+  Surface().SetPendingClass(FindClass("TButton"));
+  Surface().MouseDown(Point(21, 35), false);
+  Surface().MouseUp(Point(21, 35));
+  TControl* placed = ControlNamed(Surface(), "Button2");
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(Surface().ComponentRect(placed).Left, 24);
+  EXPECT_EQ(Surface().ComponentRect(placed).Top, 32);
+  Drag(Surface(), Point(30, 40), Point(41, 43)); // 11 right, 3 down: the corner lands on 32, 32
+  EXPECT_EQ(Surface().ComponentRect(placed).Left, 32);
+  EXPECT_EQ(Surface().ComponentRect(placed).Top, 32);
+  Drag(Surface(), Point(40, 40), Point(43, 41), true); // Alt: as the pointer goes
+  EXPECT_EQ(Surface().ComponentRect(placed).Left, 35);
+  EXPECT_EQ(Surface().ComponentRect(placed).Top, 33);
+  // Resizing by the right handle snaps the right edge.
+  TRect handle = Surface().HandleRect(placed, TDesignSurface::hRight);
+  TPoint grab = Point(handle.Left + 3, handle.Top + 3);
+  Drag(Surface(), grab, Point(grab.X + 10, grab.Y));
+  EXPECT_EQ(Surface().ComponentRect(placed).Right % 8, 0) << Surface().ComponentRect(placed).Right;
+  EXPECT_NE(snapped, nullptr);
+}
+
+TEST_F(Editing, AlignAndSizeCommandsFollowTheFirstSelectedAndAreOneStepEach) {
+  Surface().SetGridSize(0);
+  Surface().LoadFromText(
+      "object Form1: TForm\n"
+      "  object A: TButton\n    Left = 10\n    Top = 10\n    Width = 80\n    Height = 20\n  end\n"
+      "  object Panel1: TPanel\n    Left = 100\n    Top = 50\n    Width = 200\n    Height = 100\n"
+      "    object B: TButton\n      Left = 30\n      Top = 20\n      Width = 40\n"
+      "      Height = 30\n    end\n  end\n"
+      "end\n",
+      "align.form");
+  Surface().Select(Surface().Form()->FindComponent("A"));
+  Surface().Select(Surface().Form()->FindComponent("B"), true);
+  Bench->Menu().FindItem("EditAlignLeftsItem")->Click();
+  // B lies in the panel: its left in form coordinates is A's, so -90 within the panel.
+  EXPECT_EQ(ControlNamed(Surface(), "B")->Left(), -90);
+  EXPECT_EQ(Surface().ComponentRect(ControlNamed(Surface(), "B")).Left, 10);
+  Bench->Menu().FindItem("EditSameWidthItem")->Click();
+  EXPECT_EQ(ControlNamed(Surface(), "B")->Width(), 80);
+  EXPECT_EQ(ControlNamed(Surface(), "B")->Height(), 30);
+  Surface().Undo();
+  EXPECT_EQ(ControlNamed(Surface(), "B")->Width(), 40);
+  Surface().Undo();
+  EXPECT_EQ(ControlNamed(Surface(), "B")->Left(), 30);
+  EXPECT_FALSE(Surface().Modified());
+}
+
+TEST_F(Editing, TheKeyboardSelectsMovesAndResizes) {
+  Surface().SetGridSize(0);
+  // A 3 x 3 square of buttons, B5 in the middle, in a panel at the bottom right.
+  String text = "object Form1: TForm\n  ClientWidth = 400\n  ClientHeight = 300\n";
+  for (int i = 0; i < 9; ++i)
+    text += "  object B" + std::to_string(i + 1) +
+            ": TButton\n    Left = " + std::to_string(20 + 60 * (i % 3)) +
+            "\n    Top = " + std::to_string(20 + 40 * (i / 3)) + "\n    Width = 40\n    Height = 20\n  end\n";
+  text += "  object Panel1: TPanel\n    Left = 250\n    Top = 150\n    Width = 100\n    Height = 100\n"
+          "    object Inner: TButton\n      Left = 10\n      Top = 10\n    end\n  end\nend\n";
+  Surface().LoadFromText(text, "keys.form");
+  auto selected = [&] { return Surface().Selection().front()->Name(); };
+  Surface().Select(Surface().Form()->FindComponent("B5"));
+  struct {
+    int Dx, Dy;
+    const char* Neighbour;
+  } arrows[] = {{1, 0, "B6"}, {-1, 0, "B4"}, {0, 1, "B8"}, {0, -1, "B2"}};
+  for (const auto& a : arrows) {
+    Surface().Select(Surface().Form()->FindComponent("B5"));
+    Surface().SelectNeighbour(a.Dx, a.Dy);
+    EXPECT_EQ(selected(), a.Neighbour) << a.Dx << "," << a.Dy;
+  }
+  Surface().Select(Surface().Form()->FindComponent("B1"));
+  Surface().SelectNeighbour(-1, 0); // nothing to the left: the selection stays
+  EXPECT_EQ(selected(), "B1");
+  // Tab walks the form's components in order and wraps; Shift+Tab goes back.
+  Surface().Select(Surface().Form()->FindComponent("Inner"));
+  Surface().SelectNext(true);
+  EXPECT_EQ(selected(), "B1");
+  Surface().SelectNext(false);
+  EXPECT_EQ(selected(), "Inner");
+  // Escape selects the parent, then the form.
+  Surface().SelectParent();
+  EXPECT_EQ(selected(), "Panel1");
+  Surface().SelectParent();
+  EXPECT_EQ(selected(), "Form1");
+  // Ctrl+arrow moves, Shift+arrow resizes, a pixel each, one step each.
+  Surface().Select(Surface().Form()->FindComponent("B5"));
+  Surface().NudgeSelection(1, 0);
+  Surface().NudgeSelection(0, -1);
+  Surface().ResizeSelection(1, 1);
+  TControl* b5 = ControlNamed(Surface(), "B5");
+  EXPECT_EQ(b5->BoundsRect(), Bounds(81, 59, 41, 21));
+  Surface().Undo();
+  Surface().Undo();
+  Surface().Undo();
+  EXPECT_EQ(ControlNamed(Surface(), "B5")->BoundsRect(), Bounds(80, 60, 40, 20));
+}
+
+TEST_F(Editing, SaveAsAddsTheFormExtensionToANewNameWithoutOne) {
+  auto dir = std::filesystem::temp_directory_path() / ("design-saveas-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  Surface().Place(*FindClass("TLumoGauge"), Point(16, 16));
+  Ui.FormToSave = (dir / "mine").string();
+  Bench->Menu().FindItem("FileSaveAsItem")->Click();
+  EXPECT_EQ(Surface().FileName(), (dir / "mine.form").string());
+  EXPECT_TRUE(std::filesystem::exists(dir / "mine.form"));
+  Ui.FormToSave = (dir / "other.txt").string();
+  Bench->Menu().FindItem("FileSaveAsItem")->Click();
+  EXPECT_EQ(Surface().FileName(), (dir / "other.txt").string());
+  std::filesystem::remove_all(dir);
+}
+
+} // namespace
