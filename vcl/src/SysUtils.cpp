@@ -1,7 +1,11 @@
 #include <vcl/SysUtils.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +114,45 @@ size_t DecodeUtf8(std::string_view s, size_t pos, char32_t& cp) {
   return len;
 }
 
+void AppendEscaped(String& out, std::string_view s, bool escapeBackslash) {
+  static const char digits[] = "0123456789abcdef";
+  auto hex = [&](unsigned char b) {
+    const char text[4] = {'\\', 'x', digits[b >> 4], digits[b & 15]};
+    out.append(text, 4);
+  };
+  size_t plain = 0, i = 0;
+  while (i < s.size()) {
+    char32_t cp = 0;
+    size_t len = DecodeUtf8(s, i, cp);
+    if (len > 0 && !IsControlChar(cp) && (cp != '\\' || !escapeBackslash)) {
+      i += len;
+      continue;
+    }
+    out.append(s, plain, i - plain);
+    if (cp == '\\' && len == 1)
+      out += "\\\\";
+    else if (cp == '\n' && len == 1)
+      out += "\\n";
+    else if (cp == '\t' && len == 1)
+      out += "\\t";
+    else if (cp == '\r' && len == 1)
+      out += "\\r";
+    else
+      for (size_t k = 0; k < std::max<size_t>(len, 1); ++k)
+        hex(static_cast<unsigned char>(s[i + k]));
+    i += std::max<size_t>(len, 1);
+    plain = i;
+  }
+  out.append(s, plain, String::npos);
+}
+
+String Escaped(std::string_view s, bool escapeBackslash) {
+  String out;
+  out.reserve(s.size());
+  AppendEscaped(out, s, escapeBackslash);
+  return out;
+}
+
 String IncludeTrailingPathDelimiter(std::string_view path) {
   String p(path);
   if (p.empty() || p.back() != PathDelim) p += PathDelim;
@@ -146,4 +189,78 @@ bool DirectoryExists(const String& path) {
 
 bool DeleteFile(const String& path) {
   return ::unlink(path.c_str()) == 0;
+}
+
+namespace {
+
+[[noreturn]] void FailWriting(const String& path, int error) {
+  throw EInOutError("Cannot write " + path + ": " + std::strerror(error));
+}
+
+// The folder `path` is written in: "." for a bare name.
+String FolderOf(const String& path) {
+  String folder = ExtractFilePath(path);
+  return folder.empty() ? String(".") : folder;
+}
+
+void WriteAll(int fd, std::string_view bytes, const String& path) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) FailWriting(path, n < 0 ? errno : ENOSPC);
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// Straight to a device or a pipe: no temporary file can stand in for one.
+void SaveDirectly(const String& path, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) FailWriting(path, errno);
+  try {
+    WriteAll(fd, bytes, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) FailWriting(path, errno);
+}
+
+} // namespace
+
+void CheckFileWritable(const String& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) throw EInOutError("Cannot write " + path + ": it is a folder");
+    if (!S_ISREG(st.st_mode)) return; // a device or a pipe: its own writes will tell
+  }
+  String folder = FolderOf(path);
+  if (::stat(folder.c_str(), &st) != 0) FailWriting(path, errno);
+  if (!S_ISDIR(st.st_mode)) FailWriting(path, ENOTDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) FailWriting(path, errno);
+}
+
+void SaveFile(const String& path, std::string_view bytes) {
+  struct stat old;
+  bool exists = ::stat(path.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) throw EInOutError("Cannot write " + path + ": it is a folder");
+  if (exists && !S_ISREG(old.st_mode)) return SaveDirectly(path, bytes);
+  String temp = IncludeTrailingPathDelimiter(FolderOf(path)) + "." + ExtractFileName(path) + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) FailWriting(path, errno);
+  try {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~mask));
+    WriteAll(fd, bytes, path);
+    if (::fsync(fd) != 0) FailWriting(path, errno);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+    int error = errno;
+    ::unlink(temp.c_str());
+    FailWriting(path, error);
+  }
 }

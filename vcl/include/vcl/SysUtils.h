@@ -63,7 +63,16 @@ String CutUtf8(std::string_view s, size_t maxBytes);
 // 0 for a byte that starts none (overlong forms, surrogates and code points past U+10FFFF included).
 size_t DecodeUtf8(std::string_view s, size_t pos, char32_t& cp);
 // C0 controls, DEL and C1 controls: characters that are no text of their own.
-constexpr bool IsControlChar(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+constexpr bool IsControlChar(char32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+}
+// Appends `s` to `out` so that it cannot break a line or reach a terminal as a control sequence: a
+// newline, tab and carriage return as \n, \t and \r, every other control character (C1 ones as
+// their two bytes) and every byte that is not part of valid UTF-8 as \xHH (lower-case digits); with
+// `escapeBackslash` a backslash as \\, so that the escaped text reads back unambiguously.
+void AppendEscaped(String& out, std::string_view s, bool escapeBackslash = true);
+// `s` escaped as AppendEscaped does.
+String Escaped(std::string_view s, bool escapeBackslash = true);
 
 constexpr char PathDelim = '/';
 String IncludeTrailingPathDelimiter(std::string_view path);
@@ -73,6 +82,15 @@ String ChangeFileExt(std::string_view path, std::string_view ext);
 bool FileExists(const String& path);
 bool DirectoryExists(const String& path);
 bool DeleteFile(const String& path);
+// Writes `bytes` as the file `path`. A regular file (or a new one) is written to a temporary file in
+// the same folder, synced and renamed into place, so that the previous file stays whole until the new
+// one is; a path that leads to something else (a device, a pipe) is written directly. Every write and
+// the close are checked: EInOutError names the path and gives the system's reason.
+void SaveFile(const String& path, std::string_view bytes);
+// Raises EInOutError, with the reason, where SaveFile cannot write `path`: its folder is missing, is
+// no folder or may not be written, or `path` is a folder. Checked before a long job, so the job does
+// not run for nothing.
+void CheckFileWritable(const String& path);
 
 // ---------------------------------------------------------------------------------------------------------
 // File search. Linux meaning of the attributes: faHidden for names starting with "." (but not "." and
