@@ -483,6 +483,56 @@ TEST_F(Engine, AliasesFileErrorsNameFileLineAndProblem) {
   }
 }
 
+// libpq quotes a connection string it cannot read; the message shows it with the password hidden.
+TEST_F(Engine, AMalformedConnectionStringIsShownWithoutItsPassword) {
+  struct TCase {
+    const char* Connection;
+    const char* Shown; // what the message quotes of the string
+  } cases[] = {
+      {"postgresql://report:S3cretPw@[db.example", "postgresql://report:***@[db.example"},
+      {"postgresql://report:S3cretPw%zz@db/x", "postgresql://report:***@db/x"},
+      {"postgres://db/x?user=u&password=S3cretPw%zz", "postgres://db/x?user=u&password=***"},
+      {"host=db password='S3cretPw", "host=db password=***"},
+      {"host=db password = S3cretPw port", "host=db password = *** port"},
+      {"host=db sslpassword=S3cretPw dbname", "host=db sslpassword=*** dbname"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Connection);
+    UseAliases(std::string("[A]\nDriver = POSTGRESQL\nConnection = ") + c.Connection + "\n");
+    try {
+      Session->GetAliasDriverName("A");
+      ADD_FAILURE() << "no exception";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Message.find("S3cret"), String::npos) << e.Message;
+      EXPECT_NE(e.Message.find(":3: bad connection string "), String::npos) << e.Message;
+      EXPECT_NE(e.Message.find(c.Shown), String::npos) << e.Message;
+    }
+  }
+}
+
+// The aliases file is read in one pass however many sections it holds, with the same rule for a name
+// given twice (letter case aside).
+TEST_F(Engine, ALargeAliasesFileListsEveryAliasAndRefusesANameGivenTwice) {
+  constexpr int Count = 20000;
+  std::string text;
+  for (int i = 0; i < Count; ++i)
+    text += "[Alias" + std::to_string(i) + "]\nDriver = SQLITE\nPath = db.db\n";
+  UseAliases(text);
+  TStringList names;
+  Session->GetDatabaseNames(&names);
+  ASSERT_EQ(names.Count(), Count);
+  EXPECT_EQ(Session->GetAliasDriverName("ALIAS19999"), "SQLITE");
+  EXPECT_FALSE(Session->IsAlias("Alias20000"));
+  UseAliases(text + "[alias7]\nDriver = STANDARD\nPath = .\n");
+  try {
+    Session->GetDatabaseNames(&names);
+    ADD_FAILURE() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message, (Dir / "aliases.ini").string() + ":" + std::to_string(3 * Count + 1) +
+                             ": alias 'alias7' is defined twice");
+  }
+}
+
 TEST_F(Engine, AliasesAreListedSortedWithTheirDrivers) {
   UseAliases("# aliases\n[zeta]\nDriver = standard\nPath = z\n\n[Alpha]\ndriver = SQLITE\npath = a.db\n"
              "[Mid]\nDriver = POSTGRESQL\nConnection = service=mid\n");

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <stdexcept>
 #include <vector>
 
@@ -44,6 +45,7 @@ private:
   bool FLoaded = false;
   int64_t FStamp[3] = {0, 0, 0}; // modification time, size, inode of the file read (all -1: none)
   std::vector<TAliasInfo> FAliases;
+  std::unordered_map<String, size_t> FIndex; // upper-case name -> place in FAliases
 };
 
 // Parses an aliases file's text; `fileName` is what errors name.
@@ -119,6 +121,12 @@ void MapSqliteType(std::string_view declared, TFieldType& type, int& size);
 
 // PostgreSQL through libpq.
 std::shared_ptr<TConnection> OpenPostgres(const String& connection);
+// `connection` with its password (a URI's user information or query, a keyword's value) shown as
+// "***", also where the string is malformed: whatever follows a password that cannot be told apart
+// is hidden with it.
+String MaskPassword(std::string_view connection);
+// `message` about `connection` with the string shown masked and no password token left in it.
+String WithoutPassword(String message, std::string_view connection);
 // The PostgreSQL type `typname` with modifier `typmod` (the mapping table in Postgres.cpp).
 void MapPostgresType(std::string_view typname, int typmod, TFieldType& type, int& size);
 
