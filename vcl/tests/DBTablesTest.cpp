@@ -447,6 +447,54 @@ TEST_F(Engine, ATableInAFolderThatCannotBeWrittenSaysSoNamingTheFolder) {
   fs::permissions(Dir / "ro", fs::perms::owner_all);
 }
 
+// A folder the user may read but not write: its tables (in write-ahead mode, as the engine makes them)
+// open and read; a record posted to one is refused, naming the folder.
+TEST_F(Engine, AFolderThatMayOnlyBeReadIsReadAndAWriteToItSaysWhy) {
+  fs::create_directory(Dir / "ro");
+  fs::current_path(Dir / "ro");
+  {
+    TStructureTable s;
+    s.Create();
+    s.Table->Open();
+    s.Add("orders", "id", "4", true);
+    s.Table->Close();
+  }
+  fs::current_path(Dir);
+  ASSERT_FALSE(fs::exists(Dir / "ro" / "tablstruct.DB-wal")) << "the log is folded in at the close";
+  std::string folder = fs::canonical(Dir / "ro").string();
+  UseAliases("[Files]\nDriver = STANDARD\nPath = " + folder + "\n");
+  auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(Dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(Dir / "aliases.ini", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(Dir / "ro" / "tablstruct.DB",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(Dir / "ro", readOnly);
+  std::string result = RunUnprivileged([] {
+    TTable t(nullptr);
+    t.SetDatabaseName("Files");
+    t.SetTableName("tablstruct");
+    std::string out;
+    try {
+      t.Open();
+      for (const String& row : Rows(t))
+        out += row + "\n";
+      t.Append();
+      t.FieldByName("TABLENAME")->SetAsString("more");
+      t.FieldByName("FIELDNAME")->SetAsString("id");
+      t.Post();
+      out += "posted";
+    } catch (const EDatabaseError& e) {
+      out += e.Message;
+    }
+    return out;
+  });
+  fs::permissions(Dir / "ro", fs::perms::owner_all);
+  EXPECT_EQ(result, "orders|id|String|4|True\nTable 'tablstruct' of 'Files': the folder " + folder +
+                        " is not writable; its tables can only be read");
+  EXPECT_FALSE(fs::exists(Dir / "ro" / "tablstruct.DB-shm"));
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The aliases file and the samples
 

@@ -105,6 +105,8 @@ struct TColumnSpec {
 // SQLite: a database file (`mustExist`: never create one), or a local table file (the single table
 // inside it is the table, whatever its name; `noFollow`: a symbolic link is refused).
 std::shared_ptr<TConnection> OpenSqlite(const String& path, bool mustExist, bool noFollow);
+// A local table file for reading only: neither the file nor its folder need be writable.
+std::shared_ptr<TConnection> OpenLocalTableForReading(const String& path);
 // Runs a fixed script of our own (never text from outside) on a SQLite connection.
 void ExecSqliteScript(TConnection& connection, const char* script);
 // The one table of a local table file: its name inside the file.
