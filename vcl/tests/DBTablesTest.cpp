@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +18,12 @@
 #include <grp.h>
 #include <map>
 #include <memory>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -898,6 +904,170 @@ TEST_F(Postgres, AnUnreachableServerNamesTheAlias) {
   } catch (const EDatabaseError& e) {
     EXPECT_NE(e.Message.find("Alias 'Gone'"), String::npos) << e.Message;
   }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A PostgreSQL server that stops answering
+
+// A loopback server that accepts connections and then goes quiet: at once (Silent), or after answering
+// the connection's start and its first statement, in the middle of its reply to the next one (MidReply).
+// It holds every connection until it is destroyed, and it stops within a poll interval.
+class TStalledServer {
+public:
+  enum TMode { Silent, MidReply };
+
+  explicit TStalledServer(TMode mode) : FMode(mode) {
+    FListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(FListen, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(FListen, 8) != 0 ||
+        getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      throw std::runtime_error("no loopback listener");
+    FPort = ntohs(address.sin_port);
+    FThread = std::thread([this] { Serve(); });
+  }
+  ~TStalledServer() {
+    FStop = true;
+    FThread.join();
+    for (int c : FClients)
+      close(c);
+    close(FListen);
+  }
+
+  std::string Connection(const std::string& extra = "") const {
+    return "host=127.0.0.1 port=" + std::to_string(FPort) + " user=u dbname=d sslmode=disable " +
+           "gssencmode=disable " + extra;
+  }
+
+private:
+  void Serve() {
+    while (!FStop) {
+      if (!Readable(FListen)) continue;
+      int c = accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
+      if (c < 0) continue;
+      FClients.push_back(c);
+      if (FMode == MidReply) Answer(c);
+    }
+  }
+
+  bool Readable(int fd) const {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 50) > 0;
+  }
+
+  bool Read(int c, size_t n, std::string& out) {
+    out.clear();
+    while (out.size() < n) {
+      if (FStop) return false;
+      if (!Readable(c)) continue;
+      char buffer[4096];
+      ssize_t got = recv(c, buffer, std::min(n - out.size(), sizeof buffer), 0);
+      if (got <= 0) return false;
+      out.append(buffer, static_cast<size_t>(got));
+    }
+    return true;
+  }
+
+  static uint32_t Length(const std::string& bytes) {
+    auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+  }
+  static std::string Message(char type, const std::string& body) {
+    uint32_t n = static_cast<uint32_t>(body.size() + 4);
+    return std::string(1, type) + char(n >> 24) + char(n >> 16 & 255) + char(n >> 8 & 255) + char(n & 255) +
+           body;
+  }
+  static void Send(int c, const std::string& bytes) {
+    if (send(c, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
+      ADD_FAILURE() << "the fake server could not send";
+  }
+
+  // Just enough of the protocol: the start-up is trusted, the first statement (the connection's own
+  // set-up) is answered, the next gets the start of its row description and then nothing.
+  void Answer(int c) {
+    std::string head, body;
+    if (!Read(c, 4, head) || !Read(c, Length(head) - 4, body)) return;
+    Send(c, Message('R', std::string(4, '\0')) + Message('Z', "I"));
+    int statements = 0;
+    while (Read(c, 5, head)) {
+      if (!Read(c, Length(head.substr(1)) - 4, body)) return;
+      if (head[0] != 'S' && head[0] != 'Q') continue;
+      if (++statements == 1) {
+        std::string done = Message('C', std::string("SET", 4)) + Message('Z', "I");
+        Send(c, head[0] == 'Q' ? done : Message('1', "") + Message('2', "") + Message('n', "") + done);
+        continue;
+      }
+      Send(c, Message('1', "") + Message('2', "") + std::string("T\0\0\0\x40\0\1", 7));
+      return;
+    }
+  }
+
+  TMode FMode;
+  int FListen = -1, FPort = 0;
+  std::vector<int> FClients;
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+};
+
+class StalledServer : public Engine {
+protected:
+  void SetUp() override {
+    Engine::SetUp();
+    // The engine's clock moves a second at every reading: the waits run out in moments, whatever the
+    // machine's speed, and what they say is what a user would see after the real wait.
+    SetTickSource([this] { return FNow += 1000; });
+  }
+  void TearDown() override {
+    SetTickSource(nullptr);
+    Engine::TearDown();
+  }
+  // The message of what `action` raised, or "" when it raised nothing.
+  static std::string Failure(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const EDatabaseError& e) {
+      return e.Message;
+    }
+    return "";
+  }
+  static void ListTables() {
+    TStringList list;
+    Session->GetTableNames("Stalled", "*.*", false, false, &list);
+  }
+  static void OpenTable() {
+    TTable t(nullptr);
+    t.SetDatabaseName("Stalled");
+    t.SetTableName("orders");
+    t.Open();
+  }
+  std::atomic<uint32_t> FNow{1000};
+};
+
+TEST_F(StalledServer, ConnectingGivesUpAfterTheConnectTimeout) {
+  TStalledServer server(TStalledServer::Silent);
+  struct TCase {
+    const char* Extra;
+    const char* Says;
+  } cases[] = {
+      {"", "the server did not answer within 10 s (connect_timeout) while connecting"},
+      {"connect_timeout=3", "the server did not answer within 3 s (connect_timeout) while connecting"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Extra);
+    UseAliases("[Stalled]\nDriver = POSTGRESQL\nConnection = " + server.Connection(c.Extra) + "\n");
+    EXPECT_EQ(Failure(ListTables), std::string("Alias 'Stalled': ") + c.Says);
+    EXPECT_EQ(Failure(OpenTable), std::string("Alias 'Stalled': ") + c.Says);
+  }
+}
+
+TEST_F(StalledServer, AReplyThatStopsHalfWayClosesTheConnectionAfterItsTimeout) {
+  TStalledServer server(TStalledServer::MidReply);
+  UseAliases("[Stalled]\nDriver = POSTGRESQL\nConnection = " + server.Connection() + "\n");
+  const std::string says = "the server did not answer within 35 s; the connection is closed";
+  EXPECT_EQ(Failure(ListTables), "Alias 'Stalled': " + says);
+  EXPECT_EQ(Failure(OpenTable), "Table 'orders' of 'Stalled': " + says) << "connected afresh, stalled again";
 }
 
 } // namespace

@@ -157,7 +157,7 @@ std::shared_ptr<TConnection> TSession::Connection(const String& databaseName) {
   }
   String key = UpperCase(databaseName);
   auto it = state.Connections.find(key);
-  if (it != state.Connections.end()) return it->second;
+  if (it != state.Connections.end() && !it->second->Broken()) return it->second;
   std::shared_ptr<TConnection> connection;
   try {
     EnsureSample(*info);
