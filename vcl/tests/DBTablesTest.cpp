@@ -558,8 +558,8 @@ TEST_F(Engine, AMalformedConnectionStringIsShownWithoutItsPassword) {
       ADD_FAILURE() << "no exception";
     } catch (const EDatabaseError& e) {
       EXPECT_EQ(e.Message.find("S3cret"), String::npos) << e.Message;
-      EXPECT_NE(e.Message.find(":3: bad connection string "), String::npos) << e.Message;
-      EXPECT_NE(e.Message.find(c.Shown), String::npos) << e.Message;
+      EXPECT_NE(e.Message.find(":3: bad connection string '" + String(c.Shown) + "': "), String::npos)
+          << e.Message;
     }
   }
 }

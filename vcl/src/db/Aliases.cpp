@@ -131,7 +131,7 @@ private:
     if (!options) {
       String message = error ? TrimRight(error) : String("cannot read the connection string");
       PQfreemem(error);
-      Fail("bad connection string " + MaskPassword(value) + ": " + WithoutPassword(message, value));
+      Fail("bad connection string '" + MaskPassword(value) + "': " + WithoutPassword(message, value));
     }
     bool password = false;
     for (PQconninfoOption* o = options; o->keyword; ++o)
