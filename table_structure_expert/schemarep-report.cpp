@@ -31,7 +31,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: schemarep-report --alias NAME [--table T]... (--pdf OUT.pdf | --preview)\n"
     "       schemarep-report --list-aliases\n"
-    "       schemarep-report --list-tables --alias NAME\n"
+    "       schemarep-report --list-tables --alias NAME\n";
+
+constexpr const char* kHelp =
     "\n"
     "Listed names are one to a line whatever they hold: a backslash is written as \\\\, a newline, tab\n"
     "and carriage return as \\n, \\t and \\r, and every other control character (C1 ones included)\n"
@@ -293,6 +295,7 @@ int main(int argc, char** argv) {
     options = Parse(argc, argv);
   } catch (const THelp&) {
     std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
     return 0;
   } catch (const TUsageError& e) {
     std::fprintf(stderr, "schemarep-report: %s\n%s", e.Message.c_str(), kUsage);
