@@ -537,8 +537,8 @@ std::shared_ptr<TConnection> OpenLocalTableForReading(const String& path) {
   String failure = sqlite3_errmsg(connection->Db());
   struct stat st;
   if (lstat((path + "-wal").c_str(), &st) == 0) throw TEngineFailure(failure + " (" + path + ")");
-  return std::make_shared<TSqliteConnection>(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_URI,
-                                             FileUri(path) + "?immutable=1");
+  return std::make_shared<TSqliteConnection>(
+      path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_URI, FileUri(path) + "?immutable=1");
 }
 
 void ExecSqliteScript(TConnection& connection, const char* script) {
