@@ -7,9 +7,10 @@
 // Collects the structures of the named tables (all of the alias's tables when none is named) into a
 // structure table in a fresh private temporary folder, exactly as the expert's Print does, lays out the
 // structure report and writes it as PDF or shows it in the preview window. --list-aliases prints
-// NAME<TAB>DRIVER lines, --list-tables the alias's table names. Exit status: 0 on success, 1 on an engine
-// error (one line naming the alias or table, with the engine's words), 2 on bad usage. The temporary
-// folder is gone afterwards, whatever happened.
+// NAME<TAB>DRIVER lines, --list-tables the alias's table names, each escaped so that one line is one
+// name. Exit status: 0 on success, 1 on an engine error (one line naming the alias or table, with the
+// engine's words) or output that could not be written, 2 on bad usage. The temporary folder is gone
+// afterwards, whatever happened.
 #include "StructureTable.h"
 #include "frmTableStructureReport.h"
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -30,6 +32,14 @@ constexpr const char* kUsage =
     "usage: schemarep-report --alias NAME [--table T]... (--pdf OUT.pdf | --preview)\n"
     "       schemarep-report --list-aliases\n"
     "       schemarep-report --list-tables --alias NAME\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "Listed names are one to a line whatever they hold: a backslash is written as \\\\, a newline, tab\n"
+    "and carriage return as \\n, \\t and \\r, and every other control character (C1 ones included)\n"
+    "and every byte that is not part of valid UTF-8 as \\xHH. The report draws control characters\n"
+    "the same way. Exit status: 0 done, 1 an engine error or output that could not be written, 2 bad\n"
+    "usage.\n";
 
 enum class TMode { None, Report, ListAliases, ListTables };
 
@@ -92,10 +102,12 @@ TOptions Parse(int argc, char** argv) {
   return o;
 }
 
+// A message on one line: the engine's own line breaks as spaces, any other control character (from a
+// name the message quotes) escaped, so none reaches the terminal.
 String OneLine(String s) {
-  std::replace(s.begin(), s.end(), '\n', ' ');
-  std::replace(s.begin(), s.end(), '\r', ' ');
-  return s;
+  for (char& c : s)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  return Escaped(s, false);
 }
 
 // The tables as the expert's list shows them: each once, sorted by name ignoring case.
@@ -177,18 +189,27 @@ private:
   String Path, Previous;
 };
 
+// A folder named by a relative path as the database keeps its meaning once the run has moved into its
+// temporary folder; an alias is a name, not a path.
+String DatabaseOf(const String& alias) {
+  if (alias.find('/') == String::npos || Session->IsAlias(alias)) return alias;
+  return std::filesystem::absolute(alias).lexically_normal().string();
+}
+
 int Report(const TOptions& o) {
   // Outside paths keep their meaning after the run moves into its temporary folder.
   String pdf = o.Pdf.empty() ? String() : std::filesystem::absolute(o.Pdf).string();
+  if (!pdf.empty()) CheckFileWritable(pdf, "the PDF file");
   if (const char* aliases = std::getenv("LUMO_DB_ALIASES"); aliases && *aliases)
     setenv("LUMO_DB_ALIASES", std::filesystem::absolute(aliases).string().c_str(), 1);
-  std::vector<String> tables = ListOrder(o.Tables.empty() ? TableNames(o.Alias) : o.Tables);
+  String database = DatabaseOf(o.Alias);
+  std::vector<String> tables = ListOrder(o.Tables.empty() ? TableNames(database) : o.Tables);
   TScratchFolder scratch;
   TComponent owner(nullptr);
   TTable* structure = StructureTable::NewStructureTable(&owner);
   StructureTable::TOnDisk disk(structure);
   disk.Create();
-  StructureTable::Collect(structure, o.Alias, tables, &owner);
+  StructureTable::Collect(structure, database, tables, &owner);
   {
     std::unique_ptr<TfrmTableStructureReport> report(new TfrmTableStructureReport(&owner));
     if (o.Preview)
@@ -200,18 +221,44 @@ int Report(const TOptions& o) {
   return 0;
 }
 
+[[noreturn]] void OutputFailed(int error) {
+  throw EInOutError(String("cannot write the output: ") + std::strerror(error));
+}
+
+// One line of output, its fields escaped; a failed write ends the run with the system's reason.
+void PutLine(std::initializer_list<std::string_view> fields) {
+  String line;
+  for (std::string_view f : fields) {
+    if (!line.empty()) line += '\t';
+    AppendEscaped(line, f);
+  }
+  line += '\n';
+  if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) OutputFailed(errno);
+}
+
+// The output's last bytes reach their file, and its close succeeds, or the run has failed.
+bool gOutputClosed = false;
+
+void CloseOutput() {
+  if (std::fflush(stdout) != 0) OutputFailed(errno);
+  gOutputClosed = true;
+  if (std::fclose(stdout) != 0) OutputFailed(errno);
+}
+
 int Run(const TOptions& o) {
   switch (o.Mode) {
   case TMode::ListAliases: {
     TStringList names;
     Session->GetDatabaseNames(&names);
     for (const String& name : names.ToVector())
-      std::printf("%s\t%s\n", name.c_str(), Session->GetAliasDriverName(name).c_str());
+      PutLine({name, Session->GetAliasDriverName(name)});
+    CloseOutput();
     return 0;
   }
   case TMode::ListTables:
     for (const String& name : TableNames(o.Alias))
-      std::printf("%s\n", name.c_str());
+      PutLine({name});
+    CloseOutput();
     return 0;
   case TMode::Report:
     return Report(o);
@@ -228,14 +275,27 @@ bool HasDisplay() {
   return false;
 }
 
+// A standard stream that is closed gets /dev/null in its place, so that no file the run opens takes its
+// number and receives what was meant for the stream; stdout's is opened for reading only, so a
+// listing written to it still fails as it must.
+void FillClosedStandardStreams() {
+  for (int fd : {0, 1, 2}) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = open("/dev/null", fd == 1 ? O_RDONLY : O_RDWR);
+    if (opened >= 0 && opened != fd) close(opened);
+  }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  FillClosedStandardStreams();
   TOptions options;
   try {
     options = Parse(argc, argv);
   } catch (const THelp&) {
     std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
     return 0;
   } catch (const TUsageError& e) {
     std::fprintf(stderr, "schemarep-report: %s\n%s", e.Message.c_str(), kUsage);
@@ -250,10 +310,10 @@ int main(int argc, char** argv) {
   }
   try {
     int status = Run(options);
-    std::fflush(stdout);
+    if (!gOutputClosed) std::fflush(stdout);
     return status;
   } catch (const std::exception& e) {
-    std::fflush(stdout);
+    if (!gOutputClosed) std::fflush(stdout);
     std::fprintf(stderr, "schemarep-report: %s\n", OneLine(e.what()).c_str());
     return 1;
   }

@@ -130,62 +130,13 @@ TOptions Parse(int argc, char** argv) {
 // Output goes through one large buffer, unlocked (one thread): a walk may report hundreds of thousands
 // of lines.
 
-void PutHex(unsigned char byte) {
-  static const char digits[] = "0123456789abcdef";
-  const char text[4] = {'\\', 'x', digits[byte >> 4], digits[byte & 15]};
-  fwrite_unlocked(text, 1, sizeof text, stdout);
-}
-
-// The length of the valid UTF-8 character at the start of `s`, or 0 when it does not start with one
-// (overlong forms, surrogates and code points past U+10FFFF are not valid).
-size_t Utf8Length(std::string_view s) {
-  auto at = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char b = at(0);
-  size_t n = b < 0x80                 ? 1
-             : b >= 0xC2 && b <= 0xDF ? 2
-             : b >= 0xE0 && b <= 0xEF ? 3
-             : b >= 0xF0 && b <= 0xF4 ? 4
-                                      : 0;
-  if (n == 0 || n > s.size()) return 0;
-  for (size_t i = 1; i < n; ++i)
-    if ((at(i) & 0xC0) != 0x80) return 0;
-  if (n == 3 && ((b == 0xE0 && at(1) < 0xA0) || (b == 0xED && at(1) >= 0xA0))) return 0;
-  if (n == 4 && ((b == 0xF0 && at(1) < 0x90) || (b == 0xF4 && at(1) >= 0x90))) return 0;
-  return n;
-}
-
-// One field of a line: printable text as it is; backslash, control characters (C1 ones too) and bytes
-// that are not UTF-8 as escapes, so that no name can end a line, forge a field or reach the terminal as
-// a control sequence.
+// One field of a line, escaped so that no name can end a line, forge a field or reach the terminal as
+// a control sequence. The buffer is kept from line to line, so a long walk allocates once.
 void PutEscaped(std::string_view s) {
-  size_t plain = 0, i = 0;
-  auto flush = [&] { fwrite_unlocked(s.data() + plain, 1, i - plain, stdout); };
-  while (i < s.size()) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    size_t n = Utf8Length(s.substr(i));
-    bool c1 = n == 2 && b == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0;
-    if (n > 0 && !c1 && b >= 0x20 && b != 0x7F && b != '\\') {
-      i += n;
-      continue;
-    }
-    flush();
-    size_t count = c1 ? 2 : 1;
-    for (size_t k = 0; k < count; ++k) {
-      unsigned char e = static_cast<unsigned char>(s[i + k]);
-      const char* shortForm = e == '\\'   ? "\\\\"
-                              : e == '\n' ? "\\n"
-                              : e == '\t' ? "\\t"
-                              : e == '\r' ? "\\r"
-                                          : nullptr;
-      if (shortForm)
-        fwrite_unlocked(shortForm, 1, 2, stdout);
-      else
-        PutHex(e);
-    }
-    i += count;
-    plain = i;
-  }
-  flush();
+  static String escaped;
+  escaped.clear();
+  AppendEscaped(escaped, s);
+  fwrite_unlocked(escaped.data(), 1, escaped.size(), stdout);
 }
 
 void Line(std::initializer_list<std::string_view> fields) {

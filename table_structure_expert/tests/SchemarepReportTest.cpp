@@ -174,4 +174,81 @@ TEST_F(SchemarepReport, PreviewWithoutADisplayIsRefused) {
   EXPECT_NE(r.Err.find("display"), std::string::npos) << r.Err;
 }
 
+// Output that cannot be written (a full disk, a closed stream) is a failed run: status 1 and the
+// system's reason, never a silent success.
+TEST_F(SchemarepReport, OutputThatCannotBeWrittenFailsWithTheSystemsReason) {
+  struct TCase {
+    const char* Args;
+    const char* Reason;
+  } cases[] = {
+      {"--list-tables --alias Shop >/dev/full", "No space left on device"},
+      {"--list-aliases >/dev/full", "No space left on device"},
+      {"--list-aliases >&-", "Bad file descriptor"},
+      {"--list-tables --alias Shop >&-", "Bad file descriptor"},
+      {"--alias Shop --table orders --pdf /dev/full",
+       "Cannot write the PDF file \"/dev/full\": No space left on device"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args);
+    TResult r = Run(c.Args);
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err.rfind("schemarep-report: ", 0), 0u) << r.Err;
+    EXPECT_NE(r.Err.find(c.Reason), std::string::npos) << r.Err;
+    EXPECT_TRUE(TempFolderEmpty());
+  }
+}
+
+// The folder of --pdf is checked before any table is read: an alias that does not exist is not
+// reached.
+TEST_F(SchemarepReport, APdfFolderThatIsNotThereIsFoundFirst) {
+  TResult r = Run("--alias Nowhere --pdf missing/report.pdf");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("missing/report.pdf\": No such file or directory"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find("Nowhere"), std::string::npos) << r.Err;
+}
+
+// A folder of table files named by a relative path reads the same in the listing and in the report.
+TEST_F(SchemarepReport, AFolderGivenByARelativePathMakesItsReport) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((Dir / "files" / "parts.DB").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE parts (part_no INTEGER PRIMARY KEY, title VARCHAR(30))", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  TResult tables = Run("--list-tables --alias ./files");
+  EXPECT_EQ(tables.Status, 0) << tables.Err;
+  EXPECT_EQ(tables.Out, "parts\n");
+  TResult r = Run("--alias ./files --pdf rel.pdf");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  std::string text = Capture("pdftotext -layout " + Quote((Dir / "rel.pdf").string()) + " -");
+  EXPECT_NE(text.find("parts"), std::string::npos) << text;
+  EXPECT_NE(text.find("part_no"), std::string::npos) << text;
+}
+
+// A name holding control characters is one escaped line in the listing and one visible line in the
+// report: no forged table, no escape sequence reaching the terminal.
+TEST_F(SchemarepReport, NamesWithControlCharactersAreShownEscaped) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((Dir / "odd.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE \"customers\nfake_table\" (id INTEGER PRIMARY KEY);"
+                         "CREATE TABLE \"esc\x1b[31mred\" (\"col\tumn\" TEXT);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  std::ofstream(Dir / "aliases.ini", std::ios::app) << "\n[Odd]\nDriver = SQLITE\nPath = odd.db\n";
+  TResult tables = Run("--list-tables --alias Odd");
+  EXPECT_EQ(tables.Status, 0) << tables.Err;
+  EXPECT_EQ(tables.Out, "customers\\nfake_table\nesc\\x1b[31mred\n");
+  TResult r = Run("--alias Odd --pdf odd.pdf");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  std::string text = Capture("pdftotext -layout " + Quote((Dir / "odd.pdf").string()) + " -");
+  EXPECT_NE(text.find("customers\\nfake_table"), std::string::npos) << text;
+  EXPECT_NE(text.find("esc\\x1b[31mred"), std::string::npos) << text;
+  EXPECT_NE(text.find("col\\tumn"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  TResult help = Run("--help");
+  EXPECT_NE(help.Out.find("\\xHH"), std::string::npos) << help.Out;
+}
+
 } // namespace

@@ -184,7 +184,9 @@ void TQRDBText::Notification(TComponent* component, TOperation operation) {
 
 String TQRDBText::PrintText(const TQuickReport& /*report*/) const {
   if (!FDataSource || FDataField.empty() || !qrdata::Active(FDataSource)) return {};
-  return qrdata::FieldText(FDataSource, FDataField);
+  // Data from outside is drawn on one line whatever it holds: a control character shows as its
+  // escape (\n, \x1b) rather than breaking the line or vanishing.
+  return Escaped(qrdata::FieldText(FDataSource, FDataField), false);
 }
 
 VCL_IMPLEMENT_COMPONENT(TQRSysData, TQRPrintable) {

@@ -1,5 +1,6 @@
 #include <vcl/SysUtils.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -116,6 +117,45 @@ size_t DecodeUtf8(std::string_view s, size_t pos, char32_t& cp) {
   return len;
 }
 
+void AppendEscaped(String& out, std::string_view s, bool escapeBackslash) {
+  static const char digits[] = "0123456789abcdef";
+  auto hex = [&](unsigned char b) {
+    const char text[4] = {'\\', 'x', digits[b >> 4], digits[b & 15]};
+    out.append(text, 4);
+  };
+  size_t plain = 0, i = 0;
+  while (i < s.size()) {
+    char32_t cp = 0;
+    size_t len = DecodeUtf8(s, i, cp);
+    if (len > 0 && !IsControlChar(cp) && (cp != '\\' || !escapeBackslash)) {
+      i += len;
+      continue;
+    }
+    out.append(s, plain, i - plain);
+    if (cp == '\\' && len == 1)
+      out += "\\\\";
+    else if (cp == '\n' && len == 1)
+      out += "\\n";
+    else if (cp == '\t' && len == 1)
+      out += "\\t";
+    else if (cp == '\r' && len == 1)
+      out += "\\r";
+    else
+      for (size_t k = 0; k < std::max<size_t>(len, 1); ++k)
+        hex(static_cast<unsigned char>(s[i + k]));
+    i += std::max<size_t>(len, 1);
+    plain = i;
+  }
+  out.append(s, plain, String::npos);
+}
+
+String Escaped(std::string_view s, bool escapeBackslash) {
+  String out;
+  out.reserve(s.size());
+  AppendEscaped(out, s, escapeBackslash);
+  return out;
+}
+
 String IncludeTrailingPathDelimiter(std::string_view path) {
   String p(path);
   if (p.empty() || p.back() != PathDelim) p += PathDelim;
@@ -156,6 +196,10 @@ bool DeleteFile(const String& path) {
 
 namespace {
 
+[[noreturn]] void FailWriting(const String& path, std::string_view what, int error) {
+  throw EInOutError("Cannot write " + String(what) + " \"" + path + "\": " + std::strerror(error));
+}
+
 // A new file beside `path` that no one else has: its name is tried until it was free.
 int CreateSiblingFile(const String& path, String& temp) {
   static std::atomic<unsigned> counter{0};
@@ -174,6 +218,7 @@ bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC; // nothing written and no reason given: no room
     if (n <= 0) return false;
     data.remove_prefix(static_cast<size_t>(n));
   }
@@ -200,9 +245,7 @@ void SyncFolderOf(const String& path) {
 
 void WriteFileAtomically(const String& path, std::string_view data, std::string_view what) {
   String target = FollowLinks(path);
-  auto fail = [&](int error) {
-    throw EInOutError("Cannot write " + String(what) + " \"" + path + "\": " + std::strerror(error));
-  };
+  auto fail = [&](int error) { FailWriting(path, what, error); };
   struct stat old;
   bool replacing = ::stat(target.c_str(), &old) == 0;
   if (replacing && S_ISDIR(old.st_mode)) fail(EISDIR);
@@ -235,4 +278,17 @@ void WriteFileAtomically(const String& path, std::string_view data, std::string_
     fail(error);
   }
   SyncFolderOf(target);
+}
+
+void CheckFileWritable(const String& path, std::string_view what) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) FailWriting(path, what, EISDIR);
+    if (!S_ISREG(st.st_mode)) return; // a device or a pipe: its own writes will tell
+  }
+  String folder = ExtractFilePath(path);
+  if (folder.empty()) folder = ".";
+  if (::stat(folder.c_str(), &st) != 0) FailWriting(path, what, errno);
+  if (!S_ISDIR(st.st_mode)) FailWriting(path, what, ENOTDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) FailWriting(path, what, errno);
 }

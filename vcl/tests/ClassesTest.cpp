@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // A component that records what happens to it, so ownership order can be checked.
@@ -22,7 +30,8 @@ TEST(Component, OwnerFreesWhatItOwnsLastCreatedFirst) {
   gLog.clear();
   auto* owner = new TProbe(nullptr);
   owner->SetName("Owner");
-  for (const char* n : {"A", "B", "C"}) (new TProbe(owner))->SetName(n);
+  for (const char* n : {"A", "B", "C"})
+    (new TProbe(owner))->SetName(n);
   ASSERT_EQ(owner->ComponentCount(), 3);
   delete owner;
   // The owner's own destructor body runs first; its parts go after, last created first.
@@ -82,7 +91,8 @@ TEST(Component, DroppedFreeNotificationsAreForgottenOnBothSides) {
     delete old;
     if (!watcherFirst) delete watcher;
     for (const String& line : gLog)
-      EXPECT_EQ(line.find("heard"), String::npos) << (watcherFirst ? "watcher first: " : "old first: ") << line;
+      EXPECT_EQ(line.find("heard"), String::npos)
+          << (watcherFirst ? "watcher first: " : "old first: ") << line;
   }
 }
 
@@ -98,7 +108,8 @@ TEST(StringList, IndexOfIgnoresCaseOfAsciiLettersOnly) {
 TEST(StringList, SortedListKeepsOrderAndIgnoresDuplicates) {
   TStringList list;
   list.SetSorted(true);
-  for (const char* s : {"delta", "Alpha", "charlie", "bravo", "ALPHA"}) list.Add(s);
+  for (const char* s : {"delta", "Alpha", "charlie", "bravo", "ALPHA"})
+    list.Add(s);
   EXPECT_EQ(list.ToVector(), (std::vector<String>{"Alpha", "bravo", "charlie", "delta"}));
   EXPECT_EQ(list.IndexOf("CHARLIE"), 2);
   EXPECT_THROW(list.Insert(0, "zulu"), EStringListError);
@@ -131,6 +142,31 @@ TEST(SysUtils, TrimAndUpperCase) {
   EXPECT_EQ(CutUtf8("a\xC3\xA9", 2), "a");
   EXPECT_THROW(StrToInt("12x"), EConvertError);
   EXPECT_EQ(StrToInt(" -42 "), -42);
+}
+
+// Escaped text is one line that a terminal prints as it is, and reads back unambiguously.
+TEST(SysUtils, EscapedTextKeepsToOneLineAndShowsEveryControlCharacter) {
+  struct TCase {
+    const char* Text;
+    const char* WithBackslash;
+    const char* WithoutBackslash;
+  } cases[] = {
+      {"plain caf\xC3\xA9", "plain caf\xC3\xA9", "plain caf\xC3\xA9"},
+      {"customers\nfake_table", "customers\\nfake_table", "customers\\nfake_table"},
+      {"a\tb\rc", "a\\tb\\rc", "a\\tb\\rc"},
+      {"esc\x1b[31mred", "esc\\x1b[31mred", "esc\\x1b[31mred"},
+      {"del\x7f c1\xC2\x9b", "del\\x7f c1\\xc2\\x9b", "del\\x7f c1\\xc2\\x9b"},
+      {"bad\xff\xfe over\xC0\xAF", "bad\\xff\\xfe over\\xc0\\xaf", "bad\\xff\\xfe over\\xc0\\xaf"},
+      {"back\\slash", "back\\\\slash", "back\\slash"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(Escaped(c.Text), c.WithBackslash);
+    EXPECT_EQ(Escaped(c.Text, false), c.WithoutBackslash);
+  }
+  String out = "kept:";
+  AppendEscaped(out, std::string_view("a\0b", 3));
+  EXPECT_EQ(out, "kept:a\\x00b");
 }
 
 // A handler that assigns its own event while it runs (clears it, or puts another handler in its place)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +18,12 @@
 #include <grp.h>
 #include <map>
 #include <memory>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -447,6 +453,54 @@ TEST_F(Engine, ATableInAFolderThatCannotBeWrittenSaysSoNamingTheFolder) {
   fs::permissions(Dir / "ro", fs::perms::owner_all);
 }
 
+// A folder the user may read but not write: its tables (in write-ahead mode, as the engine makes them)
+// open and read; a record posted to one is refused, naming the folder.
+TEST_F(Engine, AFolderThatMayOnlyBeReadIsReadAndAWriteToItSaysWhy) {
+  fs::create_directory(Dir / "ro");
+  fs::current_path(Dir / "ro");
+  {
+    TStructureTable s;
+    s.Create();
+    s.Table->Open();
+    s.Add("orders", "id", "4", true);
+    s.Table->Close();
+  }
+  fs::current_path(Dir);
+  ASSERT_FALSE(fs::exists(Dir / "ro" / "tablstruct.DB-wal")) << "the log is folded in at the close";
+  std::string folder = fs::canonical(Dir / "ro").string();
+  UseAliases("[Files]\nDriver = STANDARD\nPath = " + folder + "\n");
+  auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(Dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(Dir / "aliases.ini", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(Dir / "ro" / "tablstruct.DB",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(Dir / "ro", readOnly);
+  std::string result = RunUnprivileged([] {
+    TTable t(nullptr);
+    t.SetDatabaseName("Files");
+    t.SetTableName("tablstruct");
+    std::string out;
+    try {
+      t.Open();
+      for (const String& row : Rows(t))
+        out += row + "\n";
+      t.Append();
+      t.FieldByName("TABLENAME")->SetAsString("more");
+      t.FieldByName("FIELDNAME")->SetAsString("id");
+      t.Post();
+      out += "posted";
+    } catch (const EDatabaseError& e) {
+      out += e.Message;
+    }
+    return out;
+  });
+  fs::permissions(Dir / "ro", fs::perms::owner_all);
+  EXPECT_EQ(result, "orders|id|String|4|True\nTable 'tablstruct' of 'Files': the folder " + folder +
+                        " is not writable; its tables can only be read");
+  EXPECT_FALSE(fs::exists(Dir / "ro" / "tablstruct.DB-shm"));
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The aliases file and the samples
 
@@ -480,6 +534,56 @@ TEST_F(Engine, AliasesFileErrorsNameFileLineAndProblem) {
       EXPECT_EQ(e.Message.rfind(where, 0), 0u) << e.Message;
       EXPECT_NE(e.Message.find(c.Problem), String::npos) << e.Message;
     }
+  }
+}
+
+// libpq quotes a connection string it cannot read; the message shows it with the password hidden.
+TEST_F(Engine, AMalformedConnectionStringIsShownWithoutItsPassword) {
+  struct TCase {
+    const char* Connection;
+    const char* Shown; // what the message quotes of the string
+  } cases[] = {
+      {"postgresql://report:S3cretPw@[db.example", "postgresql://report:***@[db.example"},
+      {"postgresql://report:S3cretPw%zz@db/x", "postgresql://report:***@db/x"},
+      {"postgres://db/x?user=u&password=S3cretPw%zz", "postgres://db/x?user=u&password=***"},
+      {"host=db password='S3cretPw", "host=db password=***"},
+      {"host=db password = S3cretPw port", "host=db password = *** port"},
+      {"host=db sslpassword=S3cretPw dbname", "host=db sslpassword=*** dbname"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Connection);
+    UseAliases(std::string("[A]\nDriver = POSTGRESQL\nConnection = ") + c.Connection + "\n");
+    try {
+      Session->GetAliasDriverName("A");
+      ADD_FAILURE() << "no exception";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Message.find("S3cret"), String::npos) << e.Message;
+      EXPECT_NE(e.Message.find(":3: bad connection string '" + String(c.Shown) + "': "), String::npos)
+          << e.Message;
+    }
+  }
+}
+
+// The aliases file is read in one pass however many sections it holds, with the same rule for a name
+// given twice (letter case aside).
+TEST_F(Engine, ALargeAliasesFileListsEveryAliasAndRefusesANameGivenTwice) {
+  constexpr int Count = 20000;
+  std::string text;
+  for (int i = 0; i < Count; ++i)
+    text += "[Alias" + std::to_string(i) + "]\nDriver = SQLITE\nPath = db.db\n";
+  UseAliases(text);
+  TStringList names;
+  Session->GetDatabaseNames(&names);
+  ASSERT_EQ(names.Count(), Count);
+  EXPECT_EQ(Session->GetAliasDriverName("ALIAS19999"), "SQLITE");
+  EXPECT_FALSE(Session->IsAlias("Alias20000"));
+  UseAliases(text + "[alias7]\nDriver = STANDARD\nPath = .\n");
+  try {
+    Session->GetDatabaseNames(&names);
+    ADD_FAILURE() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message, (Dir / "aliases.ini").string() + ":" + std::to_string(3 * Count + 1) +
+                             ": alias 'alias7' is defined twice");
   }
 }
 
@@ -800,6 +904,170 @@ TEST_F(Postgres, AnUnreachableServerNamesTheAlias) {
   } catch (const EDatabaseError& e) {
     EXPECT_NE(e.Message.find("Alias 'Gone'"), String::npos) << e.Message;
   }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A PostgreSQL server that stops answering
+
+// A loopback server that accepts connections and then goes quiet: at once (Silent), or after answering
+// the connection's start and its first statement, in the middle of its reply to the next one (MidReply).
+// It holds every connection until it is destroyed, and it stops within a poll interval.
+class TStalledServer {
+public:
+  enum TMode { Silent, MidReply };
+
+  explicit TStalledServer(TMode mode) : FMode(mode) {
+    FListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(FListen, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(FListen, 8) != 0 ||
+        getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      throw std::runtime_error("no loopback listener");
+    FPort = ntohs(address.sin_port);
+    FThread = std::thread([this] { Serve(); });
+  }
+  ~TStalledServer() {
+    FStop = true;
+    FThread.join();
+    for (int c : FClients)
+      close(c);
+    close(FListen);
+  }
+
+  std::string Connection(const std::string& extra = "") const {
+    return "host=127.0.0.1 port=" + std::to_string(FPort) + " user=u dbname=d sslmode=disable " +
+           "gssencmode=disable " + extra;
+  }
+
+private:
+  void Serve() {
+    while (!FStop) {
+      if (!Readable(FListen)) continue;
+      int c = accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
+      if (c < 0) continue;
+      FClients.push_back(c);
+      if (FMode == MidReply) Answer(c);
+    }
+  }
+
+  bool Readable(int fd) const {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 50) > 0;
+  }
+
+  bool Read(int c, size_t n, std::string& out) {
+    out.clear();
+    while (out.size() < n) {
+      if (FStop) return false;
+      if (!Readable(c)) continue;
+      char buffer[4096];
+      ssize_t got = recv(c, buffer, std::min(n - out.size(), sizeof buffer), 0);
+      if (got <= 0) return false;
+      out.append(buffer, static_cast<size_t>(got));
+    }
+    return true;
+  }
+
+  static uint32_t Length(const std::string& bytes) {
+    auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+  }
+  static std::string Message(char type, const std::string& body) {
+    uint32_t n = static_cast<uint32_t>(body.size() + 4);
+    return std::string(1, type) + char(n >> 24) + char(n >> 16 & 255) + char(n >> 8 & 255) + char(n & 255) +
+           body;
+  }
+  static void Send(int c, const std::string& bytes) {
+    if (send(c, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
+      ADD_FAILURE() << "the fake server could not send";
+  }
+
+  // Just enough of the protocol: the start-up is trusted, the first statement (the connection's own
+  // set-up) is answered, the next gets the start of its row description and then nothing.
+  void Answer(int c) {
+    std::string head, body;
+    if (!Read(c, 4, head) || !Read(c, Length(head) - 4, body)) return;
+    Send(c, Message('R', std::string(4, '\0')) + Message('Z', "I"));
+    int statements = 0;
+    while (Read(c, 5, head)) {
+      if (!Read(c, Length(head.substr(1)) - 4, body)) return;
+      if (head[0] != 'S' && head[0] != 'Q') continue;
+      if (++statements == 1) {
+        std::string done = Message('C', std::string("SET", 4)) + Message('Z', "I");
+        Send(c, head[0] == 'Q' ? done : Message('1', "") + Message('2', "") + Message('n', "") + done);
+        continue;
+      }
+      Send(c, Message('1', "") + Message('2', "") + std::string("T\0\0\0\x40\0\1", 7));
+      return;
+    }
+  }
+
+  TMode FMode;
+  int FListen = -1, FPort = 0;
+  std::vector<int> FClients;
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+};
+
+class StalledServer : public Engine {
+protected:
+  void SetUp() override {
+    Engine::SetUp();
+    // The engine's clock moves a second at every reading: the waits run out in moments, whatever the
+    // machine's speed, and what they say is what a user would see after the real wait.
+    SetTickSource([this] { return FNow += 1000; });
+  }
+  void TearDown() override {
+    SetTickSource(nullptr);
+    Engine::TearDown();
+  }
+  // The message of what `action` raised, or "" when it raised nothing.
+  static std::string Failure(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const EDatabaseError& e) {
+      return e.Message;
+    }
+    return "";
+  }
+  static void ListTables() {
+    TStringList list;
+    Session->GetTableNames("Stalled", "*.*", false, false, &list);
+  }
+  static void OpenTable() {
+    TTable t(nullptr);
+    t.SetDatabaseName("Stalled");
+    t.SetTableName("orders");
+    t.Open();
+  }
+  std::atomic<uint32_t> FNow{1000};
+};
+
+TEST_F(StalledServer, ConnectingGivesUpAfterTheConnectTimeout) {
+  TStalledServer server(TStalledServer::Silent);
+  struct TCase {
+    const char* Extra;
+    const char* Says;
+  } cases[] = {
+      {"", "the server did not answer within 10 s (connect_timeout) while connecting"},
+      {"connect_timeout=3", "the server did not answer within 3 s (connect_timeout) while connecting"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Extra);
+    UseAliases("[Stalled]\nDriver = POSTGRESQL\nConnection = " + server.Connection(c.Extra) + "\n");
+    EXPECT_EQ(Failure(ListTables), std::string("Alias 'Stalled': ") + c.Says);
+    EXPECT_EQ(Failure(OpenTable), std::string("Alias 'Stalled': ") + c.Says);
+  }
+}
+
+TEST_F(StalledServer, AReplyThatStopsHalfWayClosesTheConnectionAfterItsTimeout) {
+  TStalledServer server(TStalledServer::MidReply);
+  UseAliases("[Stalled]\nDriver = POSTGRESQL\nConnection = " + server.Connection() + "\n");
+  const std::string says = "the server did not answer within 35 s; the connection is closed";
+  EXPECT_EQ(Failure(ListTables), "Alias 'Stalled': " + says);
+  EXPECT_EQ(Failure(OpenTable), "Table 'orders' of 'Stalled': " + says) << "connected afresh, stalled again";
 }
 
 } // namespace

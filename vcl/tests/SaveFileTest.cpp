@@ -130,6 +130,30 @@ TEST_F(SaveFile, RefusesWithTheSystemsReason) {
   struct stat st;
   ASSERT_EQ(stat("/dev/full", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
+  WriteFileAtomically("/dev/null", "text"); // a device that takes it
+}
+
+// Before a long job: a file that cannot be written is found first, with the same words a write would use.
+TEST_F(SaveFile, AFileThatCannotBeWrittenIsFoundBeforeAnyWork) {
+  std::ofstream(Dir / "plain") << "a file, not a folder";
+  struct {
+    String Path;
+    const char* Reason;
+  } cases[] = {
+      {Path("missing") + "/x.pdf", "No such file or directory"},
+      {Dir.string(), "Is a directory"},
+      {Path("plain") + "/x.pdf", "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    try {
+      CheckFileWritable(c.Path, "the PDF file");
+      ADD_FAILURE() << c.Path;
+    } catch (const EInOutError& e) {
+      EXPECT_STREQ(e.what(), ("Cannot write the PDF file \"" + c.Path + "\": " + c.Reason).c_str());
+    }
+  }
+  CheckFileWritable(Path("new.pdf"));
+  CheckFileWritable("/dev/full");
 }
 
 } // namespace

@@ -129,6 +129,7 @@ private:
   String FDatabaseName, FTableName, FIndexFieldNames;
   TTableType FTableType = ttDefault;
   std::shared_ptr<DbEngine::TConnection> FConnection;
+  bool FWritable = false; // FConnection of a local table may write
   std::unique_ptr<DbEngine::TTableInfo> FInfo;
   std::unique_ptr<DbEngine::TCursor> FCursor;
   std::vector<int> FOrder;

@@ -66,6 +66,13 @@ size_t DecodeUtf8(std::string_view s, size_t pos, char32_t& cp);
 constexpr bool IsControlChar(char32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
 }
+// Appends `s` to `out` so that it cannot break a line or reach a terminal as a control sequence: a
+// newline, tab and carriage return as \n, \t and \r, every other control character (C1 ones as
+// their two bytes) and every byte that is not part of valid UTF-8 as \xHH (lower-case digits); with
+// `escapeBackslash` a backslash as \\, so that the escaped text reads back unambiguously.
+void AppendEscaped(String& out, std::string_view s, bool escapeBackslash = true);
+// `s` escaped as AppendEscaped does.
+String Escaped(std::string_view s, bool escapeBackslash = true);
 
 constexpr char PathDelim = '/';
 String IncludeTrailingPathDelimiter(std::string_view path);
@@ -82,6 +89,10 @@ bool DeleteFile(const String& path);
 // raises EInOutError "Cannot write WHAT \"PATH\": REASON" with the system's reason; the old file is
 // untouched then and no temporary file is left.
 void WriteFileAtomically(const String& path, std::string_view data, std::string_view what = "the file");
+// Raises EInOutError as WriteFileAtomically would where it cannot write `path`: its folder is missing,
+// is no folder or may not be written, or `path` is a folder. Checked before a long job, so that the job
+// does not run for nothing.
+void CheckFileWritable(const String& path, std::string_view what = "the file");
 
 // ---------------------------------------------------------------------------------------------------------
 // File search. Linux meaning of the attributes: faHidden for names starting with "." (but not "." and

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace DbEngine {
 
@@ -85,8 +86,7 @@ private:
     if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }))
       Fail("control character in alias name");
     Finish();
-    for (const TAliasInfo& a : FResult)
-      if (SameText(a.Name, name)) Fail("alias '" + name + "' is defined twice");
+    if (!FNames.insert(UpperCase(name)).second) Fail("alias '" + name + "' is defined twice");
     FPending = TPending{};
     FPending->Info.Name = name;
     FPending->Line = FLine;
@@ -131,7 +131,7 @@ private:
     if (!options) {
       String message = error ? TrimRight(error) : String("cannot read the connection string");
       PQfreemem(error);
-      Fail("bad connection string: " + message);
+      Fail("bad connection string '" + MaskPassword(value) + "': " + WithoutPassword(message, value));
     }
     bool password = false;
     for (PQconninfoOption* o = options; o->keyword; ++o)
@@ -171,6 +171,7 @@ private:
   int FLine = 0;
   std::optional<TPending> FPending;
   std::vector<TAliasInfo> FResult;
+  std::unordered_set<String> FNames; // upper-case names of the sections so far
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -361,6 +362,9 @@ const std::vector<TAliasInfo>& TAliasCache::Aliases() {
     text << in.rdbuf();
     FAliases = ParseAliases(text.str(), path);
   }
+  FIndex.clear();
+  for (size_t i = 0; i < FAliases.size(); ++i)
+    FIndex.emplace(UpperCase(FAliases[i].Name), i);
   FPath = path;
   std::copy(stamp, stamp + 3, FStamp);
   FLoaded = true;
@@ -369,9 +373,9 @@ const std::vector<TAliasInfo>& TAliasCache::Aliases() {
 }
 
 const TAliasInfo* TAliasCache::Find(const String& name) {
-  for (const TAliasInfo& a : Aliases())
-    if (SameText(a.Name, name)) return &a;
-  return nullptr;
+  const std::vector<TAliasInfo>& aliases = Aliases();
+  auto it = FIndex.find(UpperCase(name));
+  return it == FIndex.end() ? nullptr : &aliases[it->second];
 }
 
 } // namespace DbEngine

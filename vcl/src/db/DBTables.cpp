@@ -157,7 +157,7 @@ std::shared_ptr<TConnection> TSession::Connection(const String& databaseName) {
   }
   String key = UpperCase(databaseName);
   auto it = state.Connections.find(key);
-  if (it != state.Connections.end()) return it->second;
+  if (it != state.Connections.end() && !it->second->Broken()) return it->second;
   std::shared_ptr<TConnection> connection;
   try {
     EnsureSample(*info);
@@ -299,9 +299,9 @@ String TTable::TableFilePath() const {
   return extension ? file : LocalTableFile(file);
 }
 
-std::shared_ptr<TConnection> TTable::OpenConnection(bool) {
-  if (IsLocal()) return OpenSqlite(TableFilePath(), true, true);
-  return Session->Connection(FDatabaseName);
+std::shared_ptr<TConnection> TTable::OpenConnection(bool forWriting) {
+  if (!IsLocal()) return Session->Connection(FDatabaseName);
+  return forWriting ? OpenSqlite(TableFilePath(), true, true) : OpenLocalTableForReading(TableFilePath());
 }
 
 std::vector<int> TTable::ResolveIndexFieldNos(const TTableInfo& info) const {
@@ -338,6 +338,7 @@ void TTable::InternalClose() {
   FCursor.reset();
   FInfo.reset();
   FConnection.reset();
+  FWritable = false;
 }
 
 void TTable::LoadRow(const std::vector<TFieldValue>& row) {
@@ -379,6 +380,12 @@ void TTable::InternalPost() {
     if (f->FieldNo() > 0) row[static_cast<size_t>(f->FieldNo() - 1)] = f->Value();
   }
   try {
+    // A local table is opened for reading; the first record posted opens it for writing too. A cursor
+    // still reading keeps the connection it reads through.
+    if (IsLocal() && !FWritable) {
+      FConnection = OpenConnection(true);
+      FWritable = true;
+    }
     FConnection->Insert(*FInfo, row);
   } catch (const TEngineFailure& e) {
     EngineError(e.what());

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <stdexcept>
 #include <vector>
 
@@ -44,6 +45,7 @@ private:
   bool FLoaded = false;
   int64_t FStamp[3] = {0, 0, 0}; // modification time, size, inode of the file read (all -1: none)
   std::vector<TAliasInfo> FAliases;
+  std::unordered_map<String, size_t> FIndex; // upper-case name -> place in FAliases
 };
 
 // Parses an aliases file's text; `fileName` is what errors name.
@@ -90,6 +92,8 @@ public:
   virtual std::unique_ptr<TCursor> Select(const TTableInfo& table, const std::vector<int>& orderBy) = 0;
   virtual void Insert(const TTableInfo& table, const std::vector<TFieldValue>& row) = 0;
   virtual int64_t Count(const TTableInfo& table) = 0;
+  // Whether the connection has been given up (a server that stopped answering): a new one is needed.
+  virtual bool Broken() const { return false; }
 };
 
 // A column to create: name, type, size.
@@ -103,6 +107,8 @@ struct TColumnSpec {
 // SQLite: a database file (`mustExist`: never create one), or a local table file (the single table
 // inside it is the table, whatever its name; `noFollow`: a symbolic link is refused).
 std::shared_ptr<TConnection> OpenSqlite(const String& path, bool mustExist, bool noFollow);
+// A local table file for reading only: neither the file nor its folder need be writable.
+std::shared_ptr<TConnection> OpenLocalTableForReading(const String& path);
 // Runs a fixed script of our own (never text from outside) on a SQLite connection.
 void ExecSqliteScript(TConnection& connection, const char* script);
 // The one table of a local table file: its name inside the file.
@@ -119,6 +125,12 @@ void MapSqliteType(std::string_view declared, TFieldType& type, int& size);
 
 // PostgreSQL through libpq.
 std::shared_ptr<TConnection> OpenPostgres(const String& connection);
+// `connection` with its password (a URI's user information or query, a keyword's value) shown as
+// "***", also where the string is malformed: whatever follows a password that cannot be told apart
+// is hidden with it.
+String MaskPassword(std::string_view connection);
+// `message` about `connection` with the string shown masked and no password token left in it.
+String WithoutPassword(String message, std::string_view connection);
 // The PostgreSQL type `typname` with modifier `typmod` (the mapping table in Postgres.cpp).
 void MapPostgresType(std::string_view typname, int typmod, TFieldType& type, int& size);
 

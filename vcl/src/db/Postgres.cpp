@@ -2,15 +2,25 @@
 // parameter; table and column names reach SQL text only through PQescapeIdentifier. Rows are read
 // through a server-side cursor a batch at a time, declared at the first fetch, so opening a large
 // table costs one batch and a table opened only for its fields costs none.
+//
+// No wait on the server is without a bound: the connection is made within the alias's connect_timeout
+// (ConnectTimeoutS when it sets none), TCP keepalives find a peer that has gone, the server ends a
+// statement that runs past StatementTimeoutMs, and a reply that has not come ReplyTimeoutMs after its
+// statement was sent closes the connection: a server that accepts and never answers, or stops in the
+// middle of a reply, costs a bounded wait and an error, never a hang. The waits are measured on the
+// engine's clock (GetTickCount).
 #include "DbEngine.h"
 
 #include <libpq-fe.h>
 #include <vcl/Windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <poll.h>
 
 namespace DbEngine {
 
@@ -78,34 +88,142 @@ String Trimmed(const char* message) {
   return TrimRight(message ? message : "");
 }
 
+// The connection's time limits.
+constexpr int ConnectTimeoutS = 10;
+constexpr int StatementTimeoutMs = 30000;
+// The server's own limit plus time for its error to arrive: a reply later than this is not coming.
+constexpr DWORD ReplyTimeoutMs = StatementTimeoutMs + 5000;
+// Waits are taken in slices this long, each measured again on the engine's clock.
+constexpr int PollSliceMs = 100;
+
+String Seconds(DWORD ms) {
+  return IntToStr(static_cast<int64_t>(ms / 1000)) + " s";
+}
+
 class TPgConnection : public TConnection, public std::enable_shared_from_this<TPgConnection> {
 public:
   explicit TPgConnection(const String& connection) {
-    FConn = PQconnectdb(connection.c_str());
-    if (PQstatus(FConn) != CONNECTION_OK) {
-      String message = Trimmed(PQerrorMessage(FConn));
+    // Keepalives stand before the alias's string, so that its own settings win; the encoding after
+    // it, since results are read as UTF-8 whatever the server's encoding.
+    const char* keys[] = {"keepalives",
+                          "keepalives_idle",
+                          "keepalives_interval",
+                          "keepalives_count",
+                          "dbname",
+                          "client_encoding",
+                          nullptr};
+    const char* values[] = {"1", "30", "10", "3", connection.c_str(), "UTF8", nullptr};
+    FConn = PQconnectStartParams(keys, values, 1);
+    try {
+      Connect(connection);
+      PQsetnonblocking(FConn, 1);
+      Run("SET statement_timeout = " + IntToStr(StatementTimeoutMs));
+    } catch (...) {
       PQfinish(FConn);
       FConn = nullptr;
-      throw TEngineFailure(message);
+      throw;
     }
-    // Text results in UTF-8 whatever the server's encoding.
-    PQsetClientEncoding(FConn, "UTF8");
   }
   ~TPgConnection() override { PQfinish(FConn); }
 
-  // Runs `sql` with text parameters (nullptr: NULL); fails with the server's words.
-  TResult Run(const String& sql, const std::vector<const char*>& params = {}) {
-    TResult r(PQexecParams(FConn, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(),
-                           nullptr, nullptr, 0));
+  bool Broken() const override { return FConn == nullptr || PQstatus(FConn) == CONNECTION_BAD; }
+
+  // Drives libpq's connection steps, each wait bounded by the connection's timeout in all.
+  void Connect(const String& connection) {
+    if (!FConn) throw TEngineFailure("out of memory");
+    DWORD limit = ConnectTimeoutMs();
+    DWORD start = GetTickCount();
+    PostgresPollingStatusType step = PGRES_POLLING_WRITING;
+    while (PQstatus(FConn) != CONNECTION_BAD && step != PGRES_POLLING_OK && step != PGRES_POLLING_FAILED) {
+      if (!WaitSocket(step == PGRES_POLLING_READING ? POLLIN : POLLOUT, start, limit))
+        throw TEngineFailure("the server did not answer within " + Seconds(limit) +
+                             " (connect_timeout) while connecting");
+      step = PQconnectPoll(FConn);
+    }
+    if (PQstatus(FConn) != CONNECTION_OK)
+      throw TEngineFailure(WithoutPassword(Trimmed(PQerrorMessage(FConn)), connection));
+  }
+
+  // The alias's connect_timeout (from its string, its service or the environment), at least the two
+  // seconds libpq makes of a smaller one; ConnectTimeoutS where none is set.
+  DWORD ConnectTimeoutMs() const {
+    int seconds = 0;
+    if (PQconninfoOption* options = PQconninfo(FConn)) {
+      for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (std::strcmp(o->keyword, "connect_timeout") == 0 && o->val && *o->val) seconds = std::atoi(o->val);
+      PQconninfoFree(options);
+    }
+    if (seconds <= 0) seconds = ConnectTimeoutS;
+    return static_cast<DWORD>(std::max(seconds, 2)) * 1000;
+  }
+
+  // Waits until the socket is ready for `events`; false once `limit` ms have passed since `start`.
+  bool WaitSocket(short events, DWORD start, DWORD limit) const {
+    int fd = PQsocket(FConn);
+    if (fd < 0) return true; // libpq reports the failure at its next step
+    while (true) {
+      DWORD elapsed = GetTickCount() - start;
+      if (elapsed >= limit) return false;
+      pollfd p{fd, events, 0};
+      int n = poll(&p, 1, static_cast<int>(std::min<DWORD>(limit - elapsed, PollSliceMs)));
+      if (n > 0 || (n < 0 && errno != EINTR)) return true;
+    }
+  }
+
+  PGconn* Live() const {
+    if (!FConn)
+      throw TEngineFailure("the connection was closed after the server stopped answering; open the table "
+                           "again to reconnect");
+    return FConn;
+  }
+
+  // Sends what `send` queued, then collects the results: the first failure's, else the last. A reply
+  // that has not come within ReplyTimeoutMs closes the connection.
+  template <class TSend> TResult Exchange(TSend send) {
+    PGconn* conn = Live();
+    if (!send(conn)) throw TEngineFailure(Trimmed(PQerrorMessage(conn)));
+    DWORD start = GetTickCount();
+    TResult last, failed;
+    while (true) {
+      int flushed = PQflush(conn);
+      if (flushed < 0) throw TEngineFailure(Trimmed(PQerrorMessage(conn)));
+      while (flushed == 0 && !PQisBusy(conn)) {
+        TResult r(PQgetResult(conn));
+        if (!r) return failed ? std::move(failed) : std::move(last);
+        ExecStatusType st = PQresultStatus(r.get());
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !failed)
+          failed = std::move(r);
+        else
+          last = std::move(r);
+      }
+      if (!WaitSocket(flushed ? POLLIN | POLLOUT : POLLIN, start, ReplyTimeoutMs)) {
+        PQfinish(FConn);
+        FConn = nullptr;
+        throw TEngineFailure("the server did not answer within " + Seconds(ReplyTimeoutMs) +
+                             "; the connection is closed");
+      }
+      if (!PQconsumeInput(conn)) throw TEngineFailure(Trimmed(PQerrorMessage(conn)));
+    }
+  }
+
+  static TResult Checked(TResult r) {
     ExecStatusType st = PQresultStatus(r.get());
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
-      throw TEngineFailure(Trimmed(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(FConn)));
+      throw TEngineFailure(Trimmed(r ? PQresultErrorMessage(r.get()) : "the server sent no result"));
     return r;
+  }
+
+  // Runs `sql` with text parameters (nullptr: NULL); fails with the server's words.
+  TResult Run(const String& sql, const std::vector<const char*>& params = {}) {
+    return Checked(Exchange([&](PGconn* conn) {
+      return PQsendQueryParams(conn, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(),
+                               nullptr, nullptr, 0) == 1;
+    }));
   }
 
   String Ident(std::string_view name) {
     if (name.find('\0') != std::string_view::npos) throw TEngineFailure("a name holds a NUL character");
-    char* q = PQescapeIdentifier(FConn, name.data(), name.size());
+    char* q = PQescapeIdentifier(Live(), name.data(), name.size());
     if (!q) throw TEngineFailure(Trimmed(PQerrorMessage(FConn)));
     String s(q);
     PQfreemem(q);
@@ -319,7 +437,7 @@ public:
       ++FOpenCursors;
       return first;
     } catch (...) {
-      if (FOpenCursors == 0) TResult(PQexec(FConn, "ROLLBACK"));
+      if (FOpenCursors == 0) RunQuietly("ROLLBACK");
       throw;
     }
   }
@@ -327,16 +445,20 @@ public:
   void CloseCursor(const String& name) noexcept {
     if (FOpenCursors == 0) return;
     --FOpenCursors;
-    TResult(PQexec(FConn, ("CLOSE " + name + (FOpenCursors == 0 ? "; COMMIT" : "")).c_str()));
+    RunQuietly("CLOSE " + name + (FOpenCursors == 0 ? "; COMMIT" : ""));
   }
 
   // Runs statements of our own making, without parameters; the result of the last.
   TResult RunScript(const String& sql) {
-    TResult r(PQexec(FConn, sql.c_str()));
-    ExecStatusType st = PQresultStatus(r.get());
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
-      throw TEngineFailure(Trimmed(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(FConn)));
-    return r;
+    return Checked(Exchange([&](PGconn* conn) { return PQsendQuery(conn, sql.c_str()) == 1; }));
+  }
+
+  // Tidying up after a failure or at a close: its own failure has nobody to tell.
+  void RunQuietly(const String& sql) noexcept {
+    try {
+      RunScript(sql);
+    } catch (...) {
+    }
   }
 
   static constexpr int BatchSize = 200;

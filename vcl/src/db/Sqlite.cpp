@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -160,8 +161,9 @@ using TStmt = std::unique_ptr<sqlite3_stmt, TStmtCloser>;
 
 class TSqliteConnection : public TConnection, public std::enable_shared_from_this<TSqliteConnection> {
 public:
-  TSqliteConnection(const String& path, int flags) : FPath(path) {
-    int rc = sqlite3_open_v2(path.c_str(), &FDb, flags, nullptr);
+  // `target` is the file, or a URI for it (`flags` with SQLITE_OPEN_URI); messages name `path`.
+  TSqliteConnection(const String& path, int flags, const String& target = {}) : FPath(path) {
+    int rc = sqlite3_open_v2(target.empty() ? path.c_str() : target.c_str(), &FDb, flags, nullptr);
     if (rc != SQLITE_OK) {
       String message = FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(rc);
       sqlite3_close_v2(FDb);
@@ -383,15 +385,30 @@ std::unique_ptr<TCursor> TSqliteConnection::Select(const TTableInfo& table, cons
   return std::make_unique<TSqliteCursor>(shared_from_this(), Prepare(sql));
 }
 
+String AbsoluteFolder(const String& dir);
+
+void RefuseLink(const String& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    throw TEngineFailure(path + " is a symbolic link; table files are never opened through one");
+}
+
+// A local table is written with its log beside it, so the file and its folder must both be writable;
+// saying which is not tells more than SQLite's "attempt to write a readonly database".
+void CheckWritable(const String& path) {
+  String folder = AbsoluteFolder(ExtractFilePath(path));
+  if (access(folder.c_str(), W_OK | X_OK) != 0)
+    throw TEngineFailure("the folder " + folder + " is not writable; its tables can only be read");
+  if (access(path.c_str(), W_OK) != 0 && errno != ENOENT)
+    throw TEngineFailure("the table file " + path + " cannot be written: " + std::strerror(errno));
+}
+
 std::shared_ptr<TSqliteConnection> OpenSqliteConnection(const String& path, bool mustExist, bool noFollow) {
   int flags =
       SQLITE_OPEN_READWRITE | (mustExist ? 0 : SQLITE_OPEN_CREATE) | (noFollow ? SQLITE_OPEN_NOFOLLOW : 0);
-  if (noFollow) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-      throw TEngineFailure(path + " is a symbolic link; table files are never opened through one");
-  }
+  if (noFollow) RefuseLink(path);
   if (mustExist && access(path.c_str(), F_OK) != 0) throw TEngineFailure(path + ": " + std::strerror(errno));
+  if (noFollow) CheckWritable(path);
   auto connection = std::make_shared<TSqliteConnection>(path, flags);
   // Local table files take many single-row appends: in write-ahead mode a commit is one append to
   // the log, synced at checkpoints rather than at every row. A crash of the program loses nothing.
@@ -488,6 +505,40 @@ String QuoteIdentifier(std::string_view name) {
 
 std::shared_ptr<TConnection> OpenSqlite(const String& path, bool mustExist, bool noFollow) {
   return OpenSqliteConnection(path, mustExist, noFollow);
+}
+
+namespace {
+
+// `path` as a URI file name: every byte but the unreserved ones and "/" percent-encoded.
+String FileUri(const String& path) {
+  String uri = "file:";
+  for (char c : path) {
+    auto b = static_cast<unsigned char>(c);
+    if (std::isalnum(b) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+      uri += c;
+    else
+      uri += "%" + IntToHex(b, 2);
+  }
+  return uri;
+}
+
+} // namespace
+
+std::shared_ptr<TConnection> OpenLocalTableForReading(const String& path) {
+  RefuseLink(path);
+  if (access(path.c_str(), F_OK) != 0) throw TEngineFailure(path + ": " + std::strerror(errno));
+  auto connection = std::make_shared<TSqliteConnection>(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
+  if (sqlite3_exec(connection->Db(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) ==
+      SQLITE_OK)
+    return connection;
+  // A table file in write-ahead mode is read with a shared-memory file beside it, which a folder the
+  // user may only read cannot take. Where no log waits to be applied, the file alone holds the table:
+  // it is read as it stands, and nobody can write it meanwhile.
+  String failure = sqlite3_errmsg(connection->Db());
+  struct stat st;
+  if (lstat((path + "-wal").c_str(), &st) == 0) throw TEngineFailure(failure + " (" + path + ")");
+  return std::make_shared<TSqliteConnection>(
+      path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_URI, FileUri(path) + "?immutable=1");
 }
 
 void ExecSqliteScript(TConnection& connection, const char* script) {

@@ -8,6 +8,7 @@
 #include <vcl/Forms.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -305,14 +306,22 @@ namespace backend {
 
 void ExportReportPdf(const TQuickReport& report, const String& path) {
   EnsureApplication();
-  QPdfWriter writer(Utf8ToQString(path));
-  writer.setTitle(Utf8ToQString(report.ReportTitle()));
-  writer.setCreator(QStringLiteral("Lumo report"));
-  writer.setPageLayout(LayoutOf(report));
-  QPainter p;
-  if (!p.begin(&writer)) throw EInOutError("Cannot write the PDF file \"" + path + "\"");
-  DrawAllPages(p, writer, report);
-  if (!p.end()) throw EInOutError("Cannot write the PDF file \"" + path + "\"");
+  // Drawn in memory first: the file is written whole, or the one there is left as it was.
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setTitle(Utf8ToQString(report.ReportTitle()));
+    writer.setCreator(QStringLiteral("Lumo report"));
+    writer.setPageLayout(LayoutOf(report));
+    QPainter p;
+    if (!p.begin(&writer)) throw EInOutError("Cannot write the PDF file \"" + path + "\"");
+    DrawAllPages(p, writer, report);
+    if (!p.end()) throw EInOutError("Cannot write the PDF file \"" + path + "\"");
+  }
+  WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                      "the PDF file");
 }
 
 std::unique_ptr<TBitmap> RenderReportPage(const TQuickReport& report, int index, double scale) {
