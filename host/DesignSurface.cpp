@@ -1,5 +1,7 @@
 #include "DesignSurface.h"
 
+#include "DesignClipboard.h"
+
 #include <vcl/Classes.h>
 
 #include <algorithm>
@@ -144,23 +146,53 @@ bool TDesignSurface::IsVisual(const TComponent* c) const {
 }
 
 void TDesignSurface::LayOutTiles() {
-  // Form files keep no place for components without a window: they line up along the bottom.
+  // Form files keep no place for components without a window: they line up along the bottom, those
+  // that have a place already keep it.
   int x = TileGap;
+  for (const auto& [c, at] : FTiles)
+    x = std::max(x, at.X + IconSize + TileGap);
   for (int i = 0; i < FForm->ComponentCount(); ++i) {
     TComponent* c = FForm->Components(i);
-    if (IsVisual(c)) continue;
+    if (IsVisual(c) || FTiles.count(c)) continue;
     FTiles[c] = Point(x, std::max(0, FForm->ClientHeight() - IconSize - TileGap));
     x += IconSize + TileGap;
   }
 }
 
-String TDesignSurface::UniqueName(const TMetaClass& cls) const {
+String TDesignSurface::CopySelection() const {
+  return ComponentsToText(FForm, FSelection);
+}
+
+void TDesignSurface::PasteText(std::string_view text) {
+  TPasted pasted = ComponentsFromText(
+      FForm, text, [this](const TMetaClass& cls, const std::function<bool(const String&)>& taken) {
+        return UniqueName(cls, taken);
+      });
+  int step = std::max(FGridSize, 8);
+  for (TComponent* c : pasted.Components)
+    if (auto* control = dynamic_cast<TControl*>(c); control && pasted.Renamed)
+      control->SetBounds(control->Left() + step, control->Top() + step, control->Width(), control->Height());
+  LayOutTiles();
+  FSelection = pasted.Components;
+  Commit();
+  SelectionChanged();
+  Changed();
+}
+
+String TDesignSurface::UniqueName(const TMetaClass& cls,
+                                  const std::function<bool(const String&)>& taken) const {
   String base = cls.ClassName();
   if (base.size() > 1 && (base[0] == 'T' || base[0] == 't')) base.erase(0, 1);
   for (int n = 1;; ++n) {
     String name = base + std::to_string(n);
-    if (!FForm->FindComponent(name) && !SameText(name, FForm->Name())) return name;
+    if (!taken(name)) return name;
   }
+}
+
+String TDesignSurface::UniqueName(const TMetaClass& cls) const {
+  return UniqueName(cls, [this](const String& name) {
+    return FForm->FindComponent(name) || SameText(name, FForm->Name());
+  });
 }
 
 TComponent* TDesignSurface::Place(const TMetaClass& cls, TPoint at) {

@@ -59,6 +59,12 @@ public:
   void SetGridSize(int size) { FGridSize = size; }
   static constexpr int DefaultGridSize = 8;
 
+  // The clipboard's side: the selected components as form-file text ("": nothing but the form is
+  // selected), and pasting such text onto the form (the pasted components are selected; one step).
+  // Pasted onto their originals, they take free names and land a grid step lower and to the right.
+  String CopySelection() const;
+  void PasteText(std::string_view text);
+
   // The selected controls (components without a window have no size) relative to the first selected.
   void AlignSelection(TAlignKind how);
   void SizeSelection(TSizeKind how);
@@ -141,6 +147,7 @@ private:
   void SetClientRect(TControl* control, const TRect& r);
   void LayOutTiles();
   bool IsVisual(const TComponent* c) const;
+  String UniqueName(const TMetaClass& cls, const std::function<bool(const String&)>& taken) const;
   String UniqueName(const TMetaClass& cls) const;
   TComponent* ControlAt(TWinControl* parent, TPoint p, TPoint origin) const;
   TPoint ClientOrigin(const TControl* control) const;

@@ -124,6 +124,24 @@ void TWorkbench::BuildMenu(bool projectManager) {
       "Makes the change taken back again");
   edit->Add("EditSep1", "-");
   command(
+      edit, "EditCutItem", "Cu&t", "Ctrl+X", [this] { Copy(true); },
+      "Moves the selected components to the clipboard");
+  command(
+      edit, "EditCopyItem", "&Copy", "Ctrl+C", [this] { Copy(false); },
+      "Copies the selected components to the clipboard as form text");
+  command(
+      edit, "EditPasteItem", "&Paste", "Ctrl+V",
+      [this] {
+        if (FUi) FSurface->PasteText(FUi->ClipboardText());
+      },
+      "Places the components on the clipboard on the form");
+  command(
+      edit, "EditDuplicateItem", "Dup&licate", "Ctrl+D",
+      [this] {
+        if (String text = FSurface->CopySelection(); !text.empty()) FSurface->PasteText(text);
+      },
+      "Places a copy of the selected components beside them");
+  command(
       edit, "EditDeleteItem", "&Delete", "Del", [this] { FSurface->DeleteSelection(); },
       "Deletes the selected components");
   command(
@@ -204,6 +222,13 @@ void TWorkbench::BuildMenu(bool projectManager) {
         if (FUi) FUi->ShowAbout("Lumo Workbench\nDesigns forms with the components of the loaded packages.");
       },
       "Shows the workbench's version");
+}
+
+void TWorkbench::Copy(bool cut) {
+  String text = FSurface->CopySelection();
+  if (text.empty() || !FUi) return;
+  FUi->SetClipboardText(text);
+  if (cut) FSurface->DeleteSelection();
 }
 
 bool TWorkbench::Save() {

@@ -32,6 +32,9 @@ public:
   virtual void ShowProjectManager(const String& text) = 0;
   virtual void ShowAbout(const String& text) = 0;
   virtual void CloseWorkbench() = 0;
+  // The system clipboard's text.
+  virtual String ClipboardText() = 0;
+  virtual void SetClipboardText(const String& text) = 0;
 };
 
 class TWorkbench {
@@ -81,6 +84,8 @@ public:
 private:
   void BuildMenu(bool projectManager);
   void Run(const std::function<void()>& command);
+  // Puts the selection on the clipboard; `cut` deletes it then.
+  void Copy(bool cut);
   // Both return whether the form was saved (false: cancelled).
   bool SaveAs();
   bool Save();

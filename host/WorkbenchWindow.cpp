@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -217,9 +219,15 @@ void TDesignView::paintEvent(QPaintEvent*) {
 }
 
 void TDesignView::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return;
   QPoint p = e->position().toPoint();
   setFocus(Qt::MouseFocusReason);
+  // A right click acts on what it hits: that is selected first, unless it is selected already.
+  if (e->button() == Qt::RightButton) {
+    TComponent* hit = FSurface.ComponentAt(Point(p.x(), p.y()));
+    if (!FSurface.IsSelected(hit)) FSurface.Select(hit);
+    return;
+  }
+  if (e->button() != Qt::LeftButton) return;
   FSurface.MouseDown(Point(p.x(), p.y()), e->modifiers() & Qt::ShiftModifier,
                      e->modifiers() & Qt::AltModifier);
 }
@@ -270,6 +278,11 @@ TWorkbenchWindow::TWorkbenchWindow(TWorkbench& workbench) : FWorkbench(workbench
   FFormCaption->setStyleSheet("background: #000080; color: white; font-weight: bold; padding: 2px;");
   FDesign = new TDesignView(FWorkbench.Surface());
   FDesign->setObjectName("DesignForm");
+  FDesign->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FDesign, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    std::unique_ptr<QMenu> menu(DesignContextMenu());
+    menu->exec(FDesign->mapToGlobal(at));
+  });
   auto* formBox = new QWidget;
   auto* formLayout = new QVBoxLayout(formBox);
   formLayout->setContentsMargins(12, 12, 12, 12);
@@ -318,6 +331,23 @@ TWorkbenchWindow::TWorkbenchWindow(TWorkbench& workbench) : FWorkbench(workbench
   RebuildInspector();
   UpdateTitle();
   resize(900, 620);
+}
+
+QMenu* TWorkbenchWindow::DesignContextMenu() {
+  // The main menu's own commands, so that both do the same and show the same keys.
+  auto* menu = new QMenu(this);
+  menu->setObjectName("DesignContextMenu");
+  for (const char* name : {"EditCutItem", "EditCopyItem", "EditPasteItem", "EditDeleteItem", "-",
+                           "EditAlignMenu", "EditSizeMenu", "-", "EditSelectAllItem"}) {
+    if (String(name) == "-") {
+      menu->addSeparator();
+    } else if (auto* sub = menuBar()->findChild<QMenu*>(name)) {
+      menu->addMenu(sub);
+    } else if (auto* action = menuBar()->findChild<QAction*>(name)) {
+      menu->addAction(action);
+    }
+  }
+  return menu;
 }
 
 void TWorkbenchWindow::UpdateTitle() {
@@ -576,4 +606,12 @@ void TWorkbenchWindow::ShowAbout(const String& text) {
 
 void TWorkbenchWindow::CloseWorkbench() {
   close();
+}
+
+String TWorkbenchWindow::ClipboardText() {
+  return S(QGuiApplication::clipboard()->text());
+}
+
+void TWorkbenchWindow::SetClipboardText(const String& text) {
+  QGuiApplication::clipboard()->setText(Q(text));
 }

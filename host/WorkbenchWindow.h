@@ -51,8 +51,12 @@ public:
   void ShowProjectManager(const String& text) override;
   void ShowAbout(const String& text) override;
   void CloseWorkbench() override;
+  String ClipboardText() override;
+  void SetClipboardText(const String& text) override;
 
   void RebuildMenu();
+  // The design form's context menu: the Edit menu's commands for the selection (the caller owns it).
+  QMenu* DesignContextMenu();
   void RebuildPalette();
   void RebuildInspector();
   void RefreshInspectorValues();

@@ -2,6 +2,7 @@
 #include "WorkbenchFixture.h"
 
 #include <vcl/ExtCtrls.h>
+#include <vcl/Menus.h>
 #include <vcl/StdCtrls.h>
 
 #include <gtest/gtest.h>
@@ -235,6 +236,103 @@ TEST_F(Editing, TheKeyboardSelectsMovesAndResizes) {
   Surface().Undo();
   Surface().Undo();
   EXPECT_EQ(ControlNamed(Surface(), "B5")->BoundsRect(), Bounds(80, 60, 40, 20));
+}
+
+const char* const ClipForm = "object Form1: TForm\n"
+                             "  object Button1: TButton\n"
+                             "    Left = 16\n    Top = 16\n"
+                             "    PopupMenu = PopupMenu1\n"
+                             "  end\n"
+                             "  object Label1: TLabel\n"
+                             "    Left = 16\n    Top = 64\n"
+                             "    FocusControl = Button1\n"
+                             "  end\n"
+                             "  object PopupMenu1: TPopupMenu\n"
+                             "    object Item1: TMenuItem\n"
+                             "      Caption = 'One'\n"
+                             "    end\n"
+                             "  end\n"
+                             "end\n";
+
+TEST_F(Editing, CopyWritesTheFormTextOfTheSelectionAndPasteKeepsReferencesWithinIt) {
+  Surface().SetGridSize(8);
+  Surface().LoadFromText(ClipForm, "clip.form");
+  TForm* form = Surface().Form();
+  Surface().Select(form->FindComponent("Button1"));
+  Surface().Select(form->FindComponent("PopupMenu1"), true);
+  Bench->Menu().FindItem("EditCopyItem")->Click();
+  EXPECT_EQ(Ui.Clipboard, "object Button1: TButton\n"
+                          "  Left = 16\n  Top = 16\n  Width = 75\n  Height = 25\n"
+                          "  Caption = ''\n"
+                          "  PopupMenu = PopupMenu1\n"
+                          "  TabOrder = 0\n"
+                          "end\n"
+                          "object PopupMenu1: TPopupMenu\n"
+                          "  object Item1: TMenuItem\n"
+                          "    Caption = 'One'\n"
+                          "  end\n"
+                          "end\n");
+  // Onto the originals: free names, a grid step lower and to the right, the new button's menu the new menu.
+  Bench->Menu().FindItem("EditPasteItem")->Click();
+  ASSERT_EQ(Ui.Errors, std::vector<String>{});
+  auto* button = dynamic_cast<TControl*>(form->FindComponent("Button2"));
+  auto* menu = form->FindComponent("PopupMenu2");
+  ASSERT_TRUE(button && menu);
+  EXPECT_NE(form->FindComponent("MenuItem1"), nullptr);
+  EXPECT_EQ(Surface().Selection(), (std::vector<TComponent*>{button, menu}));
+  EXPECT_EQ(button->Left(), 24);
+  EXPECT_EQ(button->Top(), 24);
+  EXPECT_EQ(static_cast<TComponent*>(button->PopupMenu()), menu);
+  EXPECT_EQ(static_cast<TComponent*>(dynamic_cast<TControl*>(form->FindComponent("Button1"))->PopupMenu()),
+            form->FindComponent("PopupMenu1"));
+  // One step: undo takes the whole paste back.
+  Surface().Undo();
+  EXPECT_EQ(Surface().Form()->FindComponent("Button2"), nullptr);
+  EXPECT_EQ(Surface().Form()->FindComponent("PopupMenu2"), nullptr);
+}
+
+TEST_F(Editing, PastedReferencesToComponentsLeftBehindAreDropped) {
+  Surface().LoadFromText(ClipForm, "clip.form");
+  Surface().Select(Surface().Form()->FindComponent("Label1"));
+  Surface().Select(Surface().Form()->FindComponent("Button1"), true);
+  Bench->Menu().FindItem("EditCutItem")->Click();
+  EXPECT_EQ(Surface().Form()->FindComponent("Button1"), nullptr);
+  // Into another form: the names are free, the places stay, the label still points at the button,
+  // and the button's menu, which stayed behind, is dropped.
+  Ui.SaveChoice = TSaveChoice::Discard;
+  Bench->Menu().FindItem("FileNewFormItem")->Click();
+  Bench->Menu().FindItem("EditPasteItem")->Click();
+  ASSERT_EQ(Ui.Errors, std::vector<String>{});
+  TForm* form = Surface().Form();
+  auto* label = dynamic_cast<TLabel*>(form->FindComponent("Label1"));
+  auto* button = dynamic_cast<TControl*>(form->FindComponent("Button1"));
+  ASSERT_TRUE(label && button);
+  EXPECT_EQ(static_cast<TControl*>(label->FocusControl()), button);
+  EXPECT_EQ(button->PopupMenu(), nullptr);
+  EXPECT_EQ(button->Left(), 16);
+  EXPECT_EQ(label->Top(), 64);
+}
+
+TEST_F(Editing, DuplicatePlacesACopyBesideAndTextThatIsNoComponentsIsRefused) {
+  Surface().LoadFromText(ClipForm, "clip.form");
+  Surface().Select(Surface().Form()->FindComponent("Button1"));
+  Bench->Menu().FindItem("EditDuplicateItem")->Click();
+  EXPECT_NE(Surface().Form()->FindComponent("Button2"), nullptr);
+  String before = Surface().SaveToText();
+  struct {
+    const char* Text;
+    const char* Fragment;
+  } cases[] = {{"", "no components"},
+               {"just some words", "the clipboard"},
+               {"object X: TNoSuchClass\nend\n", "TNoSuchClass"}};
+  for (const auto& c : cases) {
+    Ui.Errors.clear();
+    Ui.Clipboard = c.Text;
+    Bench->Menu().FindItem("EditPasteItem")->Click();
+    ASSERT_EQ(Ui.Errors.size(), 1u) << c.Text;
+    EXPECT_NE(Ui.Errors[0].find(c.Fragment), String::npos) << Ui.Errors[0];
+    EXPECT_EQ(Surface().SaveToText(), before);
+  }
 }
 
 TEST_F(Editing, SaveAsAddsTheFormExtensionToANewNameWithoutOne) {

@@ -32,6 +32,9 @@ public:
   void ShowProjectManager(const String& text) override { ProjectManager = text; }
   void ShowAbout(const String& text) override { About = text; }
   void CloseWorkbench() override { Closed = true; }
+  String Clipboard;
+  String ClipboardText() override { return Clipboard; }
+  void SetClipboardText(const String& text) override { Clipboard = text; }
 };
 
 class WorkbenchFixture : public testing::Test {

@@ -137,6 +137,21 @@ TEST_F(WindowFixture, KeysOnTheDesignFormMoveSelectAndUndo) {
   EXPECT_EQ(gauge->Left(), 51);
 }
 
+TEST_F(WindowFixture, ARightClickSelectsWhatItHitsAndTheContextMenuHoldsTheEditCommands) {
+  Surface().Place(*FindClass("TLumoGauge"), Point(48, 40));
+  Surface().Select(nullptr);
+  QTest::mouseClick(Child<QWidget>("DesignForm"), Qt::RightButton, {}, QPoint(52, 44));
+  EXPECT_EQ(Surface().Selection(), std::vector<TComponent*>{Surface().Form()->FindComponent("LumoGauge1")});
+  std::unique_ptr<QMenu> menu(Window->DesignContextMenu());
+  QStringList names;
+  for (QAction* a : menu->actions())
+    names << (a->menu() ? a->menu()->objectName() : a->objectName());
+  EXPECT_EQ(names, (QStringList{"EditCutItem", "EditCopyItem", "EditPasteItem", "EditDeleteItem", "",
+                                "EditAlignMenu", "EditSizeMenu", "", "EditSelectAllItem"}));
+  menu->actions()[3]->trigger();
+  EXPECT_EQ(Surface().Form()->ComponentCount(), 0);
+}
+
 // Answers the next message box with the button of `role` once it shows.
 void AnswerNextMessageBox(QMessageBox::StandardButton button) {
   QTimer::singleShot(0, [button] {

@@ -1,0 +1,160 @@
+#include "DesignClipboard.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace {
+
+struct TBlock {
+  size_t First = 0, Last = 0; // line numbers of its `object` and `end` lines
+  size_t Indent = 0;
+  String Name, ClassName;
+};
+
+std::vector<String> Lines(std::string_view text) {
+  std::vector<String> lines;
+  std::istringstream in{String(text)};
+  for (String line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+size_t IndentOf(const String& line) {
+  return line.find_first_not_of(' ') == String::npos ? line.size() : line.find_first_not_of(' ');
+}
+
+// The `object NAME: CLASS` blocks of a form file, each with its `end` line: the first `end` at the same
+// indent (what lies inside a block is indented deeper, collections' items included).
+std::vector<TBlock> Blocks(const std::vector<String>& lines) {
+  std::vector<TBlock> blocks;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    size_t indent = IndentOf(lines[i]);
+    std::string_view rest = std::string_view(lines[i]).substr(indent);
+    if (!rest.starts_with("object ")) continue;
+    rest.remove_prefix(7);
+    size_t colon = rest.find(':');
+    TBlock b{i, i, indent, {}, {}};
+    b.Name = Trim(colon == std::string_view::npos ? std::string_view() : rest.substr(0, colon));
+    b.ClassName = Trim(colon == std::string_view::npos ? rest : rest.substr(colon + 1));
+    String end = String(indent, ' ') + "end";
+    for (b.Last = i + 1; b.Last < lines.size() && TrimRight(lines[b.Last]) != end; ++b.Last) {
+    }
+    blocks.push_back(b);
+  }
+  return blocks;
+}
+
+bool IsIdent(std::string_view s) {
+  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// Whether `property` of the class named is a reference to another component.
+bool IsReference(const String& className, std::string_view property) {
+  const TMetaClass* cls = FindClass(className);
+  if (!cls) return false;
+  for (const TPropInfo& p : cls->Properties())
+    if (SameText(p.Name, property)) return p.Kind == TPropKind::Component;
+  return false;
+}
+
+// The lines of the pasted text without references to components it does not hold.
+std::vector<String> DropOutsideReferences(std::vector<String> lines) {
+  std::vector<TBlock> blocks = Blocks(lines);
+  std::set<String, std::less<>> names;
+  for (const TBlock& b : blocks)
+    names.insert(UpperCase(b.Name));
+  std::vector<bool> dropped(lines.size(), false);
+  for (const TBlock& b : blocks)
+    for (size_t i = b.First + 1; i < b.Last; ++i) {
+      if (IndentOf(lines[i]) != b.Indent + 2) continue; // the block's own properties only
+      String line = Trim(lines[i]);
+      size_t eq = line.find(" = ");
+      if (eq == String::npos) continue;
+      String property = line.substr(0, eq), value = line.substr(eq + 3);
+      if (IsIdent(value) && !names.count(UpperCase(value)) && IsReference(b.ClassName, property))
+        dropped[i] = true;
+    }
+  std::vector<String> kept;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!dropped[i]) kept.push_back(lines[i]);
+  return kept;
+}
+
+} // namespace
+
+String ComponentsToText(TForm* form, const std::vector<TComponent*>& components) {
+  std::vector<String> lines = Lines(WriteComponentToText(form));
+  std::set<String, std::less<>> wanted;
+  for (const TComponent* c : components)
+    if (c != form && !c->Name().empty()) wanted.insert(UpperCase(c->Name()));
+  String out;
+  size_t insideUntil = 0; // the last line of the block written last: blocks within it come with it
+  bool inside = false;
+  for (const TBlock& b : Blocks(lines)) {
+    if (inside && b.First < insideUntil) continue;
+    if (!wanted.count(UpperCase(b.Name))) continue;
+    for (size_t i = b.First; i <= b.Last && i < lines.size(); ++i)
+      out += lines[i].substr(std::min(b.Indent, IndentOf(lines[i]))) + "\n";
+    inside = true;
+    insideUntil = b.Last;
+  }
+  return out;
+}
+
+TPasted ComponentsFromText(
+    TForm* form, std::string_view text,
+    const std::function<String(const TMetaClass&, const std::function<bool(const String&)>&)>& freeName) {
+  std::vector<String> lines = DropOutsideReferences(Lines(text));
+  String wrapped = "object Clipboard: TForm\n";
+  for (const String& line : lines)
+    wrapped += "  " + line + "\n";
+  wrapped += "end\n";
+  // Read apart from the form: an error leaves the form as it was.
+  auto designer = std::make_unique<TComponent>(nullptr);
+  designer->SetComponentState(csDesigning, true);
+  std::unique_ptr<TComponent> holder(ReadComponentFromText(wrapped, "the clipboard", designer.get()));
+  auto* clip = dynamic_cast<TForm*>(holder.get());
+  if (!clip || clip->ComponentCount() == 0) throw EFormFileError("The clipboard holds no components");
+  std::vector<TComponent*> pasted;
+  for (int i = 0; i < clip->ComponentCount(); ++i)
+    pasted.push_back(clip->Components(i));
+  TPasted result;
+  auto taken = [&](const String& name) {
+    return form->FindComponent(name) || SameText(name, form->Name()) || clip->FindComponent(name);
+  };
+  for (TComponent* c : pasted)
+    if (form->FindComponent(c->Name()) || SameText(c->Name(), form->Name())) {
+      c->SetName(freeName(c->ClassType(), taken));
+      result.Renamed = true;
+    }
+  // Leaving the holder tells the others that a component goes, and they drop their references to it:
+  // the references between the pasted components are set again once all have moved.
+  struct TLink {
+    TComponent* From;
+    const TPropInfo* Property;
+    TComponent* To;
+  };
+  std::vector<TLink> links;
+  for (TComponent* c : pasted)
+    for (const TPropInfo& p : c->ClassType().Properties())
+      if (p.Kind == TPropKind::Component && p.GetRef && p.SetRef)
+        if (TComponent* to = p.GetRef(c)) links.push_back({c, &p, to});
+  for (TComponent* c : pasted) {
+    form->InsertComponent(c);
+    auto* control = dynamic_cast<TControl*>(c);
+    bool onTop = control ? control->Parent() == clip : c->GetParentComponent() == nullptr;
+    if (control && control->Parent() == clip) control->SetParent(form);
+    if (onTop) result.Components.push_back(c);
+  }
+  for (const TLink& link : links)
+    link.Property->SetRef(link.From, link.To);
+  return result;
+}
