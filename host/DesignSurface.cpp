@@ -395,7 +395,7 @@ TDesignSurface::THandle TDesignSurface::HandleAt(TPoint p) const {
   return hNone;
 }
 
-void TDesignSurface::MouseDown(TPoint p, bool shift, bool free) {
+void TDesignSurface::MouseDown(TPoint p, bool shift, bool free, bool inside) {
   FDrag = {};
   if (FPending) {
     const TMetaClass* cls = FPending;
@@ -406,6 +406,14 @@ void TDesignSurface::MouseDown(TPoint p, bool shift, bool free) {
   THandle handle = HandleAt(p);
   if (handle == hNone) {
     TComponent* c = ComponentAt(p);
+    auto* container = dynamic_cast<TWinControl*>(c);
+    if (c == FForm || (inside && container)) {
+      if (!shift) Select(FForm);
+      FDrag.Active = true;
+      FDrag.BandIn = container;
+      FDrag.Start = FDrag.BandEnd = p;
+      return;
+    }
     if (shift)
       Select(c, true);
     else if (!IsSelected(c))
@@ -421,6 +429,10 @@ void TDesignSurface::MouseDown(TPoint p, bool shift, bool free) {
 }
 
 void TDesignSurface::MouseMove(TPoint p, bool free) {
+  if (FDrag.Active && FDrag.BandIn) {
+    FDrag.BandEnd = p;
+    return Changed();
+  }
   if (!FDrag.Active || FDrag.Origins.empty()) return;
   int dx = p.X - FDrag.Start.X, dy = p.Y - FDrag.Start.Y;
   // The grid catches the edge being dragged: the first component's corner when moving, the handle's
@@ -477,11 +489,37 @@ void TDesignSurface::MouseMove(TPoint p, bool free) {
 void TDesignSurface::MouseUp(TPoint p, bool free) {
   if (!FDrag.Active) return;
   MouseMove(p, free);
+  if (FDrag.BandIn) return FinishBand();
   bool moved = FDrag.Moved;
   FDrag = {};
   if (!moved) return;
   Commit();
   SelectionChanged(); // bounds shown in the inspector changed
+  Changed();
+}
+
+void TDesignSurface::FinishBand() {
+  TRect band = Normalized(Rect(FDrag.Start.X, FDrag.Start.Y, FDrag.BandEnd.X, FDrag.BandEnd.Y));
+  TWinControl* in = FDrag.BandIn;
+  FDrag = {};
+  auto touches = [&band](const TRect& r) {
+    return r.Left <= band.Right && band.Left <= r.Right && r.Top <= band.Bottom && band.Top <= r.Bottom;
+  };
+  bool moved = band.Width() > 0 || band.Height() > 0;
+  std::vector<TComponent*> found;
+  for (int i = 0; moved && i < FForm->ComponentCount(); ++i) {
+    TComponent* c = FForm->Components(i);
+    auto* control = dynamic_cast<TControl*>(c);
+    bool candidate = control ? control->Parent() == in : in == FForm && FTiles.count(c);
+    if (candidate && touches(ComponentRect(c))) found.push_back(c);
+  }
+  if (found.empty()) return Changed(); // a click, or a band over nothing: the press selected already
+  std::vector<TComponent*> selection = FSelection;
+  std::erase(selection, FForm);
+  for (TComponent* c : found)
+    if (!IsSelected(c)) selection.push_back(c);
+  FSelection = selection;
+  SelectionChanged();
   Changed();
 }
 
@@ -503,6 +541,12 @@ std::unique_ptr<TBitmap> TDesignSurface::Render() {
     canvas->Rectangle(r);
     if (const TBitmap* image = ImageFor ? ImageFor(c->ClassType()) : nullptr)
       canvas->Draw(r.Left + (IconSize - image->Width()) / 2, r.Top + (IconSize - image->Height()) / 2, image);
+  }
+  if (FDrag.Active && FDrag.BandIn) {
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Pen()->SetColor(clHighlight);
+    TRect band = Normalized(Rect(FDrag.Start.X, FDrag.Start.Y, FDrag.BandEnd.X, FDrag.BandEnd.Y));
+    canvas->Rectangle(band.Left, band.Top, band.Right + 1, band.Bottom + 1);
   }
   canvas->Brush()->SetStyle(bsSolid);
   for (TComponent* c : FSelection) {
@@ -654,4 +698,35 @@ void TDesignSurface::SelectParent() {
   while (parent && parent != FForm && parent->Owner() != FForm)
     parent = parent->Parent();
   Select(parent ? parent : FForm);
+}
+
+TDesignSurface::TObjectNode TDesignSurface::ObjectTree() const {
+  // Where each component hangs: its parent control or enclosing component, up to one the form owns.
+  std::map<const TComponent*, std::vector<TComponent*>> children;
+  for (int i = 0; i < FForm->ComponentCount(); ++i) {
+    TComponent* c = FForm->Components(i);
+    TComponent* up = c->GetParentComponent();
+    while (up && up != FForm && up->Owner() != FForm)
+      up = up->GetParentComponent();
+    children[up ? up : FForm].push_back(c);
+  }
+  std::function<TObjectNode(TComponent*)> node = [&](TComponent* c) {
+    TObjectNode n{c, {}};
+    if (auto it = children.find(c); it != children.end())
+      for (TComponent* child : it->second)
+        n.Children.push_back(node(child));
+    return n;
+  };
+  return node(FForm);
+}
+
+void TDesignSurface::SelectComponents(const std::vector<TComponent*>& components) {
+  std::vector<TComponent*> selection;
+  for (TComponent* c : components)
+    if (c && c != FForm && (c->Owner() == FForm)) selection.push_back(c);
+  if (selection.empty()) selection.push_back(FForm);
+  if (selection == FSelection) return;
+  FSelection = selection;
+  SelectionChanged();
+  Changed();
 }

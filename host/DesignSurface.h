@@ -59,6 +59,16 @@ public:
   void SetGridSize(int size) { FGridSize = size; }
   static constexpr int DefaultGridSize = 8;
 
+  // The object tree: the form, its controls nested by parent, its other components, and menu items
+  // under their menus, each level in the form's order.
+  struct TObjectNode {
+    TComponent* Component = nullptr;
+    std::vector<TObjectNode> Children;
+  };
+  TObjectNode ObjectTree() const;
+  // Selects these components (nothing, or the form alone: the form), as a selection in the tree does.
+  void SelectComponents(const std::vector<TComponent*>& components);
+
   // The clipboard's side: the selected components as form-file text ("": nothing but the form is
   // selected), and pasting such text onto the form (the pasted components are selected; one step).
   // Pasted onto their originals, they take free names and land a grid step lower and to the right.
@@ -110,8 +120,10 @@ public:
   // Mouse gestures in form client coordinates. A press with a pending class places it; on a handle of
   // the one selected control it starts a resize; on a component it selects (Shift: adds or takes away)
   // and starts a move of the selection; elsewhere it selects the form.
-  // Places, moves and resizes snap to the grid unless `free` (Alt held).
-  void MouseDown(TPoint p, bool shift, bool free = false);
+  // Places, moves and resizes snap to the grid unless `free` (Alt held). A press on the bare form
+  // draws a rubber band that selects every component it touches; with `inside` (Ctrl held) a press on
+  // a container draws one that selects among the container's controls.
+  void MouseDown(TPoint p, bool shift, bool free = false, bool inside = false);
   void MouseMove(TPoint p, bool free = false);
   void MouseUp(TPoint p, bool free = false);
 
@@ -135,7 +147,11 @@ private:
     THandle Handle = hNone;
     TPoint Start;
     std::vector<std::pair<TComponent*, TRect>> Origins;
+    // A rubber band drawn from Start to BandEnd selects the components of BandIn that it touches.
+    TWinControl* BandIn = nullptr;
+    TPoint BandEnd;
   };
+  void FinishBand();
   void ReplaceForm(std::unique_ptr<TComponent> designer, TForm* form, const String& fileName);
   // Swaps in a form read elsewhere, forgetting everything that pointed into the old one.
   void SwapForm(std::unique_ptr<TComponent> designer, TForm* form);

@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -229,7 +231,7 @@ void TDesignView::mousePressEvent(QMouseEvent* e) {
   }
   if (e->button() != Qt::LeftButton) return;
   FSurface.MouseDown(Point(p.x(), p.y()), e->modifiers() & Qt::ShiftModifier,
-                     e->modifiers() & Qt::AltModifier);
+                     e->modifiers() & Qt::AltModifier, e->modifiers() & Qt::ControlModifier);
 }
 
 void TDesignView::mouseMoveEvent(QMouseEvent* e) {
@@ -294,8 +296,24 @@ TWorkbenchWindow::TWorkbenchWindow(TWorkbench& workbench) : FWorkbench(workbench
   scroll->setWidget(formBox);
   scroll->setWidgetResizable(true);
 
+  FObjectTree = new QTreeWidget;
+  FObjectTree->setObjectName("ObjectTree");
+  FObjectTree->setHeaderHidden(true);
+  FObjectTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  connect(FObjectTree, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (FFillingTree) return;
+    std::vector<TComponent*> chosen;
+    for (QTreeWidgetItem* item : FObjectTree->selectedItems())
+      chosen.push_back(reinterpret_cast<TComponent*>(item->data(0, Qt::UserRole).value<quintptr>()));
+    FWorkbench.Surface().SelectComponents(chosen);
+  });
+  auto* side = new QSplitter(Qt::Vertical);
+  side->addWidget(FObjectTree);
+  side->addWidget(inspectorPane);
+  side->setSizes({160, 420});
+
   auto* splitter = new QSplitter;
-  splitter->addWidget(inspectorPane);
+  splitter->addWidget(side);
   splitter->addWidget(scroll);
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({300, 560});
@@ -314,6 +332,7 @@ TWorkbenchWindow::TWorkbenchWindow(TWorkbench& workbench) : FWorkbench(workbench
   wb.Surface().OnChange = [this] {
     FDesign->Refresh();
     UpdateTitle();
+    RefreshObjectTree();
     for (QAbstractButton* b : FPaletteButtons->buttons())
       if (!FWorkbench.Surface().PendingClass()) b->setChecked(false);
   };
@@ -329,8 +348,47 @@ TWorkbenchWindow::TWorkbenchWindow(TWorkbench& workbench) : FWorkbench(workbench
   RebuildMenu();
   RebuildPalette();
   RebuildInspector();
+  RefreshObjectTree();
   UpdateTitle();
-  resize(900, 620);
+  resize(960, 640);
+}
+
+namespace {
+
+// What the tree shows: names, classes and nesting, so that it is built again only when they change.
+String TreeKey(const TDesignSurface::TObjectNode& node) {
+  String key = node.Component->Name() + ":" + node.Component->ClassName() + "(";
+  for (const auto& child : node.Children)
+    key += TreeKey(child);
+  return key + ")";
+}
+
+QTreeWidgetItem* TreeItem(const TDesignSurface::TObjectNode& node) {
+  auto* item = new QTreeWidgetItem({Q(node.Component->Name() + ": " + node.Component->ClassName())});
+  item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(node.Component)));
+  for (const auto& child : node.Children)
+    item->addChild(TreeItem(child));
+  return item;
+}
+
+} // namespace
+
+void TWorkbenchWindow::RefreshObjectTree() {
+  TDesignSurface& surface = FWorkbench.Surface();
+  TDesignSurface::TObjectNode root = surface.ObjectTree();
+  FFillingTree = true;
+  if (String key = TreeKey(root); key != FTreeKey) {
+    FTreeKey = key;
+    FObjectTree->clear();
+    FObjectTree->addTopLevelItem(TreeItem(root));
+    FObjectTree->expandAll();
+  }
+  // The tree follows the form's selection.
+  for (QTreeWidgetItemIterator it(FObjectTree); *it; ++it) {
+    auto* c = reinterpret_cast<TComponent*>((*it)->data(0, Qt::UserRole).value<quintptr>());
+    (*it)->setSelected(surface.IsSelected(c));
+  }
+  FFillingTree = false;
 }
 
 QMenu* TWorkbenchWindow::DesignContextMenu() {

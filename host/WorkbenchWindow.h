@@ -10,6 +10,7 @@
 
 class QTabWidget;
 class QTableWidget;
+class QTreeWidget;
 class QTableWidgetItem;
 class QLabel;
 class QMenu;
@@ -55,6 +56,8 @@ public:
   void SetClipboardText(const String& text) override;
 
   void RebuildMenu();
+  // The object tree built again where the form's components changed, its selection the form's.
+  void RefreshObjectTree();
   // The design form's context menu: the Edit menu's commands for the selection (the caller owns it).
   QMenu* DesignContextMenu();
   void RebuildPalette();
@@ -80,6 +83,9 @@ private:
   QLabel* FFormCaption = nullptr;
   QTableWidget* FInspector = nullptr;
   QLabel* FInspectorTitle = nullptr;
+  QTreeWidget* FObjectTree = nullptr;
+  String FTreeKey;
+  bool FFillingTree = false;
   bool FFilling = false;
   bool FRefreshQueued = false;
 };

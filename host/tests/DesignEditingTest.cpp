@@ -335,6 +335,47 @@ TEST_F(Editing, DuplicatePlacesACopyBesideAndTextThatIsNoComponentsIsRefused) {
   }
 }
 
+TEST_F(Editing, ARubberBandSelectsWhatItTouchesOnTheFormOrInsideAContainer) {
+  Surface().SetGridSize(0);
+  Surface().LoadFromText("object Form1: TForm\n  ClientWidth = 400\n  ClientHeight = 300\n"
+                         "  object A: TButton\n    Left = 10\n    Top = 10\n  end\n"
+                         "  object B: TButton\n    Left = 10\n    Top = 60\n  end\n"
+                         "  object Panel1: TPanel\n    Left = 200\n    Top = 10\n    Width = 150\n    Height = 150\n"
+                         "    object C: TButton\n      Left = 10\n      Top = 10\n    end\n"
+                         "    object D: TButton\n      Left = 10\n      Top = 100\n    end\n  end\n"
+                         "end\n",
+                         "band.form");
+  TForm* form = Surface().Form();
+  auto names = [&] {
+    std::vector<String> n;
+    for (TComponent* c : Surface().Selection())
+      n.push_back(c->Name());
+    return n;
+  };
+  struct {
+    TPoint From, To;
+    bool Shift, Inside;
+    std::vector<String> Selected;
+  } cases[] = {
+      {Point(5, 5), Point(40, 65), false, false, {"A", "B"}},            // touching B's corner is enough
+      {Point(190, 5), Point(195, 200), false, false, {"Form1"}},         // over nothing
+      {Point(150, 0), Point(205, 20), false, false, {"Panel1"}},         // the panel, not what it holds
+      {Point(205, 15), Point(230, 200), false, true, {"C", "D"}},        // Ctrl: inside the panel
+      {Point(395, 295), Point(380, 280), false, false, {"Form1"}},       // drawn backwards, over nothing
+  };
+  for (const auto& c : cases) {
+    Surface().MouseDown(c.From, c.Shift, false, c.Inside);
+    Surface().MouseMove(c.To);
+    Surface().MouseUp(c.To);
+    EXPECT_EQ(names(), c.Selected) << c.From.X << "," << c.From.Y;
+  }
+  // Shift adds what the band touches to what is selected.
+  Surface().Select(form->FindComponent("Panel1"));
+  Surface().MouseDown(Point(5, 55), true);
+  Surface().MouseUp(Point(40, 70));
+  EXPECT_EQ(names(), (std::vector<String>{"Panel1", "B"}));
+}
+
 TEST_F(Editing, SaveAsAddsTheFormExtensionToANewNameWithoutOne) {
   auto dir = std::filesystem::temp_directory_path() / ("design-saveas-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolButton>
 
 #include <dlfcn.h>
@@ -150,6 +151,38 @@ TEST_F(WindowFixture, ARightClickSelectsWhatItHitsAndTheContextMenuHoldsTheEditC
                                 "EditAlignMenu", "EditSizeMenu", "", "EditSelectAllItem"}));
   menu->actions()[3]->trigger();
   EXPECT_EQ(Surface().Form()->ComponentCount(), 0);
+}
+
+TEST_F(WindowFixture, TheObjectTreeNestsTheFormsComponentsAndSelectsBothWays) {
+  Surface().LoadFromText("object Form1: TForm\n"
+                         "  object Panel1: TPanel\n    object Inner: TButton\n      Visible = False\n    end\n  end\n"
+                         "  object PopupMenu1: TPopupMenu\n    object Item1: TMenuItem\n    end\n  end\n"
+                         "end\n",
+                         "tree.form");
+  auto* tree = Child<QTreeWidget>("ObjectTree");
+  ASSERT_NE(tree, nullptr);
+  std::function<QString(QTreeWidgetItem*)> shape = [&](QTreeWidgetItem* item) {
+    QString s = item->text(0).section(':', 0, 0) + "(";
+    for (int i = 0; i < item->childCount(); ++i)
+      s += shape(item->child(i));
+    return s + ")";
+  };
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  EXPECT_EQ(shape(tree->topLevelItem(0)), "Form1(Panel1(Inner())PopupMenu1(Item1()))");
+  // The tree selects on the form, a hidden control and a menu item included.
+  QTreeWidgetItem* inner = tree->topLevelItem(0)->child(0)->child(0);
+  QTreeWidgetItem* item = tree->topLevelItem(0)->child(1)->child(0);
+  inner->setSelected(true);
+  EXPECT_EQ(Surface().Selection(), std::vector<TComponent*>{Surface().Form()->FindComponent("Inner")});
+  item->setSelected(true);
+  EXPECT_EQ(Surface().Selection(), (std::vector<TComponent*>{Surface().Form()->FindComponent("Inner"),
+                                                             Surface().Form()->FindComponent("Item1")}));
+  // And the form's selection shows in the tree; a rename shows at once.
+  Surface().Select(Surface().Form()->FindComponent("Panel1"));
+  EXPECT_TRUE(tree->topLevelItem(0)->child(0)->isSelected());
+  EXPECT_FALSE(inner->isSelected());
+  Inspector().SetValueText(Inspector().FindRow("Name"), "pnlMain");
+  EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "pnlMain: TPanel");
 }
 
 // Answers the next message box with the button of `role` once it shows.
