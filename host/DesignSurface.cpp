@@ -523,6 +523,20 @@ void TDesignSurface::FinishBand() {
   Changed();
 }
 
+void TDesignSurface::PaintGrid(TCanvas* canvas) const {
+  if (FGridSize < 2) return;
+  // Dots on the bare form only: not over the controls standing on it.
+  std::vector<TRect> covered;
+  for (int i = 0; i < FForm->ControlCount(); ++i)
+    covered.push_back(FForm->Controls(i)->BoundsRect());
+  TColor dot = clGray;
+  for (int y = 0; y < FForm->ClientHeight(); y += FGridSize)
+    for (int x = 0; x < FForm->ClientWidth(); x += FGridSize)
+      if (std::none_of(covered.begin(), covered.end(),
+                       [&](const TRect& r) { return r.Contains(Point(x, y)); }))
+        canvas->SetPixel(x, y, dot);
+}
+
 void TDesignSurface::PropertyChanged() {
   Commit();
   Changed();
@@ -533,6 +547,7 @@ std::unique_ptr<TBitmap> TDesignSurface::Render() {
       std::make_unique<TBitmap>(std::max(1, FForm->ClientWidth()), std::max(1, FForm->ClientHeight()));
   TCanvas* canvas = bitmap->Canvas();
   FForm->PaintTo(canvas, 0, 0);
+  PaintGrid(canvas);
   for (const auto& [c, at] : FTiles) {
     TRect r = Bounds(at.X, at.Y, IconSize, IconSize);
     canvas->Brush()->SetStyle(bsSolid);

@@ -152,6 +152,7 @@ private:
     TPoint BandEnd;
   };
   void FinishBand();
+  void PaintGrid(TCanvas* canvas) const;
   void ReplaceForm(std::unique_ptr<TComponent> designer, TForm* form, const String& fileName);
   // Swaps in a form read elsewhere, forgetting everything that pointed into the old one.
   void SwapForm(std::unique_ptr<TComponent> designer, TForm* form);

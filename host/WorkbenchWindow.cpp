@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -285,12 +286,25 @@ TWorkbenchWindow::TWorkbenchWindow(TWorkbench& workbench) : FWorkbench(workbench
     std::unique_ptr<QMenu> menu(DesignContextMenu());
     menu->exec(FDesign->mapToGlobal(at));
   });
+  // The form stands out from the designer's background: a dark frame round its caption and client area,
+  // on a darker ground.
+  auto* formFrame = new QFrame;
+  formFrame->setObjectName("FormFrame");
+  formFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+  formFrame->setStyleSheet("#FormFrame { border: 1px solid #404040; }");
+  auto* frameLayout = new QVBoxLayout(formFrame);
+  frameLayout->setContentsMargins(1, 1, 1, 1);
+  frameLayout->setSpacing(0);
+  frameLayout->addWidget(FFormCaption);
+  frameLayout->addWidget(FDesign);
+  frameLayout->setSizeConstraint(QLayout::SetFixedSize);
   auto* formBox = new QWidget;
+  formBox->setObjectName("DesignBackground");
+  formBox->setStyleSheet("#DesignBackground { background: #8c8c8c; }");
   auto* formLayout = new QVBoxLayout(formBox);
   formLayout->setContentsMargins(12, 12, 12, 12);
   formLayout->setSpacing(0);
-  formLayout->addWidget(FFormCaption);
-  formLayout->addWidget(FDesign);
+  formLayout->addWidget(formFrame, 0, Qt::AlignLeft | Qt::AlignTop);
   formLayout->addStretch();
   auto* scroll = new QScrollArea;
   scroll->setWidget(formBox);

@@ -2,6 +2,7 @@
 #include "WorkbenchFixture.h"
 
 #include <vcl/ExtCtrls.h>
+#include <vcl/Graphics.h>
 #include <vcl/Menus.h>
 #include <vcl/StdCtrls.h>
 
@@ -137,6 +138,19 @@ TEST_F(Editing, UndoingBackToTheSavedFormClearsTheStarAndANewChangeDropsTheRedo)
   Inspector().SetValueText(Inspector().FindRow("Left"), "16");
   EXPECT_TRUE(Surface().CanRedo());
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(Editing, TheGridShowsAsDotsOnTheBareForm) {
+  Surface().SetGridSize(0);
+  Surface().Place(*FindClass("TPanel"), Point(40, 40));
+  Surface().SetGridSize(8);
+  auto image = Surface().Render();
+  TColor form = ColorToRGB(Surface().Form()->Color());
+  EXPECT_EQ(image->Canvas()->Pixel(8, 16), clGray);
+  EXPECT_EQ(image->Canvas()->Pixel(9, 16), form);
+  EXPECT_NE(image->Canvas()->Pixel(48, 48), clGray); // on the panel
+  Surface().SetGridSize(0);
+  EXPECT_EQ(Surface().Render()->Canvas()->Pixel(8, 16), form);
 }
 
 TEST_F(Editing, PlacingMovingAndResizingSnapToTheGridUnlessFree) {
@@ -337,14 +351,15 @@ TEST_F(Editing, DuplicatePlacesACopyBesideAndTextThatIsNoComponentsIsRefused) {
 
 TEST_F(Editing, ARubberBandSelectsWhatItTouchesOnTheFormOrInsideAContainer) {
   Surface().SetGridSize(0);
-  Surface().LoadFromText("object Form1: TForm\n  ClientWidth = 400\n  ClientHeight = 300\n"
-                         "  object A: TButton\n    Left = 10\n    Top = 10\n  end\n"
-                         "  object B: TButton\n    Left = 10\n    Top = 60\n  end\n"
-                         "  object Panel1: TPanel\n    Left = 200\n    Top = 10\n    Width = 150\n    Height = 150\n"
-                         "    object C: TButton\n      Left = 10\n      Top = 10\n    end\n"
-                         "    object D: TButton\n      Left = 10\n      Top = 100\n    end\n  end\n"
-                         "end\n",
-                         "band.form");
+  Surface().LoadFromText(
+      "object Form1: TForm\n  ClientWidth = 400\n  ClientHeight = 300\n"
+      "  object A: TButton\n    Left = 10\n    Top = 10\n  end\n"
+      "  object B: TButton\n    Left = 10\n    Top = 60\n  end\n"
+      "  object Panel1: TPanel\n    Left = 200\n    Top = 10\n    Width = 150\n    Height = 150\n"
+      "    object C: TButton\n      Left = 10\n      Top = 10\n    end\n"
+      "    object D: TButton\n      Left = 10\n      Top = 100\n    end\n  end\n"
+      "end\n",
+      "band.form");
   TForm* form = Surface().Form();
   auto names = [&] {
     std::vector<String> n;
@@ -357,11 +372,11 @@ TEST_F(Editing, ARubberBandSelectsWhatItTouchesOnTheFormOrInsideAContainer) {
     bool Shift, Inside;
     std::vector<String> Selected;
   } cases[] = {
-      {Point(5, 5), Point(40, 65), false, false, {"A", "B"}},            // touching B's corner is enough
-      {Point(190, 5), Point(195, 200), false, false, {"Form1"}},         // over nothing
-      {Point(150, 0), Point(205, 20), false, false, {"Panel1"}},         // the panel, not what it holds
-      {Point(205, 15), Point(230, 200), false, true, {"C", "D"}},        // Ctrl: inside the panel
-      {Point(395, 295), Point(380, 280), false, false, {"Form1"}},       // drawn backwards, over nothing
+      {Point(5, 5), Point(40, 65), false, false, {"A", "B"}},      // touching B's corner is enough
+      {Point(190, 5), Point(195, 200), false, false, {"Form1"}},   // over nothing
+      {Point(150, 0), Point(205, 20), false, false, {"Panel1"}},   // the panel, not what it holds
+      {Point(205, 15), Point(230, 200), false, true, {"C", "D"}},  // Ctrl: inside the panel
+      {Point(395, 295), Point(380, 280), false, false, {"Form1"}}, // drawn backwards, over nothing
   };
   for (const auto& c : cases) {
     Surface().MouseDown(c.From, c.Shift, false, c.Inside);

@@ -154,11 +154,12 @@ TEST_F(WindowFixture, ARightClickSelectsWhatItHitsAndTheContextMenuHoldsTheEditC
 }
 
 TEST_F(WindowFixture, TheObjectTreeNestsTheFormsComponentsAndSelectsBothWays) {
-  Surface().LoadFromText("object Form1: TForm\n"
-                         "  object Panel1: TPanel\n    object Inner: TButton\n      Visible = False\n    end\n  end\n"
-                         "  object PopupMenu1: TPopupMenu\n    object Item1: TMenuItem\n    end\n  end\n"
-                         "end\n",
-                         "tree.form");
+  Surface().LoadFromText(
+      "object Form1: TForm\n"
+      "  object Panel1: TPanel\n    object Inner: TButton\n      Visible = False\n    end\n  end\n"
+      "  object PopupMenu1: TPopupMenu\n    object Item1: TMenuItem\n    end\n  end\n"
+      "end\n",
+      "tree.form");
   auto* tree = Child<QTreeWidget>("ObjectTree");
   ASSERT_NE(tree, nullptr);
   std::function<QString(QTreeWidgetItem*)> shape = [&](QTreeWidgetItem* item) {
