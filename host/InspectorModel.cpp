@@ -161,11 +161,34 @@ const TPropInfo& NameProperty() {
 
 void TInspectorModel::SetComponent(TComponent* component, TComponent* root) {
   FComponent = component;
+  FComponents.clear();
+  if (component) FComponents.push_back(component);
   FRoot = root;
   FRows.clear();
   if (!component) return;
   FRows.push_back({"Name", 0, TEditorKind::Text, &NameProperty(), component, {}});
   AddRows(component, component->ClassType(), {}, 0);
+}
+
+void TInspectorModel::SetComponents(const std::vector<TComponent*>& components, TComponent* root) {
+  if (components.size() <= 1) return SetComponent(components.empty() ? nullptr : components.front(), root);
+  SetComponent(nullptr, root);
+  FComponents = components;
+  AddRows(components.front(), components.front()->ClassType(), {}, 0);
+  // Only what every one of them has, of the same kind, stays; each row learns where the others keep it.
+  for (size_t k = 1; k < components.size(); ++k) {
+    TInspectorModel other;
+    other.FRoot = root;
+    other.AddRows(components[k], components[k]->ClassType(), {}, 0);
+    std::erase_if(FRows, [&](TInspectorRow& row) {
+      int at = other.FindRow(row.Path);
+      if (at < 0) return true;
+      const TInspectorRow& theirs = other.FRows[at];
+      if (theirs.Info->Kind != row.Info->Kind || theirs.Editor != row.Editor) return true;
+      row.Others.emplace_back(theirs.Instance, theirs.Info);
+      return false;
+    });
+  }
 }
 
 void TInspectorModel::AddRows(TObject* instance, const TMetaClass& cls, const String& prefix, int depth) {
@@ -213,8 +236,14 @@ int TInspectorModel::FindRow(std::string_view path) const {
 
 String TInspectorModel::ValueText(int index) const {
   const TInspectorRow& row = FRows.at(index);
-  const TPropInfo& p = *row.Info;
-  TObject* o = row.Instance;
+  String text = ValueTextOf(*row.Info, row.Instance);
+  // Several components: a value they do not share shows blank.
+  for (const auto& [other, info] : row.Others)
+    if (ValueTextOf(*info, other) != text) return {};
+  return text;
+}
+
+String TInspectorModel::ValueTextOf(const TPropInfo& p, TObject* o) const {
   switch (p.Kind) {
   case TPropKind::Integer:
     return std::to_string(p.GetOrd(o));
@@ -259,12 +288,9 @@ String TInspectorModel::ValueText(int index) const {
   return {};
 }
 
-void TInspectorModel::SetValueText(int index, const String& text) {
+void TInspectorModel::PrepareWrite(int index, const TPropInfo& p, TObject* o, const String& text,
+                                   std::function<void()>& write, std::function<void()>& restore) {
   const TInspectorRow& row = FRows.at(index);
-  const TPropInfo& p = *row.Info;
-  TObject* o = row.Instance;
-  // Parse first: a value that is no value of the property never reaches its setter.
-  std::function<void()> write, restore;
   switch (p.Kind) {
   case TPropKind::Integer:
   case TPropKind::Boolean:
@@ -319,7 +345,7 @@ void TInspectorModel::SetValueText(int index, const String& text) {
     if (!name.empty()) {
       ref = FRoot ? FRoot->FindComponent(name) : nullptr;
       if (!ref) Refuse(row, text, "the form has no component of that name");
-      if (ref == FComponent) Refuse(row, text, "a component cannot refer to itself");
+      if (ref == o) Refuse(row, text, "a component cannot refer to itself");
       if (p.RefClass && !ref->InheritsFrom(*p.RefClass))
         Refuse(row, text, ref->Name() + " is a " + ref->ClassName() + ", not a " + p.RefClass->ClassName());
     }
@@ -330,7 +356,7 @@ void TInspectorModel::SetValueText(int index, const String& text) {
   }
   case TPropKind::Event: {
     String name = Trim(text);
-    if (name == ValueText(index)) return;
+    if (name == ValueTextOf(p, o)) return;
     const TPublishedMethod* method = FRoot && !name.empty() ? FRoot->ClassType().FindMethod(name) : nullptr;
     if (!method)
       Refuse(row, text,
@@ -346,14 +372,34 @@ void TInspectorModel::SetValueText(int index, const String& text) {
   case TPropKind::Collection:
     throw EInspectorError(row.Path + " cannot be changed as text");
   }
+}
+
+void TInspectorModel::SetValueText(int index, const String& text) {
+  const TInspectorRow& row = FRows.at(index);
+  // Parse first, for every component shown: a value that is no value of the property never reaches a setter.
+  std::vector<std::function<void()>> writes, restores;
+  std::vector<std::pair<TObject*, const TPropInfo*>> targets{{row.Instance, row.Info}};
+  targets.insert(targets.end(), row.Others.begin(), row.Others.end());
+  for (const auto& [o, info] : targets) {
+    std::function<void()> write, restore;
+    PrepareWrite(index, *info, o, text, write, restore);
+    if (!write) continue;
+    writes.push_back(std::move(write));
+    restores.push_back(std::move(restore));
+  }
+  if (writes.empty()) return;
+  size_t done = 0;
   try {
-    write();
+    for (; done < writes.size(); ++done)
+      writes[done]();
   } catch (const std::exception& e) {
-    if (restore) try {
-        restore();
-      } catch (...) {
-        // The old value was valid a moment ago; if it no longer is, the error that matters is the first.
-      }
+    // Every component keeps the value it had: the one that refused, and those written before it.
+    for (size_t i = done + 1; i-- > 0;)
+      if (restores[i]) try {
+          restores[i]();
+        } catch (...) {
+          // The old value was valid a moment ago; if it no longer is, the error that matters is the first.
+        }
     throw EInspectorError(Quoted(text) + " is not a valid value for " + row.Path + ": " + e.what());
   }
   if (OnChange) OnChange();

@@ -30,7 +30,9 @@ struct TInspectorRow {
   TEditorKind Editor = TEditorKind::Text;
   const TPropInfo* Info = nullptr; // nullptr for an object's heading row (Font)
   TObject* Instance = nullptr;     // the object the property belongs to
-  std::vector<String> Choices;     // enumerations, sets (the elements), colours, references, events
+  // The same property in each further selected component: its object and its own property entry.
+  std::vector<std::pair<TObject*, const TPropInfo*>> Others;
+  std::vector<String> Choices; // enumerations, sets (the elements), colours, references, events
 };
 
 class TInspectorModel {
@@ -38,6 +40,10 @@ public:
   // Shows `component` (nullptr: nothing); `root` is the form, whose components references may name.
   void SetComponent(TComponent* component, TComponent* root);
   TComponent* Component() const { return FComponent; }
+  // Several components: the properties they share, by path and kind (the name is none of them). A value
+  // they do not share shows blank; a value written goes to all of them, or, refused by one, to none.
+  void SetComponents(const std::vector<TComponent*>& components, TComponent* root);
+  const std::vector<TComponent*>& Components() const { return FComponents; }
   const std::vector<TInspectorRow>& Rows() const { return FRows; }
   int FindRow(std::string_view path) const;
 
@@ -53,8 +59,14 @@ public:
 
 private:
   void AddRows(TObject* instance, const TMetaClass& cls, const String& prefix, int depth);
+  String ValueTextOf(const TPropInfo& p, TObject* o) const;
+  // Parses `text` for the row's property of `o`: what writes it and what puts the old value back (no
+  // write: nothing to do). Raises EInspectorError for text that is no value of the property.
+  void PrepareWrite(int index, const TPropInfo& p, TObject* o, const String& text,
+                    std::function<void()>& write, std::function<void()>& restore);
   std::vector<String> ReferenceChoices(const TPropInfo& info) const;
   TComponent* FComponent = nullptr;
+  std::vector<TComponent*> FComponents;
   TComponent* FRoot = nullptr;
   std::vector<TInspectorRow> FRows;
 };

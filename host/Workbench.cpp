@@ -367,5 +367,5 @@ String TWorkbench::ProjectManagerText() const {
 
 void TWorkbench::InspectSelection() {
   const auto& selection = FSurface->Selection();
-  FInspector.SetComponent(selection.size() == 1 ? selection.front() : nullptr, FSurface->Form());
+  FInspector.SetComponents(selection, FSurface->Form());
 }

@@ -110,11 +110,11 @@ public:
     }
     if (text == index.data(Qt::EditRole).toString()) return;
     String value = S(text), path = FModel.Rows().at(row).Path;
-    TComponent* component = FModel.Component();
+    std::vector<TComponent*> components = FModel.Components();
     // The editor is still closing: the change and any message come once it is gone, for the same
     // component's property even if the selection moved on meanwhile.
-    QTimer::singleShot(0, FWindow, [w = FWindow, &model = FModel, component, path, value] {
-      int now = model.Component() == component ? model.FindRow(path) : -1;
+    QTimer::singleShot(0, FWindow, [w = FWindow, &model = FModel, components, path, value] {
+      int now = model.Components() == components ? model.FindRow(path) : -1;
       if (now >= 0) w->SetRowTextPublic(now, value);
     });
   }
@@ -352,7 +352,7 @@ TWorkbenchWindow::TWorkbenchWindow(TWorkbench& workbench) : FWorkbench(workbench
   };
   wb.Surface().OnSelectionChange = [this, &wb] {
     const auto& selection = wb.Surface().Selection();
-    wb.Inspector().SetComponent(selection.size() == 1 ? selection.front() : nullptr, wb.Surface().Form());
+    wb.Inspector().SetComponents(selection, wb.Surface().Form());
     RebuildInspector();
   };
   wb.Inspector().OnChange = [this, &wb] {

@@ -391,6 +391,49 @@ TEST_F(Editing, ARubberBandSelectsWhatItTouchesOnTheFormOrInsideAContainer) {
   EXPECT_EQ(names(), (std::vector<String>{"Panel1", "B"}));
 }
 
+TEST_F(Editing, TheInspectorOverSeveralComponentsShowsWhatTheyShareAndWritesToAllAsOneStep) {
+  Surface().LoadFromText(
+      "object Form1: TForm\n"
+      "  object Button1: TButton\n    Left = 8\n    Top = 8\n    Caption = 'Same'\n  end\n"
+      "  object Label1: TLabel\n    Left = 8\n    Top = 40\n    Caption = 'Same'\n  end\n"
+      "  object PopupMenu1: TPopupMenu\n    object Item1: TMenuItem\n      Caption = 'Other'\n"
+      "    end\n  end\n"
+      "end\n",
+      "multi.form");
+  TForm* form = Surface().Form();
+  Surface().SelectComponents({form->FindComponent("Button1"), form->FindComponent("Label1")});
+  EXPECT_EQ(Inspector().Component(), nullptr);
+  EXPECT_EQ(Inspector().FindRow("Name"), -1);        // never shared
+  EXPECT_EQ(Inspector().FindRow("Transparent"), -1); // the label's alone
+  EXPECT_EQ(Inspector().ValueText(Inspector().FindRow("Caption")), "Same");
+  EXPECT_EQ(Inspector().ValueText(Inspector().FindRow("Left")), "8");
+  EXPECT_EQ(Inspector().ValueText(Inspector().FindRow("Top")), ""); // they differ
+  EXPECT_EQ(Inspector().ValueText(Inspector().FindRow("Font.Name")), "MS Sans Serif");
+  Inspector().SetValueText(Inspector().FindRow("Top"), "100");
+  EXPECT_EQ(dynamic_cast<TControl*>(form->FindComponent("Button1"))->Top(), 100);
+  EXPECT_EQ(dynamic_cast<TControl*>(form->FindComponent("Label1"))->Top(), 100);
+  Surface().Undo(); // one step for both
+  EXPECT_EQ(dynamic_cast<TControl*>(Surface().Form()->FindComponent("Button1"))->Top(), 8);
+  EXPECT_EQ(dynamic_cast<TControl*>(Surface().Form()->FindComponent("Label1"))->Top(), 40);
+  // A control and a menu item share a caption by name only: each is written through its own property.
+  form = Surface().Form();
+  Surface().SelectComponents({form->FindComponent("Button1"), form->FindComponent("Item1")});
+  int caption = Inspector().FindRow("Caption");
+  ASSERT_GE(caption, 0);
+  EXPECT_EQ(Inspector().ValueText(caption), "");
+  Inspector().SetValueText(caption, "Both");
+  EXPECT_EQ(dynamic_cast<TControl*>(form->FindComponent("Button1"))->Caption(), "Both");
+  EXPECT_NE(Surface().SaveToText().find("Caption = 'Both'", Surface().SaveToText().find("Item1")),
+            String::npos);
+  // A value one of them refuses reaches none.
+  try {
+    Inspector().SetValueText(Inspector().FindRow("Enabled"), "maybe");
+    ADD_FAILURE();
+  } catch (const EInspectorError&) {
+  }
+  EXPECT_EQ(Inspector().ValueText(Inspector().FindRow("Enabled")), "True");
+}
+
 TEST_F(Editing, SaveAsAddsTheFormExtensionToANewNameWithoutOne) {
   auto dir = std::filesystem::temp_directory_path() / ("design-saveas-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
