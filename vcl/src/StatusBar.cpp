@@ -109,12 +109,27 @@ bool TStatusBar::ShowsGrip() const {
   return form && (form->BorderStyle() == bsSizeable || form->BorderStyle() == bsSizeToolWin);
 }
 
+namespace {
+
+// Pixels between two panels.
+constexpr int PanelGap = 2;
+
+// Where panel `index` of `bar` is drawn when it starts at `left`; the last one reaches the bar's
+// right end. Offsets beyond the model's coordinates saturate, as everywhere in it.
+TRect PanelRectFrom(const TStatusBar* bar, int index, int64_t left) {
+  const TStatusPanels* panels = bar->Panels();
+  int right =
+      index == panels->Count() - 1 ? bar->ClientWidth() : ClampCoord(left + panels->Items(index)->Width());
+  return Rect(ClampCoord(left), 2, std::min(right, bar->ClientWidth()), bar->ClientHeight());
+}
+
+} // namespace
+
 TRect TStatusBar::PanelRect(int index) const {
-  int left = 0;
+  int64_t left = 0;
   for (int i = 0; i < index; ++i)
-    left += FPanels->Items(i)->Width() + 2;
-  int right = index == FPanels->Count() - 1 ? ClientWidth() : left + FPanels->Items(index)->Width();
-  return Rect(left, 2, std::min(right, ClientWidth()), ClientHeight());
+    left += int64_t{FPanels->Items(i)->Width()} + PanelGap;
+  return PanelRectFrom(this, index, left);
 }
 
 void TStatusBar::DrawPanel(const TRect& rect, const String& text, TAlignment alignment,
@@ -130,6 +145,16 @@ void TStatusBar::DrawPanel(const TRect& rect, const String& text, TAlignment ali
   canvas->Brush()->SetStyle(bsSolid);
 }
 
+// One pass from the left; panels starting beyond the right end do not show.
+void TStatusBar::DrawPanels() {
+  int64_t left = 0;
+  for (int i = 0; i < FPanels->Count() && left < ClientWidth(); ++i) {
+    const TStatusPanel* panel = FPanels->Items(i);
+    DrawPanel(PanelRectFrom(this, i, left), panel->Text(), panel->Alignment(), panel->Bevel());
+    left += int64_t{panel->Width()} + PanelGap;
+  }
+}
+
 void TStatusBar::Paint() {
   TCanvas* canvas = Canvas();
   canvas->Brush()->SetStyle(bsSolid);
@@ -140,10 +165,7 @@ void TStatusBar::Paint() {
     DrawPanel(Rect(0, 2, ClientWidth(), ClientHeight()), FSimplePanel ? FSimpleText : String(), taLeftJustify,
               FSimplePanel ? pbLowered : pbNone);
   else
-    for (int i = 0; i < FPanels->Count(); ++i) {
-      const TStatusPanel* panel = FPanels->Items(i);
-      DrawPanel(PanelRect(i), panel->Text(), panel->Alignment(), panel->Bevel());
-    }
+    DrawPanels();
   if (!ShowsGrip()) return;
   // The grip: three pairs of diagonal lines in the bottom-right corner.
   int w = ClientWidth(), h = ClientHeight();

@@ -371,6 +371,27 @@ TEST_F(ComCtrls, TreeViewKeepsSiblingsSortedByText) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Status bars
+
+TEST_F(ComCtrls, StatusPanelsPastTheModelsCoordinatesSaturate) {
+  auto* bar = Make<TStatusBar>();
+  bar->SetAlign(alNone);
+  bar->SetSizeGrip(false);
+  bar->SetBounds(0, 0, 300, 20);
+  bar->Panels()->BeginUpdate();
+  for (int i = 0; i < 2150; ++i) // together more than an int holds
+    bar->Panels()->Add()->SetWidth(MaxCoord);
+  bar->Panels()->EndUpdate();
+  bar->Panels()->Items(0)->SetText("Ready");
+  EXPECT_EQ(bar->PanelRect(0), Rect(0, 2, 300, bar->ClientHeight()));
+  EXPECT_EQ(bar->PanelRect(1).Left, MaxCoord);
+  EXPECT_EQ(bar->PanelRect(2149).Left, MaxCoord);
+  auto b = Render(bar);
+  EXPECT_EQ(Px(*b, 0, 2), ColorToRGB(clBtnShadow)); // the first panel's lowered frame
+  EXPECT_EQ(Px(*b, 299, 19), ColorToRGB(clBtnHighlight));
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // List views
 
 struct ListViews : ComCtrls {

@@ -198,6 +198,7 @@ protected:
 
 private:
   bool ShowsGrip() const;
+  void DrawPanels();
   void DrawPanel(const TRect& rect, const String& text, TAlignment alignment, TStatusPanelBevel bevel);
   std::unique_ptr<TStatusPanels> FPanels;
   bool FSimplePanel = DefaultSimplePanel;
