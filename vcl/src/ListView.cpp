@@ -125,7 +125,8 @@ void TListItems::Reserve(int count) {
 }
 
 void TListItems::Resort(TListItem* item) {
-  if (!SortsByText(FOwner->SortType())) return;
+  // A form file's items are sorted once, when the view has loaded.
+  if (!SortsByText(FOwner->SortType()) || FOwner->ComponentState().Contains(csLoading)) return;
   auto it = std::find_if(FItems.begin(), FItems.end(), [&](const auto& i) { return i.get() == item; });
   std::unique_ptr<TListItem> owned = std::move(*it);
   FItems.erase(it);
@@ -243,7 +244,8 @@ void TListView::SelectAll() {
 }
 
 void TListView::ItemSelecting(TListItem* item, bool selected) {
-  if (selected && !FMultiSelect)
+  // While a form file loads, the one selection that stays is settled once it has loaded.
+  if (selected && !FMultiSelect && !ComponentState().Contains(csLoading))
     for (const auto& i : FItems->FItems)
       if (i.get() != item && i->FSelected) {
         i->FSelected = false;
@@ -253,6 +255,21 @@ void TListView::ItemSelecting(TListItem* item, bool selected) {
   item->FSelected = selected;
   if (selected && !FFocused) FFocused = FAnchor = item;
   Changed(item, ctState);
+}
+
+void TListView::Loaded() {
+  TCustomControl::Loaded();
+  if (SortsByText(FSortType)) FItems->SortAll();
+  if (!FMultiSelect) KeepLastSelection();
+}
+
+// Without MultiSelect each selection read replaces the one before: the last one read stays.
+void TListView::KeepLastSelection() {
+  auto& items = FItems->FItems;
+  auto last = std::find_if(items.rbegin(), items.rend(), [](const auto& i) { return i->FSelected; });
+  if (last == items.rend()) return;
+  for (const auto& i : items)
+    i->FSelected = i == *last;
 }
 
 void TListView::ItemFreed(TListItem* item) {

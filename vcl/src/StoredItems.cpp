@@ -6,7 +6,7 @@
 
 #include "ListControls.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -27,8 +27,13 @@ namespace {
 template <class R> class TStandIns : public TCollection {
 public:
   TStandIns() {
+    // Adding a stand-in adds its real thing, and a stand-in's values reach the real thing at once:
+    // only a stand-in taken away leaves a real thing behind, so only then are the real ones looked
+    // over. That keeps reading a collection item by item linear.
     OnChange = [this](TObject*) {
-      if (!FSyncing) DeleteOrphans();
+      if (FSyncing) return;
+      if (Count() < FMirrored) DeleteOrphans();
+      FMirrored = Count();
     };
   }
   ~TStandIns() override { OnChange = nullptr; }
@@ -38,6 +43,7 @@ public:
     Clear();
     for (R* r : reals)
       Bind(Add(), r);
+    FMirrored = Count();
     FSyncing = false;
   }
 
@@ -50,13 +56,14 @@ protected:
 
 private:
   void DeleteOrphans() {
-    std::vector<R*> kept;
+    std::unordered_set<R*> kept;
     for (int i = 0; i < Count(); ++i)
-      kept.push_back(RealOf(Items(i)));
+      kept.insert(RealOf(Items(i)));
     for (R* r : Reals())
-      if (std::find(kept.begin(), kept.end(), r) == kept.end()) DeleteReal(r);
+      if (!kept.contains(r)) DeleteReal(r);
   }
   bool FSyncing = false;
+  int FMirrored = 0; // stand-ins after the last change seen
 };
 
 class TStoredListItem : public TCollectionItem {

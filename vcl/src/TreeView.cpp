@@ -89,7 +89,8 @@ TTreeNode* TTreeNodes::Insert(TTreeNode* parent, const String& text) {
 }
 
 void TTreeNodes::Resort(TTreeNode* node) {
-  if (!FOwner || !SortsByText(FOwner->SortType())) return;
+  // A form file's nodes are sorted once, when the view has loaded.
+  if (!FOwner || !SortsByText(FOwner->SortType()) || FOwner->ComponentState().Contains(csLoading)) return;
   auto& siblings = SiblingsOf(node->FParent);
   auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& n) { return n.get() == node; });
   std::unique_ptr<TTreeNode> owned = std::move(*it);
@@ -225,10 +226,17 @@ void TTreeView::SetSelected(TTreeNode* node) {
   FSelected = node;
   for (TTreeNode* p = node ? node->Parent() : nullptr; p; p = p->Parent())
     p->FExpanded = true; // the selection is always in sight
-  ScrollIntoView(node);
   Invalidate();
-  // A selection read from a form file is no user's change.
-  if (!ComponentState().Contains(csLoading)) OnChange(this, node);
+  // A selection read from a form file is no user's change, and is scrolled to once the view has loaded.
+  if (ComponentState().Contains(csLoading)) return;
+  ScrollIntoView(node);
+  OnChange(this, node);
+}
+
+void TTreeView::Loaded() {
+  TCustomControl::Loaded();
+  if (SortsByText(FSortType)) FItems->SortAll(FItems->FRoots);
+  ScrollIntoView(FSelected);
 }
 
 void TTreeView::NodeFreed(TTreeNode* node) {

@@ -370,6 +370,64 @@ TEST_F(ComCtrls, TreeViewKeepsSiblingsSortedByText) {
   EXPECT_THROW(tree->Items()->Item(6), EListError);
 }
 
+// A form holding one view of class `viewClass` whose `Items` are `items`, read from text.
+std::unique_ptr<TComponent> ReadView(const String& viewClass, const String& properties, const String& items) {
+  return std::unique_ptr<TComponent>(ReadComponentFromText(
+      "object Form1: TForm\n  Height = 300\n"
+      "  object View1: " +
+          viewClass + "\n    Height = 100\n" + properties + "    Items = <" + items + ">\n  end\nend\n",
+      "view.form", nullptr));
+}
+
+String Item(const String& text, bool selected, const String& textProperty = "Caption") {
+  return "\n      item\n        " + textProperty + " = '" + text + "'\n" +
+         (selected ? "        Selected = True\n" : "") + "      end";
+}
+
+TEST_F(ComCtrls, ItemsReadFromAFormFileAreSortedAndSelectedAsIfAddedOneByOne) {
+  // Equal texts but for case keep the file's order; without MultiSelect the last selection read stays.
+  String items = Item("b", true) + Item("a", false) + Item("B", true) + Item("c", false);
+  auto root = ReadView("TListView", "    SortType = stText\n", items);
+  auto* list = static_cast<TListView*>(root->FindComponent("View1"));
+  String order;
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    order += list->Items()->Item(i)->Caption() + (list->Items()->Item(i)->Selected() ? "*" : "");
+  EXPECT_EQ(order, "abB*c");
+  EXPECT_EQ(list->SelCount(), 1);
+
+  String nodes;
+  for (int i = 60; i > 0; --i)
+    nodes += Item("n" + IntToStr(1000 + i), i == 1, "Text");
+  root = ReadView("TTreeView", "    SortType = stText\n", nodes);
+  auto* tree = static_cast<TTreeView*>(root->FindComponent("View1"));
+  EXPECT_EQ(tree->Items()->Item(0)->Text(), "n1001");
+  EXPECT_EQ(tree->Items()->Item(59)->Text(), "n1060");
+  // The selection read is the first node once sorted, and in sight.
+  EXPECT_EQ(tree->Selected(), tree->Items()->Item(0));
+  EXPECT_EQ(tree->TopRow(), 0);
+  root = ReadView("TTreeView", "", nodes);
+  tree = static_cast<TTreeView*>(root->FindComponent("View1"));
+  ASSERT_EQ(tree->Selected(), tree->Items()->Item(59));
+  EXPECT_GT(tree->TopRow(), 0);
+  TRect row = tree->NodeRect(tree->Selected());
+  EXPECT_LE(row.Bottom, tree->ClientHeight());
+}
+
+TEST_F(ComCtrls, AddingAStoredItemKeepsWhatTheProgramAddedMeanwhile) {
+  auto* list = Make<TListView>();
+  list->Items()->Add()->SetCaption("first");
+  TCollection* stored = list->StoredItems();
+  list->Items()->Add()->SetCaption("added by the program");
+  stored->Add();
+  ASSERT_EQ(list->Items()->Count(), 3);
+  EXPECT_EQ(list->Items()->Item(1)->Caption(), "added by the program");
+  // Taking a stored item away still deletes its list item, and only that one.
+  stored = list->StoredItems();
+  stored->Delete(0);
+  ASSERT_EQ(list->Items()->Count(), 2);
+  EXPECT_EQ(list->Items()->Item(0)->Caption(), "added by the program");
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Status bars
 
