@@ -24,6 +24,17 @@ bool MaskTransparent(const TBitmap* mask, int x, int y) {
   return x < mask->Width() && y < mask->Height() && mask->Canvas()->Pixel(x, y) != clBlack;
 }
 
+// Refuses `count` pictures of `width` x `height` that together are more than an image list holds.
+void CheckRoom(int64_t count, int width, int height) {
+  if (count > MaxImageListCount)
+    throw EInvalidGraphic(IntToStr(count) + " pictures are more than the " + IntToStr(MaxImageListCount) +
+                          " an image list may hold");
+  if (count * width * height > MaxImageListPixels)
+    throw EInvalidGraphic(IntToStr(count) + " pictures of " + IntToStr(width) + " x " + IntToStr(height) +
+                          " are more than the " + IntToStr(MaxImageListPixels) +
+                          " pixels an image list may hold");
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -66,6 +77,7 @@ void TImageList::SetHeight(int v) {
 
 int TImageList::Add(TBitmap* image, TBitmap* mask) {
   if (!image) throw EInvalidOperation("TImageList::Add needs an image");
+  CheckRoom(int64_t{Count()} + 1, FWidth, FHeight);
   auto picture = std::make_unique<TBitmap>(FWidth, FHeight);
   TCanvas* canvas = picture->Canvas();
   // Without a mask the image's bottom-left colour is "none"; a picture larger than the image shows
@@ -105,6 +117,7 @@ int TImageList::AddStrip(const TBitmap* strip) {
     throw EInvalidGraphic("The pictures of this image list are " + IntToStr(FWidth) + " x " +
                           IntToStr(FHeight) + "; a strip of " + IntToStr(strip->Width()) + " x " +
                           IntToStr(strip->Height()) + " is not a row of them");
+  CheckRoom(int64_t{Count()} + strip->Width() / FWidth, FWidth, FHeight);
   int first = Count();
   TBitmap piece(FWidth, FHeight);
   for (int x = 0; x < strip->Width(); x += FWidth) {
@@ -177,7 +190,15 @@ void TImageList::ApplyBitmapData(const TBytes& data) {
   String name(data.begin() + 1, data.begin() + 1 + static_cast<std::ptrdiff_t>(nameLength));
   std::unique_ptr<TGraphic> graphic = CreateGraphic(name);
   if (!graphic) throw EInvalidGraphic("The image list's picture data names no graphic class: " + name);
-  graphic->LoadFromBytes(TBytes(data.begin() + 1 + static_cast<std::ptrdiff_t>(nameLength), data.end()));
+  TBytes picture(data.begin() + 1 + static_cast<std::ptrdiff_t>(nameLength), data.end());
+  // What the strip would hold is known from its header: too much of it is refused before decoding.
+  TPoint size = GraphicSize(name, picture);
+  CheckRoom(size.X / FWidth, FWidth, FHeight);
+  if (int64_t{size.X} * size.Y > MaxImageListPixels)
+    throw EInvalidGraphic("The image list's strip of " + IntToStr(size.X) + " x " + IntToStr(size.Y) +
+                          " is more than the " + IntToStr(MaxImageListPixels) +
+                          " pixels an image list may hold");
+  graphic->LoadFromBytes(picture);
   TBitmap strip(graphic->Width(), graphic->Height());
   // A picture with an alpha channel shows its see-through parts in the key colour, which the
   // bottom-left rule then takes as transparent.

@@ -306,6 +306,65 @@ TEST_F(ComCtrls, ImageListSplitsItsStripAndDrawsWithTransparency) {
   EXPECT_EQ(images->Count(), 0);
 }
 
+// A 256-colour run-length BMP that claims `width` x `height` pixels in a few dozen bytes: its runs
+// end the picture at once.
+TBytes RunLengthBmp(int width, int height) {
+  TBytes bmp;
+  auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      bmp.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  const uint32_t pixelsAt = 14 + 40 + 2 * 4;
+  bmp = {'B', 'M'};
+  put(pixelsAt + 2, 4), put(0, 4), put(pixelsAt, 4);
+  put(40, 4), put(static_cast<uint32_t>(width), 4), put(static_cast<uint32_t>(height), 4);
+  put(1, 2), put(8, 2), put(1 /* run-length, 8 bits */, 4), put(2, 4), put(2835, 4), put(2835, 4);
+  put(2, 4), put(2, 4);
+  put(0x000000, 4), put(0xFFFFFF, 4); // the palette
+  bmp.push_back(0), bmp.push_back(1); // end of picture
+  return bmp;
+}
+
+TEST_F(ComCtrls, ImageListRefusesStripsOfTooManyPicturesBeforeDecodingThem) {
+  struct TCase {
+    int Width, Height, StripWidth, StripHeight;
+    const char* Expected; // empty: loads
+  } cases[] = {
+      {1, 1, 33000000, 1, "33000000 pictures are more than the 4096 an image list may hold"},
+      {1024, 1, 33000000, 1, "32226 pictures are more than the 4096 an image list may hold"},
+      {1, 1, 4097, 1, "4097 pictures are more than the 4096 an image list may hold"},
+      {1024, 1024, 5 * 1024, 1024, "5 pictures of 1024 x 1024 are more than the 4194304 pixels"},
+      {16, 1, 16, 300000, "strip of 16 x 300000 is more than the 4194304 pixels"},
+      {1, 1, 4096, 1, ""},
+  };
+  for (const TCase& c : cases) {
+    TBytes data{7, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
+    TBytes bmp = RunLengthBmp(c.StripWidth, c.StripHeight);
+    data.insert(data.end(), bmp.begin(), bmp.end());
+    String text = "object Form1: TForm\n  object ImageList1: TImageList\n    Height = " + IntToStr(c.Height) +
+                  "\n    Width = " + IntToStr(c.Width) + "\n    Bitmap = {" + HexOf(data) + "}\n  end\nend\n";
+    try {
+      std::unique_ptr<TComponent> root(ReadComponentFromText(text, "bomb.form", nullptr));
+      auto* images = static_cast<TImageList*>(root->FindComponent("ImageList1"));
+      EXPECT_STREQ(c.Expected, "") << "loaded " << images->Count() << " pictures";
+      EXPECT_EQ(images->Count(), c.StripWidth / c.Width);
+    } catch (const EFormFileError& e) {
+      EXPECT_NE(String(e.what()).find("bomb.form:"), String::npos) << e.what();
+      EXPECT_NE(String(e.what()).find(c.Expected), String::npos) << e.what() << "\nexpected: " << c.Expected;
+      EXPECT_STRNE(c.Expected, "") << e.what();
+    }
+  }
+  // Adding one by one stops at the same bounds, and the list keeps what it had.
+  auto* images = Make<TImageList>();
+  images->SetWidth(1024);
+  images->SetHeight(1024);
+  TBitmap picture(1, 1);
+  for (int i = 0; i < 4; ++i)
+    images->Add(&picture, nullptr);
+  EXPECT_THROW(images->Add(&picture, nullptr), EInvalidGraphic);
+  EXPECT_EQ(images->Count(), 4);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Tree views
 
