@@ -88,6 +88,9 @@ constexpr int64_t MaxImagePixels = int64_t{4096} * 4096;
 // them in): 4,096 pictures of 32 x 32, or four of the largest side.
 constexpr int MaxImageListCount = 4096;
 constexpr int64_t MaxImageListPixels = int64_t{4096} * 32 * 32;
+// Bytes of a form file read from disk: room for a form holding a picture of the largest size as text,
+// and a bound on what is read from a device that never ends.
+constexpr int64_t MaxFormFileBytes = int64_t{256} << 20;
 
 // Pixels per inch of the model's screen: Size in points <-> Height in pixels.
 constexpr int ScreenPixelsPerInch = 96;
