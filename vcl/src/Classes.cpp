@@ -448,10 +448,8 @@ const std::string* FindFormResource(std::string_view name) {
   return it == t.end() ? nullptr : &it->second;
 }
 
-namespace {
-
-// A form file's text, read in pieces so that a device without end stops at the limit.
-std::string ReadFormFileText(const String& path) {
+// Read in pieces, so that a device without end stops at the limit.
+String ReadFormFileText(const String& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw EFormFileError(path + ": cannot open the file: " + std::strerror(errno));
   std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) { ::close(*f); });
@@ -474,8 +472,6 @@ std::string ReadFormFileText(const String& path) {
     text.append(piece.data(), static_cast<size_t>(n));
   }
 }
-
-} // namespace
 
 TComponent* ReadComponentFromFile(const String& path, TComponent* owner) {
   return ReadComponentFromText(ReadFormFileText(path), path, owner);
