@@ -550,7 +550,8 @@ const TErrorCase ErrorCases[] = {
      "t.form:2:13: expected a character code below 256 or a Unicode code point, found #99999999999999999999"},
 };
 
-TEST(FormStream, FormFilesOnDiskAreReadUpToTheLimit) {
+// (A device without end stopping at the limit: formview's test, which reads /dev/zero.)
+TEST(FormStream, FormFileTextFromDiskAndWhatIsNoFormFile) {
   char dir[] = "/tmp/formstream-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const String folder = dir, file = folder + "/small.form";
@@ -564,8 +565,6 @@ TEST(FormStream, FormFilesOnDiskAreReadUpToTheLimit) {
   } cases[] = {
       {folder, folder + ": is a folder, not a form file"},
       {folder + "/missing.form", folder + "/missing.form: cannot open the file: No such file or directory"},
-      {"/dev/zero", "/dev/zero: the file is longer than the " + IntToStr(MaxFormFileBytes) +
-                        " bytes a form file may have"},
   };
   for (const TCase& c : cases) {
     try {
