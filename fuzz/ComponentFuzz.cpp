@@ -79,8 +79,7 @@ TBytes RunLengthStrip(int width) {
 void WriteLargerSeeds(const String& dir) {
   auto seed = [&](const String& name, const String& text) { std::ofstream(dir + "/" + name) << text; };
   seed("list-items.form", Collection("TListView", "Items", "Caption = 'I'", 4000));
-  seed("tree-nodes.form",
-       Collection("TTreeView", "Items", "Text = 'N' Items = <item Text = 'L' end>", 2000));
+  seed("tree-nodes.form", Collection("TTreeView", "Items", "Text = 'N' Items = <item Text = 'L' end>", 2000));
   seed("status-panels.form", Collection("TStatusBar", "Panels", "Width = 1000000", 2200));
   TBytes strip{7, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
   TBytes bmp = RunLengthStrip(4096);
