@@ -1,7 +1,10 @@
 // Form-file reading and writing on a generated form of 10,000 components: property assignments per
 // second through the reader, and the memory a loaded form takes next to the size of its file. And
-// a form of real buttons, 10,000 to 40,000 of them: loading and freeing grow linearly.
+// a form of real buttons, 10,000 to 40,000 of them: loading and freeing grow linearly. And views
+// of 25,000 to 100,000 list items or tree nodes (sorted by text, some selected): loading grows
+// linearly, 100,000 well under a second.
 #include <vcl/Classes.h>
+#include <vcl/ComCtrls.h>
 #include <vcl/Forms.h>
 #include <vcl/Graphics.h>
 #include <vcl/StdCtrls.h>
@@ -266,6 +269,42 @@ BENCHMARK(LoadManyControls)
     ->Arg(10000)
     ->Arg(20000)
     ->Arg(40000)
+    ->Unit(benchmark::kMillisecond);
+
+// A form with one view holding `count` items: a list view's items, or a tree view's nodes, each
+// top-level node with one child. Every hundredth is selected.
+String ManyItems(bool tree, int count) {
+  String text =
+      tree ? "object ItemsForm: TForm\n  object View1: TTreeView\n    SortType = stText\n    Items = <"
+           : "object ItemsForm: TForm\n  object View1: TListView\n    SortType = stText\n    Items = <";
+  const String textProperty = tree ? "Text" : "Caption";
+  for (int i = 0; i < count; ++i) {
+    String item =
+        "\n      item\n        " + textProperty + " = 'Item " + IntToStr((i * 7919) % count) + "'\n";
+    if (i % 100 == 0) item += "        Selected = True\n";
+    if (tree && i % 2 == 0) {
+      item += "        Items = <\n          item\n            Text = 'Child'\n          end>\n";
+      ++i;
+    }
+    text += item + "      end";
+  }
+  return text + ">\n  end\nend\n";
+}
+
+void LoadManyItems(benchmark::State& state) {
+  Application->Initialize();
+  const bool tree = state.range(0) == 1;
+  const String text = ManyItems(tree, static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    std::unique_ptr<TComponent> root(ReadComponentFromText(text, "items.form", nullptr));
+    benchmark::DoNotOptimize(root.get());
+  }
+  state.counters["items/s"] =
+      benchmark::Counter(static_cast<double>(state.range(1)), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(LoadManyItems)
+    ->ArgNames({"tree", "items"})
+    ->ArgsProduct({{0, 1}, {25000, 50000, 100000}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -47,6 +47,11 @@ expect() {
 # Output that cannot be written is an error, not a silent success.
 expect 1 "formview: cannot write to standard output" sh -c '"$0" "$1" --text >/dev/full' "$formview" "$dir/small.form"
 expect 0 "" sh -c '"$0" "$1" --text >/dev/null' "$formview" "$dir/small.form"
+# What is no form file is named as such: a folder, a missing file, a device without end.
+expect 1 "$dir: is a folder, not a form file" "$formview" "$dir" --text
+expect 1 "$dir/missing.form: cannot open the file: No such file or directory" "$formview" "$dir/missing.form" --text
+expect 1 "/dev/zero: the file is longer than the 268435456 bytes a form file may have" \
+  "$formview" /dev/zero --text
 # Pictures larger than the limit are refused, naming the file, before anything is allocated.
 expect 1 "$dir/wide.form: the image would be 16385 x 100 pixels; formview renders at most 16384 x 16384" \
   "$formview" "$dir/wide.form" --png "$dir/wide.png"

@@ -306,6 +306,65 @@ TEST_F(ComCtrls, ImageListSplitsItsStripAndDrawsWithTransparency) {
   EXPECT_EQ(images->Count(), 0);
 }
 
+// A 256-colour run-length BMP that claims `width` x `height` pixels in a few dozen bytes: its runs
+// end the picture at once.
+TBytes RunLengthBmp(int width, int height) {
+  TBytes bmp;
+  auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      bmp.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  const uint32_t pixelsAt = 14 + 40 + 2 * 4;
+  bmp = {'B', 'M'};
+  put(pixelsAt + 2, 4), put(0, 4), put(pixelsAt, 4);
+  put(40, 4), put(static_cast<uint32_t>(width), 4), put(static_cast<uint32_t>(height), 4);
+  put(1, 2), put(8, 2), put(1 /* run-length, 8 bits */, 4), put(2, 4), put(2835, 4), put(2835, 4);
+  put(2, 4), put(2, 4);
+  put(0x000000, 4), put(0xFFFFFF, 4); // the palette
+  bmp.push_back(0), bmp.push_back(1); // end of picture
+  return bmp;
+}
+
+TEST_F(ComCtrls, ImageListRefusesStripsOfTooManyPicturesBeforeDecodingThem) {
+  struct TCase {
+    int Width, Height, StripWidth, StripHeight;
+    const char* Expected; // empty: loads
+  } cases[] = {
+      {1, 1, 33000000, 1, "33000000 pictures are more than the 4096 an image list may hold"},
+      {1024, 1, 33000000, 1, "32226 pictures are more than the 4096 an image list may hold"},
+      {1, 1, 4097, 1, "4097 pictures are more than the 4096 an image list may hold"},
+      {1024, 1024, 5 * 1024, 1024, "5 pictures of 1024 x 1024 are more than the 4194304 pixels"},
+      {16, 1, 16, 300000, "strip of 16 x 300000 is more than the 4194304 pixels"},
+      {1, 1, 4096, 1, ""},
+  };
+  for (const TCase& c : cases) {
+    TBytes data{7, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
+    TBytes bmp = RunLengthBmp(c.StripWidth, c.StripHeight);
+    data.insert(data.end(), bmp.begin(), bmp.end());
+    String text = "object Form1: TForm\n  object ImageList1: TImageList\n    Height = " + IntToStr(c.Height) +
+                  "\n    Width = " + IntToStr(c.Width) + "\n    Bitmap = {" + HexOf(data) + "}\n  end\nend\n";
+    try {
+      std::unique_ptr<TComponent> root(ReadComponentFromText(text, "bomb.form", nullptr));
+      auto* images = static_cast<TImageList*>(root->FindComponent("ImageList1"));
+      EXPECT_STREQ(c.Expected, "") << "loaded " << images->Count() << " pictures";
+      EXPECT_EQ(images->Count(), c.StripWidth / c.Width);
+    } catch (const EFormFileError& e) {
+      EXPECT_NE(String(e.what()).find("bomb.form:"), String::npos) << e.what();
+      EXPECT_NE(String(e.what()).find(c.Expected), String::npos) << e.what() << "\nexpected: " << c.Expected;
+      EXPECT_STRNE(c.Expected, "") << e.what();
+    }
+  }
+  // Adding one by one stops at the same bounds, and the list keeps what it had.
+  auto* images = Make<TImageList>();
+  images->SetWidth(1024);
+  images->SetHeight(1024);
+  TBitmap picture(1, 1);
+  for (int i = 0; i < 4; ++i)
+    images->Add(&picture, nullptr);
+  EXPECT_THROW(images->Add(&picture, nullptr), EInvalidGraphic);
+  EXPECT_EQ(images->Count(), 4);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Tree views
 
@@ -368,6 +427,85 @@ TEST_F(ComCtrls, TreeViewKeepsSiblingsSortedByText) {
   EXPECT_EQ(child->Parent(), first);
   EXPECT_EQ(first->Index(), 3);
   EXPECT_THROW(tree->Items()->Item(6), EListError);
+}
+
+// A form holding one view of class `viewClass` whose `Items` are `items`, read from text.
+std::unique_ptr<TComponent> ReadView(const String& viewClass, const String& properties, const String& items) {
+  return std::unique_ptr<TComponent>(ReadComponentFromText(
+      "object Form1: TForm\n  Height = 300\n"
+      "  object View1: " +
+          viewClass + "\n    Height = 100\n" + properties + "    Items = <" + items + ">\n  end\nend\n",
+      "view.form", nullptr));
+}
+
+String Item(const String& text, bool selected, const String& textProperty = "Caption") {
+  return "\n      item\n        " + textProperty + " = '" + text + "'\n" +
+         (selected ? "        Selected = True\n" : "") + "      end";
+}
+
+TEST_F(ComCtrls, ItemsReadFromAFormFileAreSortedAndSelectedAsIfAddedOneByOne) {
+  // Equal texts but for case keep the file's order; without MultiSelect the last selection read stays.
+  String items = Item("b", true) + Item("a", false) + Item("B", true) + Item("c", false);
+  auto root = ReadView("TListView", "    SortType = stText\n", items);
+  auto* list = static_cast<TListView*>(root->FindComponent("View1"));
+  String order;
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    order += list->Items()->Item(i)->Caption() + (list->Items()->Item(i)->Selected() ? "*" : "");
+  EXPECT_EQ(order, "abB*c");
+  EXPECT_EQ(list->SelCount(), 1);
+
+  String nodes;
+  for (int i = 60; i > 0; --i)
+    nodes += Item("n" + IntToStr(1000 + i), i == 1, "Text");
+  root = ReadView("TTreeView", "    SortType = stText\n", nodes);
+  auto* tree = static_cast<TTreeView*>(root->FindComponent("View1"));
+  EXPECT_EQ(tree->Items()->Item(0)->Text(), "n1001");
+  EXPECT_EQ(tree->Items()->Item(59)->Text(), "n1060");
+  // The selection read is the first node once sorted, and in sight.
+  EXPECT_EQ(tree->Selected(), tree->Items()->Item(0));
+  EXPECT_EQ(tree->TopRow(), 0);
+  root = ReadView("TTreeView", "", nodes);
+  tree = static_cast<TTreeView*>(root->FindComponent("View1"));
+  ASSERT_EQ(tree->Selected(), tree->Items()->Item(59));
+  EXPECT_GT(tree->TopRow(), 0);
+  TRect row = tree->NodeRect(tree->Selected());
+  EXPECT_LE(row.Bottom, tree->ClientHeight());
+}
+
+TEST_F(ComCtrls, AddingAStoredItemKeepsWhatTheProgramAddedMeanwhile) {
+  auto* list = Make<TListView>();
+  list->Items()->Add()->SetCaption("first");
+  TCollection* stored = list->StoredItems();
+  list->Items()->Add()->SetCaption("added by the program");
+  stored->Add();
+  ASSERT_EQ(list->Items()->Count(), 3);
+  EXPECT_EQ(list->Items()->Item(1)->Caption(), "added by the program");
+  // Taking a stored item away still deletes its list item, and only that one.
+  stored = list->StoredItems();
+  stored->Delete(0);
+  ASSERT_EQ(list->Items()->Count(), 2);
+  EXPECT_EQ(list->Items()->Item(0)->Caption(), "added by the program");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Status bars
+
+TEST_F(ComCtrls, StatusPanelsPastTheModelsCoordinatesSaturate) {
+  auto* bar = Make<TStatusBar>();
+  bar->SetAlign(alNone);
+  bar->SetSizeGrip(false);
+  bar->SetBounds(0, 0, 300, 20);
+  bar->Panels()->BeginUpdate();
+  for (int i = 0; i < 2150; ++i) // together more than an int holds
+    bar->Panels()->Add()->SetWidth(MaxCoord);
+  bar->Panels()->EndUpdate();
+  bar->Panels()->Items(0)->SetText("Ready");
+  EXPECT_EQ(bar->PanelRect(0), Rect(0, 2, 300, bar->ClientHeight()));
+  EXPECT_EQ(bar->PanelRect(1).Left, MaxCoord);
+  EXPECT_EQ(bar->PanelRect(2149).Left, MaxCoord);
+  auto b = Render(bar);
+  EXPECT_EQ(Px(*b, 0, 2), ColorToRGB(clBtnShadow)); // the first panel's lowered frame
+  EXPECT_EQ(Px(*b, 299, 19), ColorToRGB(clBtnHighlight));
 }
 
 // ---------------------------------------------------------------------------------------------------------

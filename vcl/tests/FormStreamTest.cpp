@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 
@@ -546,6 +549,34 @@ const TErrorCase ErrorCases[] = {
     {"a long character code", "object F: TTestForm\n  Caption = #99999999999999999999\nend\n",
      "t.form:2:13: expected a character code below 256 or a Unicode code point, found #99999999999999999999"},
 };
+
+// (A device without end stopping at the limit: formview's test, which reads /dev/zero.)
+TEST(FormStream, FormFileTextFromDiskAndWhatIsNoFormFile) {
+  char dir[] = "/tmp/formstream-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const String folder = dir, file = folder + "/small.form";
+  FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("object TFuzzLike\nend\n", f);
+  ASSERT_EQ(std::fclose(f), 0);
+  EXPECT_EQ(ReadFormFileText(file), "object TFuzzLike\nend\n");
+  struct TCase {
+    String Path, Expected;
+  } cases[] = {
+      {folder, folder + ": is a folder, not a form file"},
+      {folder + "/missing.form", folder + "/missing.form: cannot open the file: No such file or directory"},
+  };
+  for (const TCase& c : cases) {
+    try {
+      ReadFormFileText(c.Path);
+      ADD_FAILURE() << c.Path << " was read";
+    } catch (const EFormFileError& e) {
+      EXPECT_EQ(e.Message, c.Expected);
+    }
+  }
+  std::remove(file.c_str());
+  rmdir(dir);
+}
 
 TEST(FormStream, ErrorsNamePlaceAndExpectation) {
   for (const TErrorCase& k : ErrorCases) {

@@ -721,6 +721,132 @@ TEST(Picture, DataOfAnIcon) {
   EXPECT_EQ(target.Canvas()->Pixel(5, 5), clRed);
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Icon files and the size of a picture
+
+void PutLittleEndian(TBytes& bytes, uint32_t v, int size) {
+  for (int i = 0; i < size; ++i)
+    bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint32_t Crc32(const uint8_t* p, size_t n) {
+  uint32_t crc = 0xFFFFFFFF;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= p[i];
+    for (int k = 0; k < 8; ++k)
+      crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
+
+// A PNG of `colour` of `size` x `size`; a larger `claimed` size rewrites its header alone, so that
+// the bytes claim a picture they do not hold.
+TBytes Png(int size, TColor colour, int claimed = 0) {
+  TBitmap b(size, size);
+  b.Canvas()->Brush()->SetColor(colour);
+  b.Canvas()->FillRect(Rect(0, 0, size, size));
+  TPngImage png;
+  png.Assign(&b);
+  TBytes bytes = png.SaveToBytes();
+  if (claimed > 0) {
+    for (int field : {16, 20}) // IHDR's width and height, big-endian
+      for (int i = 0; i < 4; ++i)
+        bytes[field + i] = static_cast<uint8_t>(static_cast<uint32_t>(claimed) >> (8 * (3 - i)));
+    uint32_t crc = Crc32(&bytes[12], 17);
+    for (int i = 0; i < 4; ++i)
+      bytes[29 + i] = static_cast<uint8_t>(crc >> (8 * (3 - i)));
+  }
+  return bytes;
+}
+
+struct TIconEntry {
+  int Side;  // as the directory says (0: 256)
+  int Frame; // index into the frames
+};
+
+// An icon file whose directory lists `entries`, each pointing at one of `frames`; frames may be shared.
+TBytes Ico(const std::vector<TIconEntry>& entries, const std::vector<TBytes>& frames) {
+  TBytes ico;
+  PutLittleEndian(ico, 0, 2), PutLittleEndian(ico, 1, 2), PutLittleEndian(ico, entries.size(), 2);
+  std::vector<uint32_t> offsets;
+  uint32_t at = 6 + 16 * static_cast<uint32_t>(entries.size());
+  for (const TBytes& f : frames)
+    offsets.push_back(at), at += static_cast<uint32_t>(f.size());
+  for (const TIconEntry& e : entries) {
+    ico.push_back(static_cast<uint8_t>(e.Side)), ico.push_back(static_cast<uint8_t>(e.Side));
+    PutLittleEndian(ico, 0, 2), PutLittleEndian(ico, 1, 2), PutLittleEndian(ico, 32, 2);
+    PutLittleEndian(ico, static_cast<uint32_t>(frames[e.Frame].size()), 4);
+    PutLittleEndian(ico, offsets[e.Frame], 4);
+  }
+  for (const TBytes& f : frames)
+    ico.insert(ico.end(), f.begin(), f.end());
+  return ico;
+}
+
+TBytes WithClassName(const String& name, const TBytes& bytes) {
+  TBytes data{static_cast<uint8_t>(name.size())};
+  data.insert(data.end(), name.begin(), name.end());
+  data.insert(data.end(), bytes.begin(), bytes.end());
+  return data;
+}
+
+TEST(Icon, ShowsTheFrameNearestThirtyTwoAndDecodesOnlyThat) {
+  // Frames the directory does not choose are never decoded: one is no picture, one claims 5792 x 5792.
+  TBytes ico = Ico({{16, 0}, {48, 1}, {32, 2}, {0, 3}},
+                   {Png(16, clRed), TBytes{1, 2, 3}, Png(32, clLime), Png(8, clBlue, 5792)});
+  TIcon icon;
+  icon.LoadFromBytes(ico);
+  EXPECT_EQ(icon.Width(), 32);
+  TBitmap target(32, 32);
+  target.Canvas()->Draw(0, 0, &icon);
+  EXPECT_EQ(target.Canvas()->Pixel(5, 5), clLime);
+  EXPECT_EQ(GraphicSize("TIcon", ico), Point(32, 32));
+  // A frame written by the model itself (a bitmap frame with its mask) still reads back.
+  TIcon copy;
+  copy.LoadFromBytes(icon.SaveToBytes());
+  EXPECT_EQ(copy.Width(), 32);
+}
+
+// The first `keep` bytes.
+TBytes Cut(TBytes bytes, size_t keep) {
+  bytes.resize(std::min(keep, bytes.size()));
+  return bytes;
+}
+
+TEST(Icon, PicturesOverTheImageLimitAreRefusedBeforeDecoding) {
+  const TBytes huge = Png(8, clRed, 5792);
+  std::vector<TIconEntry> many(200, TIconEntry{0, 0});
+  struct TCase {
+    const char* Name;
+    std::function<void()> Load;
+    const char* Expected;
+  } cases[] = {
+      {"icon of many frames", [&] { TIcon().LoadFromBytes(Ico(many, {huge})); },
+       "An icon frame of 5792 x 5792 pixels is over the limit of 16777216 pixels"},
+      {"icon in a picture", [&] { TPicture().SetData(WithClassName("TIcon", Ico(many, {huge}))); },
+       "An icon frame of 5792 x 5792 pixels is over the limit"},
+      {"PNG image", [&] { TPngImage().LoadFromBytes(huge); }, "5792 x 5792 pixels is over the limit"},
+      {"directory past the data", [&] { TIcon().LoadFromBytes(Cut(Ico(many, {huge}), 100)); },
+       "the directory of 200 frames ends past the data"},
+      {"frame past the data",
+       [&] {
+         TBytes ico = Ico({{32, 0}}, {Png(32, clRed)});
+         TIcon().LoadFromBytes(Cut(ico, ico.size() - 10));
+       },
+       "frame 1 lies outside the data"},
+  };
+  for (const TCase& c : cases) {
+    try {
+      c.Load();
+      ADD_FAILURE() << c.Name << ": loaded";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_NE(e.Message.find(c.Expected), String::npos) << c.Name << ": " << e.Message;
+    }
+  }
+  EXPECT_EQ(GraphicSize("TPngImage", huge), Point(5792, 5792));
+  EXPECT_EQ(GraphicSize("TBitmap", TBytes{1, 2, 3}), Point(0, 0));
+}
+
 TEST(Picture, DataPropertyIsStoredOnlyWhenNotEmpty) {
   TPicture p;
   const TPropInfo* data = TPicture::StaticClass().FindProperty("Data");

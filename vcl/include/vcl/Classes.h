@@ -298,5 +298,9 @@ const std::string* FindFormResource(std::string_view name);
 TComponent* ReadComponentFromText(std::string_view text, const String& fileName, TComponent* owner,
                                   TComponent* root = nullptr);
 TComponent* ReadComponentFromFile(const String& path, TComponent* owner);
+// The text of a form file on disk, as ReadComponentFromFile reads it: raises EFormFileError naming
+// the file for a folder, a file that cannot be read, and one longer than MaxFormFileBytes (a device
+// without end stops there).
+String ReadFormFileText(const String& path);
 // Writes `root` and the components it owns, by the stored-property rule.
 String WriteComponentToText(TComponent* root);

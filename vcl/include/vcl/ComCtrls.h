@@ -198,6 +198,7 @@ protected:
 
 private:
   bool ShowsGrip() const;
+  void DrawPanels();
   void DrawPanel(const TRect& rect, const String& text, TAlignment alignment, TStatusPanelBevel bevel);
   std::unique_ptr<TStatusPanels> FPanels;
   bool FSimplePanel = DefaultSimplePanel;
@@ -432,6 +433,7 @@ class TTreeView : public TCustomControl {
 
 protected:
   void Paint() override;
+  void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
@@ -652,6 +654,7 @@ class TListView : public TCustomControl {
 
 protected:
   void Paint() override;
+  void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
@@ -663,6 +666,7 @@ private:
   void ScrollIntoView(const TListItem* item);
   void ItemSelecting(TListItem* item, bool selected);
   void ItemFreed(TListItem* item);
+  void KeepLastSelection();
   void SelectRange(int from, int to, bool keepOthers);
   void MoveFocus(int index, TShiftState shift);
   void Changed(TListItem* item, TItemChange change);

@@ -81,6 +81,16 @@ constexpr int ClampCoord(int64_t v) { return static_cast<int>(v < MinCoord ? Min
 constexpr int ClampSize(int64_t v) { return static_cast<int>(v < 0 ? 0 : v > MaxCoord ? MaxCoord : v); }
 // Font heights (either sign): text many screens high, but whose run of glyphs stays measurable.
 constexpr int MaxFontHeight = 10000;
+// Pixels of one picture (a bitmap, a PNG image, the frame an icon shows): 4096 x 4096, 64 MB decoded.
+// A picture's size is read from its header, and one over this is refused before it is decoded.
+constexpr int64_t MaxImagePixels = int64_t{4096} * 4096;
+// An image list's pictures, and the pixels of all of them together (the strip a form file stores
+// them in): 4,096 pictures of 32 x 32, or four of the largest side.
+constexpr int MaxImageListCount = 4096;
+constexpr int64_t MaxImageListPixels = int64_t{4096} * 32 * 32;
+// Bytes of a form file read from disk: room for a form holding a picture of the largest size as text,
+// and a bound on what is read from a device that never ends.
+constexpr int64_t MaxFormFileBytes = int64_t{256} << 20;
 
 // Pixels per inch of the model's screen: Size in points <-> Height in pixels.
 constexpr int ScreenPixelsPerInch = 96;
@@ -239,6 +249,10 @@ protected:
 // Creates an empty graphic of a registered graphic class ("TBitmap", "TIcon", "TPngImage");
 // nullptr for any other name.
 std::unique_ptr<TGraphic> CreateGraphic(std::string_view className);
+// The width and height of the picture that a graphic of class `className` would show for `data`, read
+// from the headers without decoding it (an icon's: the frame it would show); {0, 0} where the
+// headers tell none, so that loading the data reports what is wrong with it.
+TPoint GraphicSize(std::string_view className, const TBytes& data);
 
 class TBitmapImpl;
 class TBitmap : public TGraphic {

@@ -24,12 +24,118 @@ TBytes EncodeImage(const QImage& image, const char* format) {
   return TBytes(bytes.begin(), bytes.end());
 }
 
-QImage DecodeImage(const TBytes& data, const char* format, const char* what) {
+String InvalidData(const char* what, size_t bytes) {
+  return String("Invalid ") + what + " data (" + IntToStr(static_cast<int64_t>(bytes)) + " bytes)";
+}
+
+// The size the header of `bytes` claims, read without decoding; empty where the header tells none.
+QSize HeaderSize(const QByteArray& bytes, const char* format) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  QSize size = reader.size();
+  return size.isValid() ? size : QSize();
+}
+
+// Refuses a picture of more pixels than the model decodes, before anything is decoded.
+void CheckPixels(QSize size, const char* what) {
+  if (int64_t{size.width()} * size.height() <= MaxImagePixels) return;
+  throw EInvalidGraphic(String(what) + " of " + IntToStr(size.width()) + " x " + IntToStr(size.height()) +
+                        " pixels is over the limit of " + IntToStr(MaxImagePixels) +
+                        " pixels a picture may have");
+}
+
+QImage DecodeImage(const QByteArray& bytes, const char* format, const char* what) {
+  CheckPixels(HeaderSize(bytes, format), what);
   QImage image;
-  if (!image.loadFromData(ToByteArray(data), format))
-    throw EInvalidGraphic(String("Invalid ") + what + " data (" +
-                          IntToStr(static_cast<int64_t>(data.size())) + " bytes)");
+  if (!image.loadFromData(bytes, format)) throw EInvalidGraphic(InvalidData(what, bytes.size()));
   return image;
+}
+
+QImage DecodeImage(const TBytes& data, const char* format, const char* what) {
+  return DecodeImage(ToByteArray(data), format, what);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Icon files: a directory of frames, each a PNG image or a headerless BMP with its mask. Only the
+// directory is read to choose the frame shown; only that frame is decoded.
+
+uint32_t LittleEndian(const QByteArray& bytes, qsizetype at, int size) {
+  uint32_t v = 0;
+  for (int i = size - 1; i >= 0; --i)
+    v = (v << 8) | static_cast<uint8_t>(bytes[at + i]);
+  return v;
+}
+
+struct TIconFrame {
+  QByteArray Entry; // its 16 bytes in the directory
+  QByteArray Bytes;
+  QSize Size; // from its own header
+  bool Png = false;
+};
+
+constexpr qsizetype IconHeaderSize = 6, IconEntrySize = 16;
+
+// The frame shown: the one the directory says is nearest the standard 32 x 32, the deeper one of equal
+// size (the later one of equal depth).
+qsizetype ChooseIconEntry(const QByteArray& bytes, int count) {
+  qsizetype best = -1;
+  int bestDistance = 0, bestDepth = 0;
+  for (int i = 0; i < count; ++i) {
+    qsizetype at = IconHeaderSize + i * IconEntrySize;
+    int w = static_cast<uint8_t>(bytes[at]), h = static_cast<uint8_t>(bytes[at + 1]);
+    int distance = std::abs((w == 0 ? 256 : w) - 32) + std::abs((h == 0 ? 256 : h) - 32);
+    int depth = static_cast<int>(LittleEndian(bytes, at + 6, 2));
+    if (best < 0 || distance < bestDistance || (distance == bestDistance && depth >= bestDepth))
+      best = at, bestDistance = distance, bestDepth = depth;
+  }
+  return best;
+}
+
+// The size a headerless BMP frame's own header gives (its height counts the mask too).
+QSize DibSize(const QByteArray& frame) {
+  if (frame.size() < 12) return {};
+  if (LittleEndian(frame, 0, 4) == 12)
+    return QSize(static_cast<int>(LittleEndian(frame, 4, 2)),
+                 static_cast<int>(LittleEndian(frame, 6, 2)) / 2);
+  auto w = static_cast<int32_t>(LittleEndian(frame, 4, 4)),
+       h = static_cast<int32_t>(LittleEndian(frame, 8, 4));
+  return QSize(static_cast<int>(std::min<int64_t>(std::abs(int64_t{w}), MaxCoord)),
+               static_cast<int>(std::min<int64_t>(std::abs(int64_t{h}) / 2, MaxCoord)));
+}
+
+TIconFrame ShownIconFrame(const QByteArray& bytes) {
+  auto fail = [&](const String& why) {
+    throw EInvalidGraphic(InvalidData("icon", bytes.size()) + ": " + why);
+  };
+  if (bytes.size() < IconHeaderSize || LittleEndian(bytes, 0, 2) != 0 || LittleEndian(bytes, 2, 2) != 1)
+    fail("no icon file header");
+  int count = static_cast<int>(LittleEndian(bytes, 4, 2));
+  if (count == 0) fail("the directory lists no frame");
+  if (bytes.size() < IconHeaderSize + count * IconEntrySize)
+    fail("the directory of " + IntToStr(count) + " frames ends past the data");
+  qsizetype at = ChooseIconEntry(bytes, count);
+  uint32_t size = LittleEndian(bytes, at + 8, 4), offset = LittleEndian(bytes, at + 12, 4);
+  if (offset > static_cast<uint64_t>(bytes.size()) || size > bytes.size() - offset)
+    fail("frame " + IntToStr((at - IconHeaderSize) / IconEntrySize + 1) + " lies outside the data");
+  TIconFrame frame;
+  frame.Entry = bytes.mid(at, IconEntrySize);
+  frame.Bytes = bytes.mid(offset, size);
+  frame.Png = frame.Bytes.startsWith("\x89PNG\r\n\x1A\n");
+  frame.Size = frame.Png ? HeaderSize(frame.Bytes, "PNG") : DibSize(frame.Bytes);
+  return frame;
+}
+
+// Decodes the frame alone: a PNG frame as the PNG it is, a BMP frame as a one-frame icon file.
+QImage DecodeIconFrame(const TIconFrame& frame) {
+  CheckPixels(frame.Size, "An icon frame");
+  if (frame.Png) return DecodeImage(frame.Bytes, "PNG", "icon frame");
+  QByteArray single("\0\0\1\0\1\0", IconHeaderSize);
+  QByteArray entry = frame.Entry;
+  entry.replace(12, 4, QByteArray("\x16\0\0\0", 4)); // the frame follows at offset 22
+  single += entry + frame.Bytes;
+  return DecodeImage(single, "ICO", "icon frame");
 }
 
 QRect ToQRect(const TRect& r) {
@@ -92,6 +198,15 @@ std::unique_ptr<TGraphic> CreateGraphic(std::string_view className) {
   if (SameText(className, "TIcon")) return std::make_unique<TIcon>();
   if (SameText(className, "TPngImage")) return std::make_unique<TPngImage>();
   return nullptr;
+}
+
+TPoint GraphicSize(std::string_view className, const TBytes& data) {
+  QByteArray bytes = ToByteArray(data);
+  QSize size = SameText(className, "TBitmap")     ? HeaderSize(bytes, "BMP")
+               : SameText(className, "TPngImage") ? HeaderSize(bytes, "PNG")
+               : SameText(className, "TIcon")     ? ShownIconFrame(bytes).Size
+                                                  : QSize();
+  return size.isValid() ? TPoint{size.width(), size.height()} : TPoint{};
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -278,24 +393,8 @@ TBytes TIcon::SaveToBytes() const {
 // An icon file holds several frames; the one shown is the frame nearest the standard 32 x 32,
 // the deeper one of equal size.
 void TIcon::LoadFromBytes(const TBytes& data) {
-  QByteArray bytes = ToByteArray(data);
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, "ICO");
-  QImage best;
-  for (int i = 0, n = std::max(reader.imageCount(), 1); i < n; ++i) {
-    if (i > 0 && !reader.jumpToImage(i)) break;
-    QImage frame = reader.read();
-    if (frame.isNull()) continue;
-    auto distance = [](const QImage& f) { return std::abs(f.width() - 32) + std::abs(f.height() - 32); };
-    if (best.isNull() || distance(frame) < distance(best) ||
-        (distance(frame) == distance(best) && frame.depth() >= best.depth()))
-      best = frame;
-  }
-  if (best.isNull())
-    throw EInvalidGraphic("Invalid icon data (" + IntToStr(static_cast<int64_t>(data.size())) +
-                          " bytes): " + QStringToUtf8(reader.errorString()));
-  FImpl->Image = best.convertToFormat(QImage::Format_ARGB32);
+  QImage shown = DecodeIconFrame(ShownIconFrame(ToByteArray(data)));
+  FImpl->Image = shown.convertToFormat(QImage::Format_ARGB32);
   FImpl->Original = data;
   Changed();
 }
