@@ -5,9 +5,7 @@
 #include <vcl/Classes.h>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -123,11 +121,8 @@ void TDesignSurface::LoadFromText(std::string_view text, const String& fileName)
 }
 
 void TDesignSurface::LoadFromFile(const String& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EInOutError("Cannot open the form file \"" + path + "\"");
-  std::ostringstream text;
-  text << in.rdbuf();
-  LoadFromText(text.str(), path);
+  // The reader's own file reading: a folder, a device without end or an unreadable file says so.
+  LoadFromText(ReadFormFileText(path), path);
 }
 
 String TDesignSurface::SaveToText() const {

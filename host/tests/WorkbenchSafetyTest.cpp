@@ -237,6 +237,23 @@ TEST_F(Safety, AnUnchangedFormGoesWithoutAQuestion) {
   EXPECT_EQ(Surface().Form()->ComponentCount(), 0);
 }
 
+TEST_F(Safety, OpeningAFolderOrADeviceWithoutEndSaysWhatItIs) {
+  TempDir dir;
+  Ui.SaveChoice = TSaveChoice::Discard;
+  struct {
+    String Path;
+    String Fragment;
+  } cases[] = {{dir.Path.string(), "is a folder"}, {"/dev/zero", "/dev/zero"}};
+  for (const auto& c : cases) {
+    Ui.Errors.clear();
+    Ui.FormToOpen = c.Path;
+    Bench->Menu().FindItem("FileOpenItem")->Click();
+    ASSERT_EQ(Ui.Errors.size(), 1u) << c.Path;
+    EXPECT_NE(Ui.Errors[0].find(c.Fragment), String::npos) << Ui.Errors[0];
+    EXPECT_EQ(Surface().Form()->Name(), "Form1");
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Editing
 
