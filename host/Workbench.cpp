@@ -39,6 +39,7 @@ TWorkbench::~TWorkbench() {
   else
     FServices->Release();
   // The design form's components may be of the packages' classes: they go before the packages do.
+  FPreviewOwner.reset();
   FInspector.SetComponent(nullptr, nullptr);
   FSurface.reset();
   FImages.clear();
@@ -193,6 +194,9 @@ void TWorkbench::BuildMenu(bool projectManager) {
           if (FUi) FUi->ShowProjectManager(ProjectManagerText());
         },
         "Shows the loaded packages and experts");
+  command(
+      view, "ViewPreviewItem", "P&review", "Ctrl+R", [this] { Preview(); },
+      "Runs the form in a window of its own, as a program shows it (Escape closes it)");
 
   TMenuModelItem* component = bar.Add("ComponentMenu", "&Component");
   component->Add(
@@ -222,6 +226,24 @@ void TWorkbench::BuildMenu(bool projectManager) {
         if (FUi) FUi->ShowAbout("Lumo Workbench\nDesigns forms with the components of the loaded packages.");
       },
       "Shows the workbench's version");
+}
+
+void TWorkbench::Preview() {
+  FPreviewOwner = std::make_unique<TComponent>(nullptr);
+  auto* form = dynamic_cast<TForm*>(ReadComponentFromText(
+      FSurface->SaveToText(), "the preview of " + FSurface->Form()->Name(), FPreviewOwner.get()));
+  if (!form) return; // the design form is always a form
+  form->OnKeyDown = [form](TObject*, int& key, TShiftState) {
+    if (key == VK_ESCAPE) form->Close();
+  };
+  form->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+  form->Show();
+}
+
+TForm* TWorkbench::PreviewForm() const {
+  return FPreviewOwner && FPreviewOwner->ComponentCount() > 0
+             ? dynamic_cast<TForm*>(FPreviewOwner->Components(0))
+             : nullptr;
 }
 
 void TWorkbench::Copy(bool cut) {
@@ -323,6 +345,7 @@ bool TWorkbench::RemovePackage(HMODULE module) {
                           FormDescription(*FSurface) + ". Save the form first?"))
       return false;
   }
+  FPreviewOwner.reset(); // it may show components of the package
   FInspector.SetComponent(nullptr, nullptr);
   FSurface->RemoveComponentsOf(module);
   InspectSelection();

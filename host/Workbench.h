@@ -66,6 +66,12 @@ public:
   // unsaved changes, or the person saved or discarded them.
   bool CloseQuery();
 
+  // View > Preview (Ctrl+R): the form as it runs, built from its text outside design mode in a window of
+  // its own (timers tick, controls take input); Escape or closing the window frees it. The design form is
+  // untouched; one preview at a time.
+  void Preview();
+  TForm* PreviewForm() const;
+
   // The palette image of a class, kept while its package is loaded.
   const TBitmap* PaletteImageOf(const TMetaClass& cls);
   // Called after a package was loaded or unloaded, for the palette to refill.
@@ -103,6 +109,8 @@ private:
   TPackageHost FHost;
   TMenuModel FMenu;
   std::unique_ptr<TDesignSurface> FSurface;
+  // Owns the preview's form while it shows (a form that closes frees itself and leaves it).
+  std::unique_ptr<TComponent> FPreviewOwner;
   TInspectorModel FInspector;
   std::map<const TMetaClass*, std::unique_ptr<TBitmap>> FImages;
   uintptr_t FMainWindowHandle = 0;

@@ -111,13 +111,15 @@ TEST(CommandLine, PrintMenuShowsTheCommandAnExpertInserted) {
   String settings = " --settings " + (dir.Path / "none.ini").string();
   TRun run = RunWorkbench("--print-menu --expert " TEST_MENU_EXPERT_PATH + settings);
   ASSERT_EQ(run.Status, 0) << run.Errors;
-  EXPECT_NE(run.Output.find("ViewMenu\t&View\n  ViewPrjMgrItem\t&Project Manager\n"
-                            "  ViewTestCommandItem\t&Test Command\nComponentMenu"),
-            String::npos)
+  EXPECT_NE(
+      run.Output.find("ViewMenu\t&View\n  ViewPrjMgrItem\t&Project Manager\n"
+                      "  ViewTestCommandItem\t&Test Command\n  ViewPreviewItem\tP&review\nComponentMenu"),
+      String::npos)
       << run.Output;
   TRun without = RunWorkbench("--print-menu --no-project-manager --expert " TEST_MENU_EXPERT_PATH + settings);
   ASSERT_EQ(without.Status, 0) << without.Errors;
-  EXPECT_NE(without.Output.find("ViewMenu\t&View\nComponentMenu"), String::npos) << without.Output;
+  EXPECT_NE(without.Output.find("ViewMenu\t&View\n  ViewPreviewItem\tP&review\nComponentMenu"), String::npos)
+      << without.Output;
   EXPECT_EQ(without.Output.find("ViewTestCommandItem"), String::npos) << without.Output;
 }
 

@@ -434,6 +434,32 @@ TEST_F(Editing, TheInspectorOverSeveralComponentsShowsWhatTheyShareAndWritesToAl
   EXPECT_EQ(Inspector().ValueText(Inspector().FindRow("Enabled")), "True");
 }
 
+TEST_F(Editing, ThePreviewRunsTheFormOutsideDesignModeAndEscapeClosesIt) {
+  Surface().LoadFromText(ClipForm, "clip.form");
+  Surface().NudgeSelection(0, 0);
+  String before = Surface().SaveToText();
+  EXPECT_EQ(Bench->Menu().FindItem("ViewPreviewItem")->ShortCut(), "Ctrl+R");
+  Bench->Menu().FindItem("ViewPreviewItem")->Click();
+  ASSERT_EQ(Ui.Errors, std::vector<String>{});
+  TForm* preview = Bench->PreviewForm();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_FALSE(preview->ComponentState().Contains(csDesigning));
+  EXPECT_TRUE(preview->Visible());
+  ASSERT_NE(preview->FindComponent("Button1"), nullptr);
+  EXPECT_FALSE(preview->FindComponent("Button1")->ComponentState().Contains(csDesigning));
+  EXPECT_NE(preview->FindComponent("Button1"), Surface().Form()->FindComponent("Button1"));
+  EXPECT_EQ(Surface().SaveToText(), before);
+  EXPECT_FALSE(Surface().Modified());
+  // A second preview takes the first one's place.
+  Bench->Menu().FindItem("ViewPreviewItem")->Click();
+  preview = Bench->PreviewForm();
+  ASSERT_NE(preview, nullptr);
+  int escape = VK_ESCAPE;
+  preview->KeyDown(escape, {});
+  Application->ProcessMessages(); // the closed form frees itself once its events are over
+  EXPECT_EQ(Bench->PreviewForm(), nullptr);
+}
+
 TEST_F(Editing, SaveAsAddsTheFormExtensionToANewNameWithoutOne) {
   auto dir = std::filesystem::temp_directory_path() / ("design-saveas-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);

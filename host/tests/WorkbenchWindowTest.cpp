@@ -186,6 +186,23 @@ TEST_F(WindowFixture, TheObjectTreeNestsTheFormsComponentsAndSelectsBothWays) {
   EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "pnlMain: TPanel");
 }
 
+TEST_F(WindowFixture, CtrlRPreviewsTheFormInAWindowOfItsOwnAndEscapeClosesIt) {
+  Surface().Place(*FindClass("TLumoMarquee"), Point(16, 16));
+  Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+  QTest::keyClick(Window.get(), Qt::Key_R, Qt::ControlModifier);
+  TForm* preview = Bench->PreviewForm();
+  ASSERT_NE(preview, nullptr);
+  QWidget* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w != Window.get() && w->windowTitle() == "Form1") shown = w;
+  ASSERT_NE(shown, nullptr);
+  QTest::keyClick(shown, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(Bench->PreviewForm(), nullptr);
+  EXPECT_NE(Surface().Form()->FindComponent("LumoMarquee1"), nullptr);
+}
+
 // Answers the next message box with the button of `role` once it shows.
 void AnswerNextMessageBox(QMessageBox::StandardButton button) {
   QTimer::singleShot(0, [button] {
