@@ -141,16 +141,18 @@ bool TDesignSurface::IsVisual(const TComponent* c) const {
 }
 
 void TDesignSurface::LayOutTiles() {
-  // Form files keep no place for components without a window: they line up along the bottom, those
-  // that have a place already keep it.
-  int x = TileGap;
+  // Form files keep no place for components without a window: they line up in a strip below the form,
+  // where they cover no control, in rows as wide as the form; those that have a place keep it.
+  int top = FForm->ClientHeight() + TileGap, step = IconSize + TileGap;
+  int perRow = std::max(1, (std::max(FForm->ClientWidth(), step) - TileGap) / step);
+  int next = 0;
   for (const auto& [c, at] : FTiles)
-    x = std::max(x, at.X + IconSize + TileGap);
+    if (at.Y >= top) next = std::max(next, (at.Y - top) / step * perRow + (at.X - TileGap) / step + 1);
   for (int i = 0; i < FForm->ComponentCount(); ++i) {
     TComponent* c = FForm->Components(i);
     if (IsVisual(c) || FTiles.count(c)) continue;
-    FTiles[c] = Point(x, std::max(0, FForm->ClientHeight() - IconSize - TileGap));
-    x += IconSize + TileGap;
+    FTiles[c] = Point(TileGap + next % perRow * step, top + next / perRow * step);
+    ++next;
   }
 }
 
@@ -381,6 +383,13 @@ TRect TDesignSurface::HandleRect(const TControl* control, THandle handle) const 
   return Bounds(x - HandleSize / 2, y - HandleSize / 2, HandleSize, HandleSize);
 }
 
+TDesignSurface::TFormEdge TDesignSurface::FormEdgeAt(TPoint p) const {
+  int w = FForm->ClientWidth(), h = FForm->ClientHeight();
+  if (p.X < 0 || p.Y < 0 || p.X >= w || p.Y >= h) return feNone;
+  bool right = p.X >= w - FormEdgeSize, bottom = p.Y >= h - FormEdgeSize;
+  return right && bottom ? feCorner : right ? feRight : bottom ? feBottom : feNone;
+}
+
 TDesignSurface::THandle TDesignSurface::HandleAt(TPoint p) const {
   if (FSelection.size() != 1) return hNone;
   auto* control = dynamic_cast<const TControl*>(FSelection.front());
@@ -399,6 +408,15 @@ void TDesignSurface::MouseDown(TPoint p, bool shift, bool free, bool inside) {
     return;
   }
   THandle handle = HandleAt(p);
+  if (TFormEdge edge = handle == hNone ? FormEdgeAt(p) : feNone; edge != feNone) {
+    Select(FForm);
+    FDrag.Active = true;
+    FDrag.Start = p;
+    FDrag.FormRight = edge != feBottom;
+    FDrag.FormBottom = edge != feRight;
+    FDrag.FormSize = Point(FForm->ClientWidth(), FForm->ClientHeight());
+    return;
+  }
   if (handle == hNone) {
     TComponent* c = ComponentAt(p);
     auto* container = dynamic_cast<TWinControl*>(c);
@@ -426,6 +444,15 @@ void TDesignSurface::MouseDown(TPoint p, bool shift, bool free, bool inside) {
 void TDesignSurface::MouseMove(TPoint p, bool free) {
   if (FDrag.Active && FDrag.BandIn) {
     FDrag.BandEnd = p;
+    return Changed();
+  }
+  if (FDrag.Active && (FDrag.FormRight || FDrag.FormBottom)) {
+    int width = FDrag.FormSize.X, height = FDrag.FormSize.Y;
+    if (FDrag.FormRight) width = std::max(IconSize, Snap(width + p.X - FDrag.Start.X, free));
+    if (FDrag.FormBottom) height = std::max(IconSize, Snap(height + p.Y - FDrag.Start.Y, free));
+    if (width == FForm->ClientWidth() && height == FForm->ClientHeight()) return;
+    FForm->SetClientSize(width, height);
+    FDrag.Moved = true;
     return Changed();
   }
   if (!FDrag.Active || FDrag.Origins.empty()) return;
@@ -538,9 +565,17 @@ void TDesignSurface::PropertyChanged() {
 }
 
 std::unique_ptr<TBitmap> TDesignSurface::Render() {
-  auto bitmap =
-      std::make_unique<TBitmap>(std::max(1, FForm->ClientWidth()), std::max(1, FForm->ClientHeight()));
+  // The form's client area, and below it the strip of the tiles that stand there.
+  int height = FForm->ClientHeight();
+  for (const auto& [c, at] : FTiles)
+    height = std::max(height, at.Y + IconSize + TileGap);
+  auto bitmap = std::make_unique<TBitmap>(std::max(1, FForm->ClientWidth()), std::max(1, height));
   TCanvas* canvas = bitmap->Canvas();
+  if (height > FForm->ClientHeight()) {
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(clBtnShadow);
+    canvas->FillRect(Rect(0, FForm->ClientHeight(), FForm->ClientWidth(), height));
+  }
   FForm->PaintTo(canvas, 0, 0);
   PaintGrid(canvas);
   for (const auto& [c, at] : FTiles) {

@@ -116,6 +116,11 @@ public:
   TRect ComponentRect(const TComponent* component) const;
   TRect HandleRect(const TControl* control, THandle handle) const;
   THandle HandleAt(TPoint p) const;
+  // The form's own edges, grabbed within FormEdgeSize pixels inside its client area: the right edge, the
+  // bottom edge, or both at the corner. Dragging one resizes the form.
+  static constexpr int FormEdgeSize = 4;
+  enum TFormEdge { feNone, feRight, feBottom, feCorner };
+  TFormEdge FormEdgeAt(TPoint p) const;
 
   // Mouse gestures in form client coordinates. A press with a pending class places it; on a handle of
   // the one selected control it starts a resize; on a component it selects (Shift: adds or takes away)
@@ -144,6 +149,9 @@ private:
   struct TDrag {
     bool Active = false;
     bool Moved = false; // anything changed since the press
+    // Dragging the form's own right edge, bottom edge or both (its corner), from this client size.
+    bool FormRight = false, FormBottom = false;
+    TPoint FormSize;
     THandle Handle = hNone;
     TPoint Start;
     std::vector<std::pair<TComponent*, TRect>> Origins;

@@ -158,7 +158,7 @@ QImage ToQImage(const TBitmap& bitmap) {
 // The design view
 
 TDesignView::TDesignView(TDesignSurface& surface, QWidget* parent) : QWidget(parent), FSurface(surface) {
-  setMouseTracking(false);
+  setMouseTracking(true);
   // Keys reach the design form once it was clicked, as in every designer.
   setFocusPolicy(Qt::StrongFocus);
   Refresh();
@@ -237,6 +237,17 @@ void TDesignView::mousePressEvent(QMouseEvent* e) {
 
 void TDesignView::mouseMoveEvent(QMouseEvent* e) {
   QPoint p = e->position().toPoint();
+  if (!(e->buttons() & Qt::LeftButton)) {
+    // The pointer shows what a press there would drag: the form's edge, or a grab handle.
+    static constexpr Qt::CursorShape Edge[] = {Qt::ArrowCursor, Qt::SizeHorCursor, Qt::SizeVerCursor,
+                                               Qt::SizeFDiagCursor};
+    static constexpr Qt::CursorShape Handle[] = {
+        Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+        Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+    TDesignSurface::THandle h = FSurface.HandleAt(Point(p.x(), p.y()));
+    setCursor(h != TDesignSurface::hNone ? Handle[h] : Edge[FSurface.FormEdgeAt(Point(p.x(), p.y()))]);
+    return;
+  }
   if (e->buttons() & Qt::LeftButton)
     FSurface.MouseMove(Point(p.x(), p.y()), e->modifiers() & Qt::AltModifier);
 }

@@ -460,6 +460,44 @@ TEST_F(Editing, ThePreviewRunsTheFormOutsideDesignModeAndEscapeClosesIt) {
   EXPECT_EQ(Bench->PreviewForm(), nullptr);
 }
 
+TEST_F(Editing, TheFormIsResizedByItsEdgesAndTilesStandBelowItClearOfControls) {
+  Surface().LoadFromText(
+      "object Form1: TForm\n  ClientWidth = 200\n  ClientHeight = 100\n"
+      "  object Bottom: TPanel\n    Left = 0\n    Top = 70\n    Width = 200\n    Height = 30\n  end\n"
+      "  object PopupMenu1: TPopupMenu\n  end\n"
+      "  object Timer1: TTimer\n  end\n"
+      "end\n",
+      "edges.form");
+  TForm* form = Surface().Form();
+  // The tiles: below the form, side by side, over no control.
+  TRect menu = Surface().ComponentRect(form->FindComponent("PopupMenu1"));
+  TRect timer = Surface().ComponentRect(form->FindComponent("Timer1"));
+  EXPECT_GE(menu.Top, 100);
+  EXPECT_EQ(timer.Top, menu.Top);
+  EXPECT_GT(timer.Left, menu.Right);
+  EXPECT_EQ(Surface().ComponentAt(Point(menu.Left + 2, menu.Top + 2)), form->FindComponent("PopupMenu1"));
+  EXPECT_GE(Surface().Render()->Height(), menu.Bottom);
+  // The edges: right, bottom, corner; snapped to the grid, one step each.
+  struct {
+    TPoint Grab, Drop;
+    int Width, Height;
+  } cases[] = {{Point(198, 40), Point(248, 40), 248, 100},
+               {Point(100, 98), Point(100, 129), 248, 128},
+               {Point(246, 126), Point(200, 100), 200, 104}};
+  for (const auto& c : cases) {
+    EXPECT_NE(Surface().FormEdgeAt(c.Grab), TDesignSurface::feNone);
+    Surface().MouseDown(c.Grab, false);
+    Surface().MouseMove(c.Drop);
+    Surface().MouseUp(c.Drop);
+    EXPECT_EQ(form->ClientWidth(), c.Width);
+    EXPECT_EQ(form->ClientHeight(), c.Height);
+  }
+  EXPECT_EQ(Surface().FormEdgeAt(Point(100, 40)), TDesignSurface::feNone);
+  Surface().Undo();
+  EXPECT_EQ(Surface().Form()->ClientWidth(), 248);
+  EXPECT_EQ(Surface().Form()->ClientHeight(), 128);
+}
+
 TEST_F(Editing, SaveAsAddsTheFormExtensionToANewNameWithoutOne) {
   auto dir = std::filesystem::temp_directory_path() / ("design-saveas-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
