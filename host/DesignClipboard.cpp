@@ -1,5 +1,7 @@
 #include "DesignClipboard.h"
 
+#include "FormText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -8,53 +10,6 @@
 #include <sstream>
 
 namespace {
-
-struct TBlock {
-  size_t First = 0, Last = 0; // line numbers of its `object` and `end` lines
-  size_t Indent = 0;
-  String Name, ClassName;
-};
-
-std::vector<String> Lines(std::string_view text) {
-  std::vector<String> lines;
-  std::istringstream in{String(text)};
-  for (String line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-size_t IndentOf(const String& line) {
-  return line.find_first_not_of(' ') == String::npos ? line.size() : line.find_first_not_of(' ');
-}
-
-// The `object NAME: CLASS` blocks of a form file, each with its `end` line: the first `end` at the same
-// indent (what lies inside a block is indented deeper, collections' items included).
-std::vector<TBlock> Blocks(const std::vector<String>& lines) {
-  std::vector<TBlock> blocks;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    size_t indent = IndentOf(lines[i]);
-    std::string_view rest = std::string_view(lines[i]).substr(indent);
-    if (!rest.starts_with("object ")) continue;
-    rest.remove_prefix(7);
-    size_t colon = rest.find(':');
-    TBlock b{i, i, indent, {}, {}};
-    b.Name = Trim(colon == std::string_view::npos ? std::string_view() : rest.substr(0, colon));
-    b.ClassName = Trim(colon == std::string_view::npos ? rest : rest.substr(colon + 1));
-    String end = String(indent, ' ') + "end";
-    for (b.Last = i + 1; b.Last < lines.size() && TrimRight(lines[b.Last]) != end; ++b.Last) {
-    }
-    blocks.push_back(b);
-  }
-  return blocks;
-}
-
-bool IsIdent(std::string_view s) {
-  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-  return std::all_of(s.begin(), s.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
-}
 
 // Whether `property` of the class named is a reference to another component.
 bool IsReference(const String& className, std::string_view property) {
@@ -67,19 +22,19 @@ bool IsReference(const String& className, std::string_view property) {
 
 // The lines of the pasted text without references to components it does not hold.
 std::vector<String> DropOutsideReferences(std::vector<String> lines) {
-  std::vector<TBlock> blocks = Blocks(lines);
+  std::vector<TTextBlock> blocks = TextBlocks(lines);
   std::set<String, std::less<>> names;
-  for (const TBlock& b : blocks)
+  for (const TTextBlock& b : blocks)
     names.insert(UpperCase(b.Name));
   std::vector<bool> dropped(lines.size(), false);
-  for (const TBlock& b : blocks)
+  for (const TTextBlock& b : blocks)
     for (size_t i = b.First + 1; i < b.Last; ++i) {
       if (IndentOf(lines[i]) != b.Indent + 2) continue; // the block's own properties only
       String line = Trim(lines[i]);
       size_t eq = line.find(" = ");
       if (eq == String::npos) continue;
       String property = line.substr(0, eq), value = line.substr(eq + 3);
-      if (IsIdent(value) && !names.count(UpperCase(value)) && IsReference(b.ClassName, property))
+      if (IsIdentifierText(value) && !names.count(UpperCase(value)) && IsReference(b.ClassName, property))
         dropped[i] = true;
     }
   std::vector<String> kept;
@@ -91,14 +46,14 @@ std::vector<String> DropOutsideReferences(std::vector<String> lines) {
 } // namespace
 
 String ComponentsToText(TForm* form, const std::vector<TComponent*>& components) {
-  std::vector<String> lines = Lines(WriteComponentToText(form));
+  std::vector<String> lines = TextLines(WriteComponentToText(form));
   std::set<String, std::less<>> wanted;
   for (const TComponent* c : components)
     if (c != form && !c->Name().empty()) wanted.insert(UpperCase(c->Name()));
   String out;
   size_t insideUntil = 0; // the last line of the block written last: blocks within it come with it
   bool inside = false;
-  for (const TBlock& b : Blocks(lines)) {
+  for (const TTextBlock& b : TextBlocks(lines)) {
     if (inside && b.First < insideUntil) continue;
     if (!wanted.count(UpperCase(b.Name))) continue;
     for (size_t i = b.First; i <= b.Last && i < lines.size(); ++i)
@@ -112,7 +67,7 @@ String ComponentsToText(TForm* form, const std::vector<TComponent*>& components)
 TPasted ComponentsFromText(
     TForm* form, std::string_view text,
     const std::function<String(const TMetaClass&, const std::function<bool(const String&)>&)>& freeName) {
-  std::vector<String> lines = DropOutsideReferences(Lines(text));
+  std::vector<String> lines = DropOutsideReferences(TextLines(text));
   String wrapped = "object Clipboard: TForm\n";
   for (const String& line : lines)
     wrapped += "  " + line + "\n";

@@ -50,8 +50,12 @@ void TDesignSurface::SwapForm(std::unique_ptr<TComponent> designer, TForm* form)
   FSelection.push_back(FForm);
 }
 
-void TDesignSurface::ReplaceForm(std::unique_ptr<TComponent> designer, TForm* form, const String& fileName) {
+void TDesignSurface::ReplaceForm(std::unique_ptr<TComponent> designer, TForm* form, const String& fileName,
+                                 const String& rootClass,
+                                 std::map<const TComponent*, std::vector<TKeptEvent>> events) {
   SwapForm(std::move(designer), form);
+  FRootClass = rootClass;
+  FKeptEvents = std::move(events);
   FFileName = fileName;
   FHistory.Reset(CaptureState(), true);
   SelectionChanged();
@@ -69,11 +73,13 @@ TDesignState TDesignSurface::CaptureState() const {
 
 void TDesignSurface::RestoreState(const TDesignState& state) {
   auto designer = MakeDesigner();
-  TComponent* root = ReadComponentFromText(
-      state.Text, FFileName.empty() ? String("(the form's history)") : FFileName, designer.get());
-  auto* form = dynamic_cast<TForm*>(root);
-  if (!form) throw EFormFileError("The form's history holds no form"); // the history writes only forms
+  String rootClass;
+  std::map<const TComponent*, std::vector<TKeptEvent>> events;
+  TForm* form = ReadForDesign(state.Text, FFileName.empty() ? String("(the form's history)") : FFileName,
+                              designer.get(), rootClass, events);
   SwapForm(std::move(designer), form);
+  FRootClass = rootClass;
+  FKeptEvents = std::move(events);
   for (const auto& [name, at] : state.Tiles)
     if (TComponent* c = FForm->FindComponent(name); c && FTiles.count(c)) FTiles[c] = at;
   FSelection.clear();
@@ -110,14 +116,31 @@ void TDesignSurface::NewForm() {
   ReplaceForm(std::move(designer), form, {});
 }
 
+TForm* TDesignSurface::ReadForDesign(std::string_view text, const String& fileName, TComponent* designer,
+                                     String& rootClass,
+                                     std::map<const TComponent*, std::vector<TKeptEvent>>& events) const {
+  TDesignText prepared = PrepareDesignText(text);
+  TComponent* root = ReadComponentFromText(prepared.Text, fileName, designer);
+  auto* form = dynamic_cast<TForm*>(root);
+  if (!form) {
+    String className = root->ClassName();
+    delete root;
+    throw EFormFileError(fileName + ": the workbench designs forms; the file describes a " + className);
+  }
+  rootClass = prepared.RootClass;
+  events.clear();
+  for (TKeptEvent& e : prepared.Events)
+    if (TComponent* c = SameText(e.Component, form->Name()) ? form : form->FindComponent(e.Component))
+      events[c].push_back(std::move(e));
+  return form;
+}
+
 void TDesignSurface::LoadFromText(std::string_view text, const String& fileName) {
   auto designer = MakeDesigner();
-  TComponent* root = ReadComponentFromText(text, fileName, designer.get());
-  auto* form = dynamic_cast<TForm*>(root);
-  if (!form)
-    throw EFormFileError(fileName + ": the workbench designs forms; the file describes a " +
-                         root->ClassName());
-  ReplaceForm(std::move(designer), form, fileName);
+  String rootClass;
+  std::map<const TComponent*, std::vector<TKeptEvent>> events;
+  TForm* form = ReadForDesign(text, fileName, designer.get(), rootClass, events);
+  ReplaceForm(std::move(designer), form, fileName, rootClass, std::move(events));
 }
 
 void TDesignSurface::LoadFromFile(const String& path) {
@@ -126,7 +149,14 @@ void TDesignSurface::LoadFromFile(const String& path) {
 }
 
 String TDesignSurface::SaveToText() const {
-  return WriteComponentToText(FForm);
+  // Kept handlers under their components' names now (a renamed component keeps its handlers).
+  std::vector<TKeptEvent> events;
+  for (const auto& [c, kept] : FKeptEvents)
+    for (TKeptEvent e : kept) {
+      e.Component = c->Name();
+      events.push_back(std::move(e));
+    }
+  return RestoreDesignText(WriteComponentToText(FForm), FRootClass, events);
 }
 
 void TDesignSurface::SaveToFile(const String& path) {
@@ -280,6 +310,7 @@ private:
 } // namespace
 
 void TDesignSurface::Forget(TComponent* c) {
+  FKeptEvents.erase(c);
   std::erase(FSelection, c);
   FTiles.erase(c);
   std::erase_if(FDrag.Origins, [c](const auto& origin) { return origin.first == c; });

@@ -9,6 +9,7 @@
 #include <vcl/Resources.h>
 
 #include "DesignAlign.h"
+#include "DesignFormClass.h"
 #include "DesignHistory.h"
 
 #include <functional>
@@ -161,7 +162,9 @@ private:
   };
   void FinishBand();
   void PaintGrid(TCanvas* canvas) const;
-  void ReplaceForm(std::unique_ptr<TComponent> designer, TForm* form, const String& fileName);
+  void ReplaceForm(std::unique_ptr<TComponent> designer, TForm* form, const String& fileName,
+                   const String& rootClass = {},
+                   std::map<const TComponent*, std::vector<TKeptEvent>> events = {});
   // Swaps in a form read elsewhere, forgetting everything that pointed into the old one.
   void SwapForm(std::unique_ptr<TComponent> designer, TForm* form);
   TDesignState CaptureState() const;
@@ -182,7 +185,14 @@ private:
   // Frees each of `doomed` once, whoever frees it, forgetting every component that goes with them.
   void FreeComponents(std::vector<TComponent*> doomed);
 
+  // Reads a form file for designing (see DesignFormClass.h): the form, its class name to write back and
+  // the event handlers kept for writing back, by component.
+  TForm* ReadForDesign(std::string_view text, const String& fileName, TComponent* designer, String& rootClass,
+                       std::map<const TComponent*, std::vector<TKeptEvent>>& events) const;
+
   std::unique_ptr<TComponent> FDesigner; // owns the form and is marked as designing
+  String FRootClass;
+  std::map<const TComponent*, std::vector<TKeptEvent>> FKeptEvents;
   TForm* FForm = nullptr;
   String FFileName;
   TDesignHistory FHistory;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -496,6 +498,52 @@ TEST_F(Editing, TheFormIsResizedByItsEdgesAndTilesStandBelowItClearOfControls) {
   Surface().Undo();
   EXPECT_EQ(Surface().Form()->ClientWidth(), 248);
   EXPECT_EQ(Surface().Form()->ClientHeight(), 128);
+}
+
+// A program's own forms: designed as forms, their class and handlers written back as they were.
+TEST_F(Editing, FormsOfFormClassesOpenAndKeepTheirClassAndHandlers) {
+  for (const char* file :
+       {"examples/gallery/GalleryForm.form", "table_structure_expert/frmFileExpert.form",
+        "splash_dialogs/Star.form", "table_structure_expert/frmTableStructureReport.form"}) {
+    SCOPED_TRACE(file);
+    String path = String(SOURCE_DIR) + "/" + file;
+    std::ifstream in(path, std::ios::binary);
+    String original((std::istreambuf_iterator<char>(in)), {});
+    Surface().LoadFromFile(path);
+    EXPECT_EQ(Surface().Form()->ClassName(), "TForm");
+    String saved = Surface().SaveToText();
+    // The file's own class on the first line, and each handler as written, where the writer puts it.
+    EXPECT_EQ(saved.substr(0, saved.find('\n')), original.substr(0, original.find('\n')));
+    std::istringstream lines(original);
+    int handlers = 0;
+    for (String line; std::getline(lines, line);)
+      if (String t = Trim(line); t.starts_with("On") && t.find(" = ") != String::npos) {
+        ++handlers;
+        EXPECT_NE(saved.find("\n" + line + "\n"), String::npos) << line;
+      }
+    EXPECT_GT(handlers, 0);
+    // Read again, it writes the same.
+    Surface().LoadFromText(saved, path);
+    EXPECT_EQ(Surface().SaveToText(), saved);
+  }
+  // The handlers follow a renamed component and go with a deleted one; the class stays.
+  Surface().LoadFromFile(String(SOURCE_DIR) + "/table_structure_expert/frmFileExpert.form");
+  String text = Surface().SaveToText();
+  size_t handler = text.find("OnClick = ");
+  ASSERT_NE(handler, String::npos);
+  size_t objectLine = text.rfind("object ", handler);
+  String name = text.substr(objectLine + 7, text.find(':', objectLine) - objectLine - 7);
+  String method = text.substr(handler + 10, text.find('\n', handler) - handler - 10);
+  Surface().Select(Surface().Form()->FindComponent(name));
+  Inspector().SetValueText(Inspector().FindRow("Name"), "Renamed1");
+  String renamed = Surface().SaveToText();
+  EXPECT_NE(renamed.find("object Renamed1:"), String::npos);
+  EXPECT_LT(renamed.find("object Renamed1:"), renamed.find("OnClick = " + method));
+  Surface().DeleteSelection();
+  EXPECT_EQ(Surface().SaveToText().find("OnClick = " + method), String::npos);
+  EXPECT_EQ(Surface().SaveToText().rfind("object frmFileExpert: TfrmFileExpert", 0), 0u);
+  Surface().Undo(); // and come back with it
+  EXPECT_NE(Surface().SaveToText().find("OnClick = " + method), String::npos);
 }
 
 TEST_F(Editing, SaveAsAddsTheFormExtensionToANewNameWithoutOne) {

@@ -58,8 +58,9 @@ TEST(SchemarepLibrary, TheWorkbenchShowsTheCommandAfterTheProjectManagerFromTheC
   fs::path dir = fs::temp_directory_path() / ("schemarep-menu-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const String none = " --settings " + (dir / "none.ini").string();
-  const String expected = "ViewMenu\t&View\n  ViewPrjMgrItem\t&Project Manager\n"
-                          "  ViewTableStructItem\t&Table Structures\n  ViewPreviewItem\tP&review\nComponentMenu";
+  const String expected =
+      "ViewMenu\t&View\n  ViewPrjMgrItem\t&Project Manager\n"
+      "  ViewTableStructItem\t&Table Structures\n  ViewPreviewItem\tP&review\nComponentMenu";
   auto [menu, ok] = RunCommand(String(WORKBENCH_PATH) + " --print-menu --expert " + SCHEMAREP_PATH + none);
   EXPECT_TRUE(ok);
   EXPECT_NE(menu.find(expected), String::npos) << menu;

@@ -1,0 +1,109 @@
+#include "DesignFormClass.h"
+
+#include "FormText.h"
+
+#include <vcl/Forms.h>
+
+#include <algorithm>
+
+namespace {
+
+const TPropInfo* Property(const TMetaClass* cls, std::string_view name, size_t* index = nullptr) {
+  if (!cls) return nullptr;
+  const auto& props = cls->Properties();
+  for (size_t i = 0; i < props.size(); ++i)
+    if (SameText(props[i].Name, name)) {
+      if (index) *index = i;
+      return &props[i];
+    }
+  return nullptr;
+}
+
+String Joined(const std::vector<String>& lines) {
+  String out;
+  for (const String& line : lines)
+    out += line + "\n";
+  return out;
+}
+
+} // namespace
+
+TDesignText PrepareDesignText(std::string_view text) {
+  TDesignText result;
+  std::vector<String> lines = TextLines(text);
+  std::vector<TTextBlock> blocks = TextBlocks(lines);
+  if (blocks.empty()) return {String(text), {}, {}};
+  const TTextBlock& root = blocks.front();
+  const TMetaClass* rootClass = FindClass(root.ClassName);
+  if (!rootClass) {
+    result.RootClass = root.ClassName;
+    rootClass = &TForm::StaticClass();
+    lines[root.First] =
+        String(root.Indent, ' ') + "object " + (root.Name.empty() ? "" : root.Name + ": ") + "TForm";
+  }
+  std::vector<bool> dropped(lines.size(), false);
+  for (const TTextBlock& b : blocks) {
+    const TMetaClass* cls = &b == &root ? rootClass : FindClass(b.ClassName);
+    for (size_t i = b.First + 1; i < b.Last; ++i) {
+      String name, value;
+      if (IndentOf(lines[i]) != b.Indent + 2 || !PropertyLine(lines[i], name, value)) continue;
+      const TPropInfo* p = Property(cls, name);
+      if (!p || p->Kind != TPropKind::Event || !IsIdentifierText(value) || rootClass->FindMethod(value))
+        continue;
+      result.Events.push_back({b.Name, name, value});
+      dropped[i] = true;
+    }
+  }
+  std::vector<String> kept;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!dropped[i]) kept.push_back(lines[i]);
+  result.Text = Joined(kept);
+  return result;
+}
+
+String RestoreDesignText(const String& written, const String& rootClass,
+                         const std::vector<TKeptEvent>& events) {
+  std::vector<String> lines = TextLines(written);
+  std::vector<TTextBlock> blocks = TextBlocks(lines);
+  if (blocks.empty()) return written;
+  std::vector<std::pair<size_t, String>> inserts; // before which line, what
+  for (const TKeptEvent& e : events) {
+    auto b = std::find_if(blocks.begin(), blocks.end(),
+                          [&](const TTextBlock& t) { return SameText(t.Name, e.Component); });
+    if (b == blocks.end()) continue; // the component was deleted: its handlers go with it
+    const TMetaClass* cls = FindClass(b->ClassName);
+    size_t mine = 0;
+    if (!Property(cls, e.Property, &mine)) continue;
+    size_t at = b->Last;
+    for (size_t i = b->First + 1; i < b->Last; ++i) {
+      if (IndentOf(lines[i]) != b->Indent + 2) continue;
+      String name, value;
+      size_t theirs = 0;
+      if (Trim(lines[i]).starts_with("object ") ||
+          (PropertyLine(lines[i], name, value) && Property(cls, name, &theirs) && theirs > mine)) {
+        at = i;
+        break;
+      }
+    }
+    inserts.emplace_back(at, String(b->Indent + 2, ' ') + e.Property + " = " + e.Value);
+  }
+  // From the bottom up, so that earlier places stay where they are; at one place in the events' order.
+  std::stable_sort(inserts.begin(), inserts.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t k = 0; k < inserts.size();) {
+    size_t end = k;
+    while (end < inserts.size() && inserts[end].first == inserts[k].first)
+      ++end;
+    std::vector<String> group;
+    for (size_t j = k; j < end; ++j)
+      group.push_back(inserts[j].second);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(inserts[k].first), group.begin(), group.end());
+    k = end;
+  }
+  if (!rootClass.empty()) {
+    const TTextBlock& root = blocks.front();
+    lines[root.First] =
+        String(root.Indent, ' ') + "object " + (root.Name.empty() ? "" : root.Name + ": ") + rootClass;
+  }
+  return Joined(lines);
+}
