@@ -696,6 +696,25 @@ void TDesignSurface::SizeSelection(TSizeKind how) {
   Changed();
 }
 
+void TDesignSurface::BringSelectionToFront() {
+  std::vector<TControl*> controls = SelectedControls();
+  for (TControl* c : controls)
+    c->BringToFront();
+  if (controls.empty()) return;
+  Commit();
+  Changed();
+}
+
+void TDesignSurface::SendSelectionToBack() {
+  std::vector<TControl*> controls = SelectedControls();
+  // Last first, so that the selected ones keep their order among themselves at the back.
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it)
+    (*it)->SendToBack();
+  if (controls.empty()) return;
+  Commit();
+  Changed();
+}
+
 void TDesignSurface::NudgeSelection(int dx, int dy) {
   bool any = false;
   for (TComponent* c : FSelection) {

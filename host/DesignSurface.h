@@ -80,6 +80,11 @@ public:
   void AlignSelection(TAlignKind how);
   void SizeSelection(TSizeKind how);
 
+  // Brings the selected controls to the front of their parents' stacking order, or sends them to the
+  // back; the form file keeps that order. One step.
+  void BringSelectionToFront();
+  void SendSelectionToBack();
+
   // The keyboard: moves (Ctrl+arrow) or resizes (Shift+arrow) the selection by a pixel, each press one
   // step; an arrow alone selects the nearest component in that direction; Tab and Shift+Tab step through
   // the form's components in their order; Escape selects the selected control's parent.

@@ -149,6 +149,12 @@ void TWorkbench::BuildMenu(bool projectManager) {
       edit, "EditSelectAllItem", "Select &all", "Ctrl+A", [this] { FSurface->SelectAll(); },
       "Selects every component of the form");
   edit->Add("EditSep2", "-");
+  command(
+      edit, "EditBringToFrontItem", "Bring to &front", "Ctrl+Shift+F",
+      [this] { FSurface->BringSelectionToFront(); }, "Puts the selected controls in front of the others");
+  command(
+      edit, "EditSendToBackItem", "Send to bac&k", "Ctrl+Shift+B",
+      [this] { FSurface->SendSelectionToBack(); }, "Puts the selected controls behind the others");
   TMenuModelItem* align = edit->Add("EditAlignMenu", "A&lign");
   struct TAlignCommand {
     const char* Name;

@@ -420,8 +420,9 @@ QMenu* TWorkbenchWindow::DesignContextMenu() {
   // The main menu's own commands, so that both do the same and show the same keys.
   auto* menu = new QMenu(this);
   menu->setObjectName("DesignContextMenu");
-  for (const char* name : {"EditCutItem", "EditCopyItem", "EditPasteItem", "EditDeleteItem", "-",
-                           "EditAlignMenu", "EditSizeMenu", "-", "EditSelectAllItem"}) {
+  for (const char* name :
+       {"EditCutItem", "EditCopyItem", "EditPasteItem", "EditDeleteItem", "-", "EditAlignMenu",
+        "EditSizeMenu", "EditBringToFrontItem", "EditSendToBackItem", "-", "EditSelectAllItem"}) {
     if (String(name) == "-") {
       menu->addSeparator();
     } else if (auto* sub = menuBar()->findChild<QMenu*>(name)) {

@@ -546,6 +546,31 @@ TEST_F(Editing, FormsOfFormClassesOpenAndKeepTheirClassAndHandlers) {
   EXPECT_NE(Surface().SaveToText().find("OnClick = " + method), String::npos);
 }
 
+TEST_F(Editing, BringToFrontAndSendToBackChangeWhatIsHitAndTheFileKeepsTheOrder) {
+  Surface().LoadFromText(
+      "object Form1: TForm\n"
+      "  object Back: TPanel\n    Left = 10\n    Top = 10\n    Width = 100\n    Height = 100\n  end\n"
+      "  object Front: TPanel\n    Left = 50\n    Top = 50\n    Width = 100\n    Height = 100\n  end\n"
+      "  object Label1: TLabel\n    Left = 300\n  end\n"
+      "end\n",
+      "z.form");
+  TPoint overlap = Point(70, 70);
+  EXPECT_EQ(Surface().ComponentAt(overlap)->Name(), "Front");
+  Surface().Select(Surface().Form()->FindComponent("Back"));
+  Bench->Menu().FindItem("EditBringToFrontItem")->Click();
+  EXPECT_EQ(Surface().ComponentAt(overlap)->Name(), "Back");
+  String text = Surface().SaveToText();
+  EXPECT_LT(text.find("object Front:"), text.find("object Back:"));
+  // Read again, the order holds; undone, the old one is back.
+  Surface().LoadFromText(text, "z.form");
+  EXPECT_EQ(Surface().ComponentAt(overlap)->Name(), "Back");
+  Surface().Select(Surface().Form()->FindComponent("Back"));
+  Bench->Menu().FindItem("EditSendToBackItem")->Click();
+  EXPECT_EQ(Surface().ComponentAt(overlap)->Name(), "Front");
+  Surface().Undo();
+  EXPECT_EQ(Surface().ComponentAt(overlap)->Name(), "Back");
+}
+
 TEST_F(Editing, SaveAsAddsTheFormExtensionToANewNameWithoutOne) {
   auto dir = std::filesystem::temp_directory_path() / ("design-saveas-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);

@@ -148,7 +148,8 @@ TEST_F(WindowFixture, ARightClickSelectsWhatItHitsAndTheContextMenuHoldsTheEditC
   for (QAction* a : menu->actions())
     names << (a->menu() ? a->menu()->objectName() : a->objectName());
   EXPECT_EQ(names, (QStringList{"EditCutItem", "EditCopyItem", "EditPasteItem", "EditDeleteItem", "",
-                                "EditAlignMenu", "EditSizeMenu", "", "EditSelectAllItem"}));
+                                "EditAlignMenu", "EditSizeMenu", "EditBringToFrontItem", "EditSendToBackItem",
+                                "", "EditSelectAllItem"}));
   menu->actions()[3]->trigger();
   EXPECT_EQ(Surface().Form()->ComponentCount(), 0);
 }
