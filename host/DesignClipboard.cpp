@@ -90,18 +90,8 @@ TPasted ComponentsFromText(
       c->SetName(freeName(c->ClassType(), taken));
       result.Renamed = true;
     }
-  // Leaving the holder tells the others that a component goes, and they drop their references to it:
-  // the references between the pasted components are set again once all have moved.
-  struct TLink {
-    TComponent* From;
-    const TPropInfo* Property;
-    TComponent* To;
-  };
-  std::vector<TLink> links;
-  for (TComponent* c : pasted)
-    for (const TPropInfo& p : c->ClassType().Properties())
-      if (p.Kind == TPropKind::Component && p.GetRef && p.SetRef)
-        if (TComponent* to = p.GetRef(c)) links.push_back({c, &p, to});
+  // The references between the pasted components are set again once all have moved.
+  std::vector<TReferenceLink> links = SaveReferences(pasted);
   for (TComponent* c : pasted) {
     form->InsertComponent(c);
     auto* control = dynamic_cast<TControl*>(c);
@@ -109,7 +99,20 @@ TPasted ComponentsFromText(
     if (control && control->Parent() == clip) control->SetParent(form);
     if (onTop) result.Components.push_back(c);
   }
-  for (const TLink& link : links)
-    link.Property->SetRef(link.From, link.To);
+  RestoreReferences(links);
   return result;
+}
+
+std::vector<TReferenceLink> SaveReferences(const std::vector<TComponent*>& components) {
+  std::vector<TReferenceLink> links;
+  for (TComponent* c : components)
+    for (const TPropInfo& p : c->ClassType().Properties())
+      if (p.Kind == TPropKind::Component && p.GetRef && p.SetRef)
+        if (TComponent* to = p.GetRef(c)) links.push_back({c, &p, to});
+  return links;
+}
+
+void RestoreReferences(const std::vector<TReferenceLink>& links) {
+  for (const TReferenceLink& link : links)
+    link.Property->SetRef(link.From, link.To);
 }

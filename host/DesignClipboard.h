@@ -25,3 +25,14 @@ struct TPasted {
 TPasted ComponentsFromText(
     TForm* form, std::string_view text,
     const std::function<String(const TMetaClass&, const std::function<bool(const String&)>&)>& freeName);
+
+// A component's reference to another through one of its properties. Leaving an owner tells the owner's
+// other components that a component goes, and they drop their references to it: moving components
+// between owners, or within one, sets them again afterwards.
+struct TReferenceLink {
+  TComponent* From;
+  const TPropInfo* Property;
+  TComponent* To;
+};
+std::vector<TReferenceLink> SaveReferences(const std::vector<TComponent*>& components);
+void RestoreReferences(const std::vector<TReferenceLink>& links);

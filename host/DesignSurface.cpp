@@ -668,13 +668,13 @@ void TDesignSurface::SetClientRect(TControl* control, const TRect& r) {
   control->SetBounds(r.Left - parent.X, r.Top - parent.Y, r.Width(), r.Height());
 }
 
-void TDesignSurface::AlignSelection(TAlignKind how) {
+void TDesignSurface::ArrangeSelection(const std::function<std::vector<TRect>(std::vector<TRect>)>& arrange) {
   std::vector<TControl*> controls = SelectedControls();
   if (controls.size() < 2) return;
   std::vector<TRect> rects;
   for (TControl* c : controls)
     rects.push_back(ComponentRect(c));
-  rects = AlignRects(rects, how);
+  rects = arrange(std::move(rects));
   for (size_t i = 0; i < controls.size(); ++i)
     SetClientRect(controls[i], rects[i]);
   Commit();
@@ -682,37 +682,47 @@ void TDesignSurface::AlignSelection(TAlignKind how) {
   Changed();
 }
 
+void TDesignSurface::AlignSelection(TAlignKind how) {
+  ArrangeSelection([how](std::vector<TRect> rects) { return AlignRects(std::move(rects), how); });
+}
+
 void TDesignSurface::SizeSelection(TSizeKind how) {
+  ArrangeSelection([how](std::vector<TRect> rects) { return SizeRects(std::move(rects), how); });
+}
+
+void TDesignSurface::Restack(bool toFront) {
   std::vector<TControl*> controls = SelectedControls();
-  if (controls.size() < 2) return;
-  std::vector<TRect> rects;
-  for (TControl* c : controls)
-    rects.push_back(ComponentRect(c));
-  rects = SizeRects(rects, how);
-  for (size_t i = 0; i < controls.size(); ++i)
-    SetClientRect(controls[i], rects[i]);
+  if (controls.empty()) return;
+  // The form file stacks controls in the form's order of components: the selected ones move to its end
+  // (the front) or its start (the back) there too, the others keeping their order.
+  std::vector<TComponent*> all;
+  for (int i = 0; i < FForm->ComponentCount(); ++i)
+    all.push_back(FForm->Components(i));
+  std::vector<TComponent*> order;
+  std::copy_if(all.begin(), all.end(), std::back_inserter(order),
+               [&](TComponent* c) { return IsSelected(c) != toFront; });
+  std::copy_if(all.begin(), all.end(), std::back_inserter(order),
+               [&](TComponent* c) { return IsSelected(c) == toFront; });
+  std::vector<TReferenceLink> links = SaveReferences(all);
+  for (TComponent* c : order)
+    FForm->InsertComponent(c); // taken out and put back at the end
+  RestoreReferences(links);
+  if (toFront)
+    for (TControl* c : controls)
+      c->BringToFront();
+  else
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it)
+      (*it)->SendToBack();
   Commit();
-  SelectionChanged();
   Changed();
 }
 
 void TDesignSurface::BringSelectionToFront() {
-  std::vector<TControl*> controls = SelectedControls();
-  for (TControl* c : controls)
-    c->BringToFront();
-  if (controls.empty()) return;
-  Commit();
-  Changed();
+  Restack(true);
 }
 
 void TDesignSurface::SendSelectionToBack() {
-  std::vector<TControl*> controls = SelectedControls();
-  // Last first, so that the selected ones keep their order among themselves at the back.
-  for (auto it = controls.rbegin(); it != controls.rend(); ++it)
-    (*it)->SendToBack();
-  if (controls.empty()) return;
-  Commit();
-  Changed();
+  Restack(false);
 }
 
 void TDesignSurface::NudgeSelection(int dx, int dy) {

@@ -178,6 +178,9 @@ private:
   // The selected controls and their rectangles in form client coordinates.
   std::vector<TControl*> SelectedControls() const;
   void SetClientRect(TControl* control, const TRect& r);
+  void Restack(bool toFront);
+  // Moves and sizes the selected controls (two or more) to what `arrange` makes of their rectangles.
+  void ArrangeSelection(const std::function<std::vector<TRect>(std::vector<TRect>)>& arrange);
   void LayOutTiles();
   bool IsVisual(const TComponent* c) const;
   String UniqueName(const TMetaClass& cls, const std::function<bool(const String&)>& taken) const;

@@ -183,14 +183,6 @@ TEST_F(Designer, DeletesTheSelectionButNeverTheForm) {
   EXPECT_NE(Surface().Form(), nullptr);
 }
 
-struct TempDir {
-  std::filesystem::path Path =
-      std::filesystem::temp_directory_path() / ("workbench-test-" + std::to_string(getpid()));
-  TempDir() { std::filesystem::create_directories(Path); }
-  ~TempDir() { std::filesystem::remove_all(Path); }
-  String File(const char* name) const { return (Path / name).string(); }
-};
-
 String ReadAll(const String& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

@@ -8,6 +8,9 @@
 
 #include <vcl/Forms.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 class TRecordingUi : public TWorkbenchUi {
 public:
   std::optional<String> FormToOpen, FormToSave, PackageToInstall;
@@ -35,6 +38,17 @@ public:
   String Clipboard;
   String ClipboardText() override { return Clipboard; }
   void SetClipboardText(const String& text) override { Clipboard = text; }
+};
+
+// A folder of the test's own, removed with everything in it.
+struct TempDir {
+  std::filesystem::path Path;
+  explicit TempDir(const char* what = "workbench-test")
+      : Path(std::filesystem::temp_directory_path() / (String(what) + "-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(Path);
+  }
+  ~TempDir() { std::filesystem::remove_all(Path); }
+  String File(const char* name) const { return (Path / name).string(); }
 };
 
 class WorkbenchFixture : public testing::Test {

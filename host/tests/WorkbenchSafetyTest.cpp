@@ -17,13 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path Path = fs::temp_directory_path() / ("workbench-safety-" + std::to_string(getpid()));
-  TempDir() { fs::create_directories(Path); }
-  ~TempDir() { fs::remove_all(Path); }
-  String File(const char* name) const { return (Path / name).string(); }
-};
-
 String ReadAll(const String& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

@@ -1,12 +1,9 @@
 // The form-file writer: a component, its stored properties and the components it holds, in the
 // layout the reader reads back to the same bytes.
 #include <vcl/Classes.h>
-#include <vcl/Controls.h>
 #include <vcl/Graphics.h>
 
-#include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
 #include <unordered_map>
 
@@ -101,8 +98,6 @@ public:
       TComponent* parent = c->GetParentComponent();
       Children[parent ? parent : root].push_back(c);
     }
-    for (auto& [parent, children] : Children)
-      if (auto* container = dynamic_cast<TWinControl*>(parent)) InZOrder(container, children);
   }
 
   String Write() {
@@ -111,21 +106,6 @@ public:
   }
 
 private:
-  // A container's controls are written back to front, as they stack: read again, each is placed on top
-  // of those before it, so a control brought to the front stays there. What is no control keeps its place
-  // after them, in the owner's order.
-  static void InZOrder(TWinControl* container, std::vector<TComponent*>& children) {
-    std::unordered_map<const TComponent*, size_t> depth;
-    for (int i = 0; i < container->ControlCount(); ++i)
-      depth[container->Controls(i)] = static_cast<size_t>(i);
-    auto key = [&](const TComponent* c) {
-      auto it = depth.find(c);
-      return it == depth.end() ? SIZE_MAX : it->second;
-    };
-    std::stable_sort(children.begin(), children.end(),
-                     [&](const TComponent* a, const TComponent* b) { return key(a) < key(b); });
-  }
-
   void Indent(int level) { Out.append(static_cast<size_t>(level) * 2, ' '); }
 
   void WriteComponent(TComponent* c, int level) {
