@@ -267,6 +267,18 @@ TEST_F(Engine, SqliteDeclaredTypesMapToFieldTypesAndSizes) {
       {"", ftUnknown, 0},
       {"JSON", ftOther, 0},
       {"VARCHAR(123456)", ftString, 123456},
+      // Other engines' names, read by SQLite's own affinity rules after the exact names.
+      {"smallint unsigned", ftSmallint, 0},
+      {"integer unsigned", ftInteger, 0},
+      {"INT UNSIGNED", ftInteger, 0},
+      {"VARCHAR2(20)", ftString, 20},
+      {"NVARCHAR2(10)", ftString, 10},
+      {"STRING", ftMemo, 0},
+      {"STRING(40)", ftString, 40},
+      {"LONGTEXT", ftMemo, 0},
+      {"MEDIUMBLOB", ftBlob, 0},
+      {"FLOAT8", ftFloat, 0},
+      {"UUID", ftOther, 0},
   };
   std::string sql = "CREATE TABLE t (";
   for (size_t i = 0; i < std::size(cases); ++i)
@@ -286,12 +298,21 @@ TEST_F(Engine, SqliteDeclaredTypesMapToFieldTypesAndSizes) {
 }
 
 TEST_F(Engine, SqliteKeyFlagsComeFromThePrimaryKeyOnly) {
-  SqliteExec(Dir / "keys.db", "CREATE TABLE composite (a INT, b TEXT, c INT, PRIMARY KEY (c, a));"
-                              "CREATE TABLE nokey (a INT, b TEXT);"
-                              "CREATE UNIQUE INDEX nokey_a ON nokey (a);"
-                              "CREATE TABLE counter (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);"
-                              "CREATE TABLE rowidkey (id INTEGER PRIMARY KEY, v TEXT);"
-                              "INSERT INTO composite VALUES (2, 'x', 1), (1, 'y', 2), (1, 'z', 1);");
+  SqliteExec(Dir / "keys.db",
+             "CREATE TABLE composite (a INT, b TEXT, c INT, PRIMARY KEY (c, a));"
+             "CREATE TABLE nokey (a INT, b TEXT);"
+             "CREATE UNIQUE INDEX nokey_a ON nokey (a);"
+             "CREATE TABLE counter (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);"
+             "CREATE TABLE rowidkey (id INTEGER PRIMARY KEY, v TEXT);"
+             // The word elsewhere than in the key's own definition is no keyword.
+             "CREATE TABLE note (id INTEGER PRIMARY KEY, autoincrement_count INT);"
+             "CREATE TABLE quoted (id INTEGER PRIMARY KEY, \"AUTOINCREMENT\" INT);"
+             "CREATE TABLE deflt (id INTEGER PRIMARY KEY, v TEXT DEFAULT 'AUTOINCREMENT');"
+             "CREATE TABLE commented (id INTEGER PRIMARY KEY /* AUTOINCREMENT */, v INT);"
+             "CREATE TABLE \"AUTOINCREMENT\" (id INTEGER PRIMARY KEY, v INT);"
+             "CREATE TABLE tablekey (id INTEGER, v INT, PRIMARY KEY (id AUTOINCREMENT));"
+             "CREATE TABLE spaced (v INT, \"my id\" INTEGER PRIMARY\nKEY -- key\n AutoIncrement);"
+             "INSERT INTO composite VALUES (2, 'x', 1), (1, 'y', 2), (1, 'z', 1);");
   UseAliases("[Keys]\nDriver = SQLITE\nPath = " + (Dir / "keys.db").string() + "\n");
   struct TCase {
     const char* Table;
@@ -300,7 +321,14 @@ TEST_F(Engine, SqliteKeyFlagsComeFromThePrimaryKeyOnly) {
   } cases[] = {{"composite", {true, false, true}, ftInteger},
                {"nokey", {false, false}, ftInteger},
                {"counter", {true, false}, ftAutoInc},
-               {"rowidkey", {true, false}, ftInteger}};
+               {"rowidkey", {true, false}, ftInteger},
+               {"note", {true, false}, ftInteger},
+               {"quoted", {true, false}, ftInteger},
+               {"deflt", {true, false}, ftInteger},
+               {"commented", {true, false}, ftInteger},
+               {"AUTOINCREMENT", {true, false}, ftInteger},
+               {"tablekey", {true, false}, ftAutoInc},
+               {"spaced", {false, true}, ftInteger}};
   for (const TCase& c : cases) {
     TTable t(nullptr);
     t.SetDatabaseName("keys"); // alias names ignore case
@@ -311,12 +339,37 @@ TEST_F(Engine, SqliteKeyFlagsComeFromThePrimaryKeyOnly) {
       keys.push_back(t.Fields(i)->IsIndexField());
     EXPECT_EQ(keys, c.Keys) << c.Table;
     EXPECT_EQ(t.Fields(0)->DataType(), c.FirstType) << c.Table;
+    if (String(c.Table) == "spaced") {
+      EXPECT_EQ(t.Fields(1)->DataType(), ftAutoInc);
+    }
   }
   TTable t(nullptr);
   t.SetDatabaseName("Keys");
   t.SetTableName("composite");
   t.Open();
   EXPECT_EQ(Rows(t), (std::vector<String>{"1|z|1", "2|x|1", "1|y|2"})) << "read in key order (c, a)";
+}
+
+TEST_F(Engine, SqliteGeneratedColumnsAreFieldsAndAppendingComputesThem) {
+  SqliteExec(Dir / "gen.db", "CREATE TABLE g (a INT, b INT GENERATED ALWAYS AS (a * 2) VIRTUAL,"
+                             " c TEXT GENERATED ALWAYS AS ('n' || a) STORED, d VARCHAR(5));"
+                             "INSERT INTO g (a, d) VALUES (1, 'x');");
+  UseAliases("[Gen]\nDriver = SQLITE\nPath = gen.db\n");
+  TTable t(nullptr);
+  t.SetDatabaseName("Gen");
+  t.SetTableName("g");
+  t.Open();
+  std::vector<String> names;
+  for (int i = 0; i < t.FieldCount(); ++i)
+    names.push_back(t.Fields(i)->FieldName());
+  EXPECT_EQ(names, (std::vector<String>{"a", "b", "c", "d"}));
+  EXPECT_EQ(t.Fields(1)->DataType(), ftInteger);
+  EXPECT_EQ(t.Fields(2)->DataType(), ftMemo);
+  t.Append();
+  t.Fields(0)->SetAsString("4");
+  t.Fields(3)->SetAsString("y");
+  t.Post();
+  EXPECT_EQ(Rows(t), (std::vector<String>{"1|2|n1|x", "4|8|n4|y"}));
 }
 
 // Names that break SQL pasted together: quotes, blanks, dots, letter case, letters beyond ASCII.

@@ -64,6 +64,7 @@ struct TColumnInfo {
   TFieldType Type = ftUnknown;
   int Size = 0;
   bool NotNull = false;
+  bool Generated = false; // computed by the engine from other columns: never written
 };
 
 struct TTableInfo {
