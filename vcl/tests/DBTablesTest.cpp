@@ -823,6 +823,34 @@ TEST_F(Postgres, TrickyIdentifiersAndKeyFlagsReadRight) {
   EXPECT_EQ(t.Fields(0)->FieldName(), "decoy") << "the name the search path reaches comes first";
 }
 
+// A schema or table name holding a dot or a quote is listed quoted, and the listed name opens that
+// table: read alone, and from the catalog read at once for a walk over tables.
+TEST_F(Postgres, ASchemaWithADotInItsNameIsListedQuotedAndOpens) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  UsePostgres(pg, "dotted");
+  pg.Exec("CREATE SCHEMA \"we.ird\"; CREATE TABLE \"we.ird\".t (k int PRIMARY KEY, v text);"
+          "CREATE TABLE \"we.ird\".\"x.\"\"y\" (w int);"
+          "CREATE SCHEMA \"q\"\"s\"; CREATE TABLE \"q\"\"s\".plain (z int);",
+          "dotted");
+  std::vector<String> listed = Tables("Pg");
+  std::vector<String> expected{"\"q\"\"s\".plain", "\"we.ird\".\"x.\"\"y\"", "\"we.ird\".t"};
+  EXPECT_EQ(listed, expected);
+  struct TCase {
+    String Name, FirstField;
+  } cases[] = {{expected[2], "k"}, {expected[1], "w"}, {expected[0], "z"}, {expected[2], "k"}};
+  for (const TCase& c : cases) {
+    TTable t(nullptr);
+    t.SetDatabaseName("Pg");
+    t.SetTableName(c.Name);
+    ASSERT_NO_THROW(t.Open()) << c.Name;
+    EXPECT_EQ(t.Fields(0)->FieldName(), c.FirstField) << c.Name;
+  }
+  TTable missing(nullptr);
+  missing.SetDatabaseName("Pg");
+  missing.SetTableName("\"we.ird.t");
+  EXPECT_THROW(missing.Open(), EDBEngineError) << "an unclosed quote names no table";
+}
+
 TEST_F(Postgres, ADuplicateKeyRaisesTheServersMessageAndReadingGoesOn) {
   LUMO_REQUIRE_POSTGRES(pg);
   UsePostgres(pg, "dup");
@@ -926,7 +954,8 @@ TEST_F(Postgres, TheCatalogReadAtOnceGivesWhatEachTableReadAloneGives) {
   }
   EXPECT_NE(alone["composite"].find("order 3 1"), String::npos) << alone["composite"];
   EXPECT_NE(alone["hidden.t"].find("k ftAutoInc(0) #1 required key"), String::npos) << alone["hidden.t"];
-  EXPECT_NE(alone["dot.ted.t"].find("error: "), String::npos) << "'dot.ted.t' splits at its first dot";
+  EXPECT_NE(alone["\"dot.ted\".t"].find("k ftInteger(0) #1 required key"), String::npos)
+      << alone["\"dot.ted\".t"];
 
   Session->DropConnections();
   Definitions("Pg", "nokey"); // the walk begins: the next table brings the whole catalog
