@@ -408,6 +408,33 @@ TEST(QuickReportOutput, PageRendersItsTextInsideThePaper) {
     EXPECT_EQ(page->Canvas()->Pixel(20, y), clWhite);
 }
 
+// Ink of `page` inside the rectangle (left, top) to (right, bottom), half-open.
+int DarkPixels(TBitmap& page, int left, int top, int right, int bottom) {
+  int dark = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      dark += ColorToRGB(page.Canvas()->Pixel(x, y)) != clWhite;
+  return dark;
+}
+
+// A text longer than its box stops at the box's edge instead of running into the next column, and a
+// line break in a text does not start a second line below the box.
+TEST(QuickReportOutput, TextsStayInsideTheirBoxesOnOneLine) {
+  TReportFixture f({{"T1", String(120, 'W'), "True"}});
+  TQRLabel* label = f.AddLabel(f.Title, "Broken", "first line\nsecond line", 400, 1);
+  f.Report->Prepare();
+  std::unique_ptr<TBitmap> page = f.Report->RenderPage(0);
+  const int detailTop = static_cast<int>(kFirstBodyTop) + kGroupHeight;
+  const int nameLeft = 63, nameRight = nameLeft + 200;
+  EXPECT_GT(DarkPixels(*page, nameLeft, detailTop, nameRight, detailTop + kDetailHeight), 200);
+  EXPECT_EQ(DarkPixels(*page, nameRight, detailTop, 816, detailTop + kDetailHeight), 0)
+      << "the name ran past its box";
+  const int labelBottom = kHeaderHeight + label->Top() + label->Height();
+  EXPECT_GT(DarkPixels(*page, 400, kHeaderHeight, 500, labelBottom), 50);
+  EXPECT_EQ(DarkPixels(*page, 400, labelBottom, 500, static_cast<int>(kFirstBodyTop)), 0)
+      << "the line break started a second line";
+}
+
 TEST(QuickReportPreview, NavigatesPagesAndPrintWithoutPrinterLosesNothing) {
   TReportFixture f(GroupedRows({kFirstPageDetails + kLaterPageDetails + 1}));
   TTempDir dir;
