@@ -65,6 +65,8 @@ TfrmFileExpert::TfrmFileExpert(TComponent* owner) : TForm(owner) {
   if (FCreateError) std::rethrow_exception(std::exchange(FCreateError, nullptr));
   // The notice counts the selection as it changes.
   lvTableNames->OnChange = TLVChangeEvent(this, &TfrmFileExpert::TableListChange);
+  // Choosing an alias comes first: the keyboard starts in the tree when the window takes the focus.
+  SetActiveControl(tvAliasNames);
 }
 
 void TfrmFileExpert::FormCreate(TObject* /*sender*/) {

@@ -529,6 +529,20 @@ TEST_F(FileExpert, TheTreeAndTheListShowTheirHints) {
 // ---------------------------------------------------------------------------------------------------------
 // Closing
 
+// Opened, the window is the active one with the keyboard in the alias tree, as the menu command
+// leaves it.
+TEST_F(FileExpert, TheOpenedWindowTakesTheKeyboardInItsAliasTree) {
+  TForm other(nullptr);
+  other.Show();
+  other.SetFocus();
+  ASSERT_TRUE(other.Active());
+  Open()->Show();
+  Window->SetFocus();
+  EXPECT_TRUE(Window->Active());
+  EXPECT_FALSE(other.Active());
+  EXPECT_TRUE(Window->tvAliasNames->Focused());
+}
+
 TEST_F(FileExpert, DoneClosesTheWindowAndClearsTheModulesReference) {
   Open();
   frmFileExpert = Window.get();

@@ -102,6 +102,9 @@ class TCustomForm : public TCustomControl {
   // Paints at once; on a real display waits until the window is mapped and exposed.
   void Update();
   bool Active() const;
+  // A form takes the focus as a window does: raised and made the active window, with the keyboard
+  // going to its active control where it has one.
+  void SetFocus() override;
   TWinControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TWinControl* c);
   // The button pressed by Enter / by Escape (the first visible, enabled one marked so).
