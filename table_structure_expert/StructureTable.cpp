@@ -86,7 +86,8 @@ private:
 
 } // namespace
 
-void Collect(TTable* structure, const String& alias, const std::vector<String>& tables, TComponent* owner) {
+void Collect(TTable* structure, const String& alias, const std::vector<String>& tables, TComponent* owner,
+             const TProgress& onTable) {
   std::unique_ptr<TTable> source(new TTable(owner));
   TField* tableName = structure->FieldByName("TABLENAME");
   TField* fieldName = structure->FieldByName("FIELDNAME");
@@ -115,6 +116,7 @@ void Collect(TTable* structure, const String& alias, const std::vector<String>& 
       }
       posted.Remember(storedTable, storedField, name, field->FieldName());
     }
+    if (onTable) onTable(static_cast<int>(&name - tables.data()) + 1, static_cast<int>(tables.size()));
   }
 }
 

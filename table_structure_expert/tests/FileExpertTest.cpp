@@ -40,6 +40,7 @@ struct TShownReport {
   int Previews = 0;
   bool ReferenceSet = false;
   TCursor Cursor = crDefault;
+  String Notice; // the status line's
   std::vector<String> Lines;
 };
 
@@ -64,6 +65,7 @@ protected:
       ++Shown.Previews;
       Shown.ReferenceSet = frmTableStructureReport != nullptr;
       Shown.Cursor = Screen->Cursor();
+      if (Window) Shown.Notice = Window->StatusBar1->Panels()->Items(0)->Text();
       if (frmTableStructureReport) Shown.Lines = DetailLines(frmTableStructureReport->qrTableStructure);
       if (OnPreview) OnPreview();
       preview.Close();
@@ -366,10 +368,17 @@ TEST_F(FileExpert, PrintShowsTheSelectedSqliteTablesAndLeavesNoStructureFile) {
   Open();
   Choose("Lite");
   Select({"orders", "nokey"});
-  // The hourglass covers the collecting: every row is stored under it.
+  // The hourglass covers the collecting: every row is stored under it; the status line counts the
+  // tables collected so far.
   std::vector<TCursor> whilePosting;
-  Window->tblTableStructure->BeforePost = [&](TObject*) { whilePosting.push_back(Screen->Cursor()); };
+  std::vector<String> notices;
+  Window->tblTableStructure->BeforePost = [&](TObject*) {
+    whilePosting.push_back(Screen->Cursor());
+    notices.push_back(Window->StatusBar1->Panels()->Items(0)->Text());
+  };
   Print();
+  EXPECT_EQ(notices.back(), "1 of 2 tables collected");
+  EXPECT_EQ(Shown.Notice, "2 of 2 tables collected");
   EXPECT_TRUE(Application->HandledExceptions.empty())
       << (Application->HandledExceptions.empty() ? "" : Application->HandledExceptions[0]);
   EXPECT_EQ(whilePosting, std::vector<TCursor>(5, crHourGlass));

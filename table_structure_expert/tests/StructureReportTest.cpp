@@ -134,6 +134,18 @@ TEST_F(StructureReport, NamesAlikeInTheirStoredCharactersStopWithTheEnginesMessa
   }
 }
 
+TEST_F(StructureReport, CollectingSaysAfterEachTableHowManyAreDone) {
+  UseSqlite(kSchema);
+  Owner = std::make_unique<TComponent>(nullptr);
+  TTable* table = StructureTable::NewStructureTable(Owner.get());
+  StructureTable::Create(table);
+  std::vector<std::pair<int, int>> heard;
+  StructureTable::Collect(table, "Lite", {"nokey", "orders", "empty_names_table_with_a_long_name"},
+                          Owner.get(),
+                          [&](int collected, int total) { heard.emplace_back(collected, total); });
+  EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+}
+
 TEST_F(StructureReport, AMissingTableStopsWithAnErrorNamingIt) {
   UseSqlite("CREATE TABLE t (a INTEGER);");
   try {

@@ -484,6 +484,9 @@ void TApplication::Run() {
 void TApplication::ProcessMessages() {
   backend::ProcessMessages();
 }
+void TApplication::ProcessPaintMessages() {
+  backend::ProcessPaintMessages();
+}
 void TApplication::HandleMessage() {
   backend::WaitAndProcessMessages();
 }

@@ -219,6 +219,9 @@ class TApplication : public TComponent {
   void Run();
   // Handles every pending message, then returns; before the first window or timer it returns at once.
   void ProcessMessages();
+  // Paints what waits to be painted and handles the window system's other pending messages, but no
+  // input: a long job on the GUI thread keeps its windows drawn while no click or key reaches them.
+  void ProcessPaintMessages();
   // Waits for at least one message and handles what is pending.
   void HandleMessage();
   void Terminate();
