@@ -118,6 +118,8 @@ void Collect(TTable* structure, const String& alias, const std::vector<String>& 
     }
     if (onTable) onTable(static_cast<int>(&name - tables.data()) + 1, static_cast<int>(tables.size()));
   }
+  // The report reads the file through a table of its own.
+  structure->FlushBuffers();
 }
 
 void Fill(TTable* structure, const String& alias, const std::vector<String>& tables, TComponent* owner) {

@@ -167,6 +167,59 @@ TEST_F(Engine, ADuplicateKeyRaisesTheEnginesMessageAndKeepsTheFirstRow) {
   EXPECT_EQ(s.Table->RecordCount(), 1);
 }
 
+// Records posted to a local table reach its file in batches: another program sees them once the batch
+// is flushed, has grown old on the engine's clock or full, or the table has closed; a table of the same
+// program sees every record at once. None is lost.
+TEST_F(Engine, PostedRecordsReachTheFileInBatchesAndNoneIsLost) {
+  uint32_t now = 1000;
+  SetTickSource([&now] { return now; });
+  struct TRestoreClock {
+    ~TRestoreClock() { SetTickSource(nullptr); }
+  } restoreClock;
+  TStructureTable writer;
+  writer.Create();
+  writer.Table->Open();
+  auto otherProgramSees = [this] {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((Dir / "tablstruct.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM tablstruct", -1, &s, nullptr);
+    int count = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return count;
+  };
+  auto thisProgramSees = [] {
+    TStructureTable reader;
+    reader.Table->Open();
+    return reader.Table->RecordCount();
+  };
+  writer.Add("t", "a", "1", false);
+  writer.Add("t", "b", "1", false);
+  EXPECT_EQ(otherProgramSees(), 0) << "the batch is still open";
+  EXPECT_EQ(writer.Table->RecordCount(), 2) << "the writing table reads its own records";
+  writer.Table->FlushBuffers();
+  EXPECT_EQ(otherProgramSees(), 2);
+  writer.Add("t", "c", "1", false);
+  EXPECT_EQ(thisProgramSees(), 3) << "a table of the same program sees the open batch";
+  writer.Add("t", "d", "1", false);
+  now += 250;
+  writer.Add("t", "e", "1", false);
+  EXPECT_EQ(otherProgramSees(), 5) << "a batch open for 250 ms is written";
+  for (int i = 0; i < 1000; ++i)
+    writer.Add("u", "f" + std::to_string(i), "1", false);
+  EXPECT_EQ(otherProgramSees(), 1005) << "a batch of 1,000 records is written";
+  writer.Add("v", "x", "1", false);
+  writer.Table->Close();
+  EXPECT_EQ(otherProgramSees(), 1006) << "closing writes the last batch";
+  writer.Table->Open();
+  writer.Add("w", "y", "1", false);
+  EXPECT_THROW(writer.Add("v", "x", "1", false), EDatabaseError) << "a duplicate key";
+  writer.Table->Cancel();
+  writer.Table->Close();
+  EXPECT_EQ(otherProgramSees(), 1007) << "a refused record leaves the others of its batch";
+}
+
 TEST_F(Engine, CreateTableReplacesAnExistingTableFile) {
   {
     TStructureTable s;

@@ -4,6 +4,7 @@
 #include "DbEngine.h"
 
 #include <sqlite3.h>
+#include <vcl/Windows.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <climits>
+#include <map>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <fcntl.h>
@@ -280,6 +283,18 @@ struct TStmtCloser {
 };
 using TStmt = std::unique_ptr<sqlite3_stmt, TStmtCloser>;
 
+class TSqliteConnection;
+
+// A local table file by device and inode: the same file under any of its names.
+using TFileKey = std::pair<dev_t, ino_t>;
+
+// The connections holding an open batch of appends, by file. A table of this program that reads the
+// file has the batch written first, so every table of the program sees every record posted.
+std::map<TFileKey, TSqliteConnection*>& BatchWriters() {
+  static std::map<TFileKey, TSqliteConnection*> writers;
+  return writers;
+}
+
 class TSqliteConnection : public TConnection, public std::enable_shared_from_this<TSqliteConnection> {
 public:
   // `target` is the file, or a URI for it (`flags` with SQLITE_OPEN_URI); messages name `path`.
@@ -295,9 +310,44 @@ public:
     // Another program writing the same file holds us up briefly instead of failing at once.
     sqlite3_busy_timeout(FDb, 2000);
   }
+  // A batch still open when nobody flushed it (a table freed on an error's way out) is written all
+  // the same: its records were posted.
   ~TSqliteConnection() override {
     FInsert.reset();
+    if (!sqlite3_get_autocommit(FDb)) sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr);
+    ForgetBatch();
     sqlite3_close_v2(FDb);
+  }
+
+  // A local table file: its batches are seen by the program's other tables on the file.
+  void MarkLocalFile() {
+    struct stat st;
+    if (stat(FPath.c_str(), &st) == 0) FFile = TFileKey{st.st_dev, st.st_ino};
+  }
+
+  // Appends to a local table file are written in batches: one transaction for many records instead
+  // of a commit, with its locks and writes, for each. A batch is bounded in records and in time.
+  void BatchInserts() {
+    MarkLocalFile();
+    FBatching = FFile.has_value();
+  }
+
+  void Flush() override {
+    if (!FBatching || sqlite3_get_autocommit(FDb)) return;
+    FBatchRows = 0;
+    ForgetBatch();
+    if (sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      String message = sqlite3_errmsg(FDb);
+      sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw TEngineFailure(message);
+    }
+  }
+
+  // Before this connection reads its file, another connection's batch on it is written.
+  void FlushOthersBatch() const {
+    if (!FFile) return;
+    auto found = BatchWriters().find(*FFile);
+    if (found != BatchWriters().end() && found->second != this) found->second->Flush();
   }
 
   sqlite3* Db() const { return FDb; }
@@ -416,6 +466,17 @@ public:
   std::unique_ptr<TCursor> Select(const TTableInfo& table, const std::vector<int>& orderBy) override;
 
   void Insert(const TTableInfo& table, const std::vector<TFieldValue>& row) override {
+    if (FBatching && sqlite3_get_autocommit(FDb)) {
+      FlushOthersBatch();
+      Exec("BEGIN IMMEDIATE");
+      FBatchStart = GetTickCount();
+      BatchWriters()[*FFile] = this;
+    }
+    InsertRow(table, row);
+    if (FBatching && (++FBatchRows >= kBatchRows || GetTickCount() - FBatchStart >= kBatchMs)) Flush();
+  }
+
+  void InsertRow(const TTableInfo& table, const std::vector<TFieldValue>& row) {
     // The engine computes a generated column itself and refuses a value for it.
     String sql = "INSERT INTO " + QuoteIdentifier(table.Name) + " (";
     String values;
@@ -463,15 +524,28 @@ public:
   }
 
   int64_t Count(const TTableInfo& table) override {
+    FlushOthersBatch();
     TStmt s = Prepare("SELECT count(*) FROM " + QuoteIdentifier(table.Name));
     return Step(s.get()) ? sqlite3_column_int64(s.get(), 0) : 0;
   }
 
 private:
+  void ForgetBatch() {
+    if (!FFile) return;
+    auto found = BatchWriters().find(*FFile);
+    if (found != BatchWriters().end() && found->second == this) BatchWriters().erase(found);
+  }
+
   String FPath;
+  std::optional<TFileKey> FFile;
   sqlite3* FDb = nullptr;
   String FInsertSql;
   TStmt FInsert;
+  static constexpr int kBatchRows = 1000;
+  static constexpr DWORD kBatchMs = 250;
+  bool FBatching = false;
+  int FBatchRows = 0;
+  DWORD FBatchStart = 0;
   int64_t FSchemaVersion = -1;
   std::unordered_map<String, TSchemaEntry> FSchema;
 };
@@ -517,6 +591,7 @@ private:
 };
 
 std::unique_ptr<TCursor> TSqliteConnection::Select(const TTableInfo& table, const std::vector<int>& orderBy) {
+  FlushOthersBatch();
   String sql = "SELECT ";
   for (size_t i = 0; i < table.Columns.size(); ++i)
     sql += (i ? ", " : "") + QuoteIdentifier(table.Columns[i].Name);
@@ -553,8 +628,12 @@ std::shared_ptr<TSqliteConnection> OpenSqliteConnection(const String& path, bool
   if (noFollow) CheckWritable(path);
   auto connection = std::make_shared<TSqliteConnection>(path, flags);
   // Local table files take many single-row appends: in write-ahead mode a commit is one append to
-  // the log, synced at checkpoints rather than at every row. A crash of the program loses nothing.
-  if (noFollow) connection->Exec("PRAGMA synchronous = NORMAL");
+  // the log, synced at checkpoints rather than at every commit, and appends are committed in batches.
+  // A crash of the program loses at most the batch still open (250 ms of appends).
+  if (noFollow) {
+    connection->Exec("PRAGMA synchronous = NORMAL");
+    connection->BatchInserts();
+  }
   return connection;
 }
 
@@ -707,6 +786,8 @@ std::shared_ptr<TConnection> OpenLocalTableForReading(const String& path) {
   RefuseLink(path);
   if (access(path.c_str(), F_OK) != 0) throw TEngineFailure(path + ": " + std::strerror(errno));
   auto connection = std::make_shared<TSqliteConnection>(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
+  connection->MarkLocalFile();
+  connection->FlushOthersBatch();
   if (sqlite3_exec(connection->Db(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) ==
       SQLITE_OK)
     return connection;
@@ -716,8 +797,10 @@ std::shared_ptr<TConnection> OpenLocalTableForReading(const String& path) {
   String failure = sqlite3_errmsg(connection->Db());
   struct stat st;
   if (lstat((path + "-wal").c_str(), &st) == 0) throw TEngineFailure(failure + " (" + path + ")");
-  return std::make_shared<TSqliteConnection>(
+  auto immutable = std::make_shared<TSqliteConnection>(
       path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_URI, FileUri(path) + "?immutable=1");
+  immutable->MarkLocalFile();
+  return immutable;
 }
 
 void ExecSqliteScript(TConnection& connection, const char* script) {
