@@ -1011,7 +1011,7 @@ TEST_F(Postgres, TheCatalogReadAtOnceGivesWhatEachTableReadAloneGives) {
       << alone["\"dot.ted\".t"];
 
   Session->DropConnections();
-  Definitions("Pg", "nokey"); // the walk begins: the next table brings the whole catalog
+  Definitions("Pg", "nokey"); // the walk begins: after a few tables read alone, the whole catalog
   for (const String& name : names)
     EXPECT_EQ(Definitions("Pg", name), alone[name]) << name;
 
@@ -1027,6 +1027,23 @@ TEST_F(Postgres, TheCatalogReadAtOnceGivesWhatEachTableReadAloneGives) {
   EXPECT_EQ(Definitions("Pg", "nokey"), alone["nokey"]) << "within the cache's lifetime";
   now += 2000;
   EXPECT_EQ(Definitions("Pg", "nokey"), "a ftInteger(0) #1; b ftInteger(0) #2; c ftInteger(0) #3; order");
+}
+
+// A few tables of a large database are read alone, each as it stands: the whole catalog is not read
+// (nor kept) for them.
+TEST_F(Postgres, AFewTablesAreReadAloneAndAsTheyStand) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  UsePostgres(pg, "few");
+  uint32_t now = 1000;
+  SetTickSource([&now] { return now; });
+  struct TRestoreClock {
+    ~TRestoreClock() { SetTickSource(nullptr); }
+  } restoreClock;
+  pg.Exec("CREATE TABLE a (x int); CREATE TABLE b (x int); CREATE TABLE c (x int);", "few");
+  EXPECT_EQ(Definitions("Pg", "a"), "x ftInteger(0) #1; order");
+  EXPECT_EQ(Definitions("Pg", "b"), "x ftInteger(0) #1; order");
+  pg.Exec("ALTER TABLE c ADD COLUMN y int", "few");
+  EXPECT_EQ(Definitions("Pg", "c"), "x ftInteger(0) #1; y ftInteger(0) #2; order");
 }
 
 TEST_F(Postgres, AnUnreachableServerNamesTheAlias) {

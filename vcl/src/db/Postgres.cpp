@@ -300,21 +300,23 @@ public:
     return names;
   }
 
-  // A table's columns and key come from the catalog cache while it is fresh. The first table
-  // described is read alone; a second soon after means a walk over tables has begun, and the whole
-  // catalog is read at once, so a walk over many tables costs one round trip instead of one each.
-  // The cache lives a short while only: a table changed by another program shows again after it.
-  // Names the cache does not hold (created since, or qualified differently) are read alone.
+  // A table's columns and key come from the catalog cache while it is fresh. The first tables
+  // described are read alone; more of them soon after mean a walk over many tables has begun, and
+  // the whole catalog is read at once, so a long walk costs a handful of round trips instead of one
+  // each, while a few tables of a large database never pay for reading all of it. The cache lives
+  // a short while only: a table changed by another program shows again after it. Names the cache
+  // does not hold (created since, or qualified differently) are read alone.
   TTableInfo Describe(const String& table) override {
     DWORD now = GetTickCount();
     if (FCatalog.Loaded && now - FCatalog.LoadedAt >= FCatalog.Lifetime) FCatalog = {};
-    if (!FCatalog.Loaded && FCatalog.Asked && now - FCatalog.AskedAt < CatalogLifetimeMs) LoadCatalog(now);
+    if (!FCatalog.Loaded && FCatalog.ReadAlone > 0 && now - FCatalog.AskedAt >= CatalogLifetimeMs)
+      FCatalog.ReadAlone = 0;
+    if (!FCatalog.Loaded && FCatalog.ReadAlone >= ReadAloneBeforeCatalog) LoadCatalog(now);
     if (FCatalog.Loaded) {
       auto it = FCatalog.Tables.find(table);
       if (it != FCatalog.Tables.end()) return it->second;
     } else {
-      FCatalog.Asked = true;
-      FCatalog.AskedAt = now;
+      if (FCatalog.ReadAlone++ == 0) FCatalog.AskedAt = now;
     }
     return DescribeOne(table);
   }
@@ -512,13 +514,15 @@ public:
 
   // How long the catalog read at once stays in use (at least).
   static constexpr DWORD CatalogLifetimeMs = 2000;
+  // Tables read alone, one round trip each, before a walk reads the whole catalog.
+  static constexpr int ReadAloneBeforeCatalog = 8;
 
 private:
   struct TCatalogCache {
     std::map<String, TTableInfo> Tables; // by the name the table is listed by
     bool Loaded = false;
     DWORD LoadedAt = 0, Lifetime = 0;
-    bool Asked = false; // a table was described alone, at AskedAt
+    int ReadAlone = 0; // tables described alone since AskedAt
     DWORD AskedAt = 0;
   };
 
