@@ -53,7 +53,8 @@ touch "$work/pg.log"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 "${as_pg[@]}" "$pgbin/initdb" -D "$work/pg" -U postgres -A trust >/dev/null
 "${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w \
-  -o "-c listen_addresses=127.0.0.1 -p $port -k $work/sock -c fsync=off" start >/dev/null
+  -o "-c listen_addresses=127.0.0.1 -p $port -k $work/sock -c fsync=off -c max_locks_per_transaction=256" \
+  start >/dev/null
 psql=("$pgbin/psql" -q -h 127.0.0.1 -p "$port" -U postgres)
 : >"$work/aliases.ini"
 for n in "${sizes[@]}"; do

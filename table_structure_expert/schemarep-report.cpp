@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -360,9 +361,19 @@ void FillClosedStandardStreams() {
   }
 }
 
+// A report of thousands of tables allocates and frees in waves (a page's texts, the PDF growing):
+// freed memory is kept for the next wave instead of being handed back to the system and faulted in
+// again, which costs a large report a sixth of its time.
+void KeepFreedMemory() {
+  mallopt(M_TOP_PAD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemory();
   FillClosedStandardStreams();
   TOptions options;
   try {
