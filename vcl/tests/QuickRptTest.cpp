@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <CupsScheduler.h>
 #include <PdfText.h>
 
 #include <array>
@@ -483,6 +484,40 @@ TEST(QuickReportPreview, NavigatesPagesAndPrintWithoutPrinterLosesNothing) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("No printer is configured"), String::npos);
   EXPECT_NE(PdfText(dir.Path + "/saved.pdf").find("Table Structures"), String::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Print in the preview goes to the default printer through the print service: a private scheduler
+// whose default queue writes its job to a file, which reads back with the same pages and text as the
+// report's PDF.
+TEST(QuickReportPrinting, PrintSendsThePagesToTheDefaultPrinter) {
+  lumo::testing::TCupsScheduler cups;
+  if (!cups.Available()) GTEST_SKIP() << cups.SkipReason();
+  TReportFixture f(GroupedRows({2, kFirstPageDetails + 5}));
+  TTempDir dir;
+  std::system("env | grep CUPS > /tmp/r/lp.txt; lpstat -d -p -v >> /tmp/r/lp.txt 2>&1");
+  f.Report->ExportToPdf(dir.Path + "/expected.pdf");
+  std::vector<String> messages;
+  SetMessageDlgHook([&](const TMessageDlgRequest& r) {
+    messages.push_back(r.Text);
+    return mrOk;
+  });
+  SetQRPreviewHook([](TQRPreviewControl& p) {
+    p.Print();
+    p.Close();
+  });
+  f.Report->Preview();
+  SetQRPreviewHook(nullptr);
+  SetMessageDlgHook(nullptr);
+  EXPECT_TRUE(messages.empty()) << (messages.empty() ? String() : messages.front());
+  std::string job = cups.WaitForJob();
+  ASSERT_FALSE(job.empty()) << "no job reached the printer";
+  String printed = PdfText(job), expected = PdfText(dir.Path + "/expected.pdf");
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), f.Report->PageCount());
+  EXPECT_EQ(printed, expected);
 }
 
 } // namespace

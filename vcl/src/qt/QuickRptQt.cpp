@@ -365,7 +365,8 @@ bool PrintReport(const TQuickReport& report) {
   QPainter p;
   if (!p.begin(&printer)) throw EInOutError("Cannot print on \"" + QStringToUtf8(info.printerName()) + "\"");
   DrawAllPages(p, printer, report);
-  p.end();
+  // The job reaches the print service at the end: a refusal there is a failed print.
+  if (!p.end()) throw EInOutError("Cannot print on \"" + QStringToUtf8(info.printerName()) + "\"");
   return true;
 }
 
