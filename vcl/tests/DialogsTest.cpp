@@ -1,4 +1,5 @@
-// Message boxes as Qt shows them: the text a person reads in the box.
+// Message boxes as Qt shows them (the text a person reads in the box), and painting while a long job
+// runs.
 #include <vcl/Dialogs.h>
 #include <vcl/ExtCtrls.h>
 #include <vcl/Forms.h>
@@ -45,6 +46,26 @@ TEST(MessageBox, KeepsLineBreaksAndTabIndentsAndShowsMarkupAsText) {
     Qt::TextFormat format = Qt::AutoText;
     EXPECT_EQ(ShownText(c.Text, format).toStdString(), c.Shown.toStdString());
     EXPECT_EQ(format, Qt::PlainText) << c.Text;
+  }
+}
+
+} // namespace
+
+namespace {
+
+// A long job that lets its windows paint: what waits to be painted is painted, at once.
+TEST(PaintMessages, AWindowWaitingToBePaintedIsPainted) {
+  Application->Initialize();
+  TForm form(nullptr);
+  int paints = 0;
+  form.OnPaint = [&](TObject*) { ++paints; };
+  form.Show();
+  Application->ProcessMessages();
+  for (int round = 0; round < 3; ++round) {
+    int before = paints;
+    form.Invalidate();
+    Application->ProcessPaintMessages();
+    EXPECT_GT(paints, before) << "round " << round;
   }
 }
 
