@@ -1,6 +1,7 @@
 #include "StructureTable.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -52,13 +53,48 @@ void Create(TTable* structure) {
   IndexAndOpen(structure);
 }
 
-void Collect(TTable* structure, const String& alias, const std::vector<String>& tables, TComponent* owner) {
+namespace {
+
+// The stored key (table and field name, each cut to its field's size) of each row posted, with the
+// names it was cut from: when the engine refuses a key as taken, the message can say by which two.
+class TCutNames {
+public:
+  void Remember(const String& storedTable, const String& storedField, const String& table,
+                const String& field) {
+    FRows.try_emplace({storedTable, storedField}, table, field);
+  }
+  // The engine's message for the refused row, with the two names that were cut to the same key.
+  [[noreturn]] void Rethrow(const EDatabaseError& e, const String& storedTable, const String& storedField,
+                            const String& table, const String& field) const {
+    auto found = FRows.find({storedTable, storedField});
+    if (found == FRows.end()) throw;
+    const auto& [otherTable, otherField] = found->second;
+    if (otherTable != table)
+      throw EDBEngineError(e.Message + " (the tables " + otherTable + " and " + table +
+                           " are alike in their first " + IntToStr(static_cast<int>(storedTable.size())) +
+                           " characters)");
+    if (otherField != field)
+      throw EDBEngineError(e.Message + " (the fields " + otherField + " and " + field + " of the table " +
+                           table + " are alike in their first " +
+                           IntToStr(static_cast<int>(storedField.size())) + " characters)");
+    throw;
+  }
+
+private:
+  std::map<std::pair<String, String>, std::pair<String, String>> FRows;
+};
+
+} // namespace
+
+void Collect(TTable* structure, const String& alias, const std::vector<String>& tables, TComponent* owner,
+             const TProgress& onTable) {
   std::unique_ptr<TTable> source(new TTable(owner));
   TField* tableName = structure->FieldByName("TABLENAME");
   TField* fieldName = structure->FieldByName("FIELDNAME");
   TField* fieldSize = structure->FieldByName("FIELDSIZE");
   TField* fieldKey = structure->FieldByName("FIELDKEY");
   TField* fieldType = structure->FieldByName("FIELDTYPE");
+  TCutNames posted;
   for (const String& name : tables) {
     source->Close();
     source->SetDatabaseName(alias);
@@ -72,9 +108,18 @@ void Collect(TTable* structure, const String& alias, const std::vector<String>& 
       fieldSize->SetAsString(std::to_string(field->Size()));
       fieldKey->SetAsBoolean(field->FieldNo() > 0 && field->IsIndexField());
       fieldType->SetAsString(FieldTypeName(field->DataType()));
-      structure->Post();
+      String storedTable = tableName->AsString(), storedField = fieldName->AsString();
+      try {
+        structure->Post();
+      } catch (const EDatabaseError& e) {
+        posted.Rethrow(e, storedTable, storedField, name, field->FieldName());
+      }
+      posted.Remember(storedTable, storedField, name, field->FieldName());
     }
+    if (onTable) onTable(static_cast<int>(&name - tables.data()) + 1, static_cast<int>(tables.size()));
   }
+  // The report reads the file through a table of its own.
+  structure->FlushBuffers();
 }
 
 void Fill(TTable* structure, const String& alias, const std::vector<String>& tables, TComponent* owner) {

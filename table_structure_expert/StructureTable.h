@@ -5,6 +5,7 @@
 
 #include <vcl/DBTables.h>
 
+#include <functional>
 #include <vector>
 
 namespace StructureTable {
@@ -24,7 +25,10 @@ void Create(TTable* structure);
 // open structure table; the engine's error (a table that cannot be opened, a duplicate key) ends it
 // there. The table it reads through is owned by `owner` while it runs and freed at the end, also on
 // an error.
-void Collect(TTable* structure, const String& alias, const std::vector<String>& tables, TComponent* owner);
+// `onTable`, where given, hears after each table how many of them are collected.
+using TProgress = std::function<void(int collected, int total)>;
+void Collect(TTable* structure, const String& alias, const std::vector<String>& tables, TComponent* owner,
+             const TProgress& onTable = {});
 
 // Create, then Collect. `structure` stays open.
 void Fill(TTable* structure, const String& alias, const std::vector<String>& tables, TComponent* owner);

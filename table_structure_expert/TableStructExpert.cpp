@@ -64,8 +64,10 @@ void TTableStructExpert::MenuClick(THostMenuItem* /*item*/) {
       throw;
     }
   }
-  // Show makes the window visible and raises it above the other windows, also when it was open.
+  // Show makes the window visible and raises it above the other windows, also when it was open; the
+  // keyboard goes to it too, so the alias tree answers the arrows at once.
   frmFileExpert->Show();
+  frmFileExpert->SetFocus();
 }
 
 namespace {

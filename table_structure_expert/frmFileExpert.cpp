@@ -65,6 +65,8 @@ TfrmFileExpert::TfrmFileExpert(TComponent* owner) : TForm(owner) {
   if (FCreateError) std::rethrow_exception(std::exchange(FCreateError, nullptr));
   // The notice counts the selection as it changes.
   lvTableNames->OnChange = TLVChangeEvent(this, &TfrmFileExpert::TableListChange);
+  // Choosing an alias comes first: the keyboard starts in the tree when the window takes the focus.
+  SetActiveControl(tvAliasNames);
 }
 
 void TfrmFileExpert::FormCreate(TObject* /*sender*/) {
@@ -127,10 +129,22 @@ void TfrmFileExpert::btnPrintClick(TObject* /*sender*/) {
   {
     TBusyCursor busy;
     structure.Create();
-    StructureTable::Collect(tblTableStructure, CurrentAliasName, SelectedTables(), this);
+    StructureTable::Collect(tblTableStructure, CurrentAliasName, SelectedTables(), this,
+                            [this](int collected, int total) { ShowProgress(collected, total); });
   }
   ShowReport();
   structure.Delete();
+}
+
+// A long collection keeps the window drawn and says how far it has come; input waits until Print
+// is done, so nothing can start a second Print or close the window under this one. The window is
+// painted at most every kProgressPaintMs, so painting costs the collection next to nothing.
+void TfrmFileExpert::ShowProgress(int collected, int total) {
+  ShowNotice(IntToStr(collected) + " of " + Plural(total, "table", "tables") + " collected");
+  DWORD now = GetTickCount();
+  if (collected < total && now - FLastProgressPaint < kProgressPaintMs) return;
+  FLastProgressPaint = now;
+  Application->ProcessPaintMessages();
 }
 
 void TfrmFileExpert::ShowReport() {

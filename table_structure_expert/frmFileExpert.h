@@ -11,6 +11,7 @@
 #include <vcl/ExtCtrls.h>
 #include <vcl/Forms.h>
 #include <vcl/StdCtrls.h>
+#include <vcl/Windows.h>
 
 #include <exception>
 #include <vector>
@@ -53,6 +54,9 @@ private:
   void FillAliasTree();
   std::vector<String> SelectedTables() const;
   void ShowReport();
+  void ShowProgress(int collected, int total);
+  static constexpr DWORD kProgressPaintMs = 100;
+  DWORD FLastProgressPaint = 0;
   void TableListChange(TObject* sender, TListItem* item, TItemChange change);
   // The one-line notice in the status bar.
   void ShowNotice(const String& text);

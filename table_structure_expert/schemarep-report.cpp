@@ -1,16 +1,19 @@
 // schemarep-report: the structure report from the command line.
 //
 //   schemarep-report --alias NAME [--table T]... (--pdf OUT.pdf | --preview)
+//   schemarep-report --alias NAME [--table T]... [--format pdf|markdown|csv|json] --output (FILE | -)
 //   schemarep-report --list-aliases
 //   schemarep-report --list-tables --alias NAME
 //
 // Collects the structures of the named tables (all of the alias's tables when none is named) into a
 // structure table in a fresh private temporary folder, exactly as the expert's Print does, lays out the
-// structure report and writes it as PDF or shows it in the preview window. --list-aliases prints
+// structure report and writes it as PDF or shows it in the preview window; --format writes the structure
+// table's rows as Markdown, CSV or JSON instead, to a file or to standard output. --list-aliases prints
 // NAME<TAB>DRIVER lines, --list-tables the alias's table names, each escaped so that one line is one
 // name. Exit status: 0 on success, 1 on an engine error (one line naming the alias or table, with the
 // engine's words) or output that could not be written, 2 on bad usage. The temporary folder is gone
 // afterwards, whatever happened.
+#include "StructureExport.h"
 #include "StructureTable.h"
 #include "frmTableStructureReport.h"
 
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -30,6 +34,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: schemarep-report --alias NAME [--table T]... (--pdf OUT.pdf | --preview)\n"
+    "       schemarep-report --alias NAME [--table T]... [--format pdf|markdown|csv|json]\n"
+    "                        --output (FILE | -)\n"
     "       schemarep-report --list-aliases\n"
     "       schemarep-report --list-tables --alias NAME\n";
 
@@ -38,14 +44,18 @@ constexpr const char* kHelp =
     "Listed names are one to a line whatever they hold: a backslash is written as \\\\, a newline, tab\n"
     "and carriage return as \\n, \\t and \\r, and every other control character (C1 ones included)\n"
     "and every byte that is not part of valid UTF-8 as \\xHH. The report draws control characters\n"
-    "the same way. Exit status: 0 done, 1 an engine error or output that could not be written, 2 bad\n"
-    "usage.\n";
+    "the same way. --format writes the report's rows (table, field, type, size, key) in table, then\n"
+    "field order: markdown shows names as the report does with Markdown's punctuation escaped, csv\n"
+    "(RFC 4180) keeps them byte for byte, json escapes them as JSON does. --output - writes to standard\n"
+    "output. Exit status: 0 done, 1 an engine error or output that could not be written, 2 bad usage.\n";
 
 enum class TMode { None, Report, ListAliases, ListTables };
+enum class TFormat { Pdf, Markdown, Csv, Json };
 
 struct TOptions {
   TMode Mode = TMode::None;
-  String Alias, Pdf;
+  String Alias, Output; // Output "-": standard output
+  TFormat Format = TFormat::Pdf;
   bool Preview = false;
   std::vector<String> Tables;
 };
@@ -55,9 +65,17 @@ struct TUsageError {
 };
 struct THelp {};
 
+TFormat ParseFormat(const String& name) {
+  static const std::pair<const char*, TFormat> kFormats[] = {
+      {"pdf", TFormat::Pdf}, {"markdown", TFormat::Markdown}, {"csv", TFormat::Csv}, {"json", TFormat::Json}};
+  for (const auto& [text, format] : kFormats)
+    if (name == text) return format;
+  throw TUsageError{"--format takes pdf, markdown, csv or json, not '" + Escaped(name) + "'"};
+}
+
 TOptions Parse(int argc, char** argv) {
   TOptions o;
-  bool listAliases = false, listTables = false, hasAlias = false;
+  bool listAliases = false, listTables = false, hasAlias = false, hasFormat = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
     auto value = [&]() -> String {
@@ -72,9 +90,16 @@ TOptions Parse(int argc, char** argv) {
       o.Alias = value(), hasAlias = true;
     } else if (a == "--table")
       o.Tables.push_back(value());
-    else if (a == "--pdf") {
-      if (!o.Pdf.empty()) throw TUsageError{"--pdf may be given once"};
-      o.Pdf = value();
+    else if (a == "--pdf" || a == "--output") {
+      if (!o.Output.empty()) throw TUsageError{"give one of --pdf and --output, once"};
+      o.Output = value();
+      if (a == "--pdf") {
+        if (hasFormat) throw TUsageError{"--pdf writes a PDF; use --output with --format"};
+        hasFormat = true;
+      }
+    } else if (a == "--format") {
+      if (hasFormat) throw TUsageError{"--format may be given once, and not with --pdf"};
+      o.Format = ParseFormat(value()), hasFormat = true;
     } else if (a == "--preview")
       o.Preview = true;
     else if (a == "--list-aliases")
@@ -82,21 +107,22 @@ TOptions Parse(int argc, char** argv) {
     else if (a == "--list-tables")
       listTables = true;
     else
-      throw TUsageError{"unknown argument '" + String(a) + "'"};
+      throw TUsageError{"unknown argument '" + Escaped(a) + "'"};
   }
+  bool reportOptions = !o.Tables.empty() || !o.Output.empty() || o.Preview || hasFormat;
   if (listAliases + listTables > 1) throw TUsageError{"--list-aliases and --list-tables exclude each other"};
   if (listAliases) {
-    if (hasAlias || !o.Tables.empty() || !o.Pdf.empty() || o.Preview)
-      throw TUsageError{"--list-aliases takes no other argument"};
+    if (hasAlias || reportOptions) throw TUsageError{"--list-aliases takes no other argument"};
     o.Mode = TMode::ListAliases;
   } else if (listTables) {
     if (!hasAlias) throw TUsageError{"--list-tables needs --alias NAME"};
-    if (!o.Tables.empty() || !o.Pdf.empty() || o.Preview)
-      throw TUsageError{"--list-tables takes only --alias"};
+    if (reportOptions) throw TUsageError{"--list-tables takes only --alias"};
     o.Mode = TMode::ListTables;
   } else {
     if (!hasAlias) throw TUsageError{"--alias NAME is missing"};
-    if (o.Pdf.empty() == !o.Preview) throw TUsageError{"give exactly one of --pdf OUT.pdf and --preview"};
+    if (o.Output.empty() == !o.Preview)
+      throw TUsageError{"give exactly one of --pdf OUT.pdf, --output FILE and --preview"};
+    if (o.Preview && hasFormat) throw TUsageError{"--preview shows the report; --format needs --output"};
     o.Mode = TMode::Report;
   }
   return o;
@@ -196,10 +222,45 @@ String DatabaseOf(const String& alias) {
   return std::filesystem::absolute(alias).lexically_normal().string();
 }
 
+const char* WhatIsWritten(TFormat format) {
+  switch (format) {
+  case TFormat::Markdown:
+    return "the Markdown file";
+  case TFormat::Csv:
+    return "the CSV file";
+  case TFormat::Json:
+    return "the JSON file";
+  case TFormat::Pdf:
+    break;
+  }
+  return "the PDF file";
+}
+
+String Rows(TFormat format, TTable* structure) {
+  std::vector<StructureExport::TRow> rows = StructureExport::ReadRows(structure);
+  switch (format) {
+  case TFormat::Markdown:
+    return StructureExport::Markdown(rows);
+  case TFormat::Csv:
+    return StructureExport::Csv(rows);
+  case TFormat::Json:
+    return StructureExport::Json(rows);
+  case TFormat::Pdf:
+    break;
+  }
+  return {};
+}
+
+void WriteStandardOutput(std::string_view text);
+
 int Report(const TOptions& o) {
-  // Outside paths keep their meaning after the run moves into its temporary folder.
-  String pdf = o.Pdf.empty() ? String() : std::filesystem::absolute(o.Pdf).string();
-  if (!pdf.empty()) CheckFileWritable(pdf, "the PDF file");
+  // Outside paths keep their meaning after the run moves into its temporary folder; standard output
+  // is written as a device, in place.
+  bool toStdout = o.Output == "-";
+  String output = o.Output.empty() ? String()
+                  : toStdout       ? String("/dev/stdout")
+                                   : std::filesystem::absolute(o.Output).string();
+  if (!output.empty() && !toStdout) CheckFileWritable(output, WhatIsWritten(o.Format));
   if (const char* aliases = std::getenv("LUMO_DB_ALIASES"); aliases && *aliases)
     setenv("LUMO_DB_ALIASES", std::filesystem::absolute(aliases).string().c_str(), 1);
   String database = DatabaseOf(o.Alias);
@@ -210,12 +271,21 @@ int Report(const TOptions& o) {
   StructureTable::TOnDisk disk(structure);
   disk.Create();
   StructureTable::Collect(structure, database, tables, &owner);
+  if (o.Format != TFormat::Pdf) {
+    String text = Rows(o.Format, structure);
+    disk.Delete();
+    if (toStdout)
+      WriteStandardOutput(text);
+    else
+      WriteFileAtomically(output, text, WhatIsWritten(o.Format));
+    return 0;
+  }
   {
     std::unique_ptr<TfrmTableStructureReport> report(new TfrmTableStructureReport(&owner));
     if (o.Preview)
       report->qrTableStructure->Preview();
     else
-      report->qrTableStructure->ExportToPdf(pdf);
+      report->qrTableStructure->ExportToPdf(output);
   }
   disk.Delete();
   return 0;
@@ -243,6 +313,11 @@ void CloseOutput() {
   if (std::fflush(stdout) != 0) OutputFailed(errno);
   gOutputClosed = true;
   if (std::fclose(stdout) != 0) OutputFailed(errno);
+}
+
+void WriteStandardOutput(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) OutputFailed(errno);
+  CloseOutput();
 }
 
 int Run(const TOptions& o) {
@@ -286,9 +361,19 @@ void FillClosedStandardStreams() {
   }
 }
 
+// A report of thousands of tables allocates and frees in waves (a page's texts, the PDF growing):
+// freed memory is kept for the next wave instead of being handed back to the system and faulted in
+// again, which costs a large report a sixth of its time.
+void KeepFreedMemory() {
+  mallopt(M_TOP_PAD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemory();
   FillClosedStandardStreams();
   TOptions options;
   try {

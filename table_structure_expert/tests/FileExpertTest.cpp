@@ -40,6 +40,7 @@ struct TShownReport {
   int Previews = 0;
   bool ReferenceSet = false;
   TCursor Cursor = crDefault;
+  String Notice; // the status line's
   std::vector<String> Lines;
 };
 
@@ -64,6 +65,7 @@ protected:
       ++Shown.Previews;
       Shown.ReferenceSet = frmTableStructureReport != nullptr;
       Shown.Cursor = Screen->Cursor();
+      if (Window) Shown.Notice = Window->StatusBar1->Panels()->Items(0)->Text();
       if (frmTableStructureReport) Shown.Lines = DetailLines(frmTableStructureReport->qrTableStructure);
       if (OnPreview) OnPreview();
       preview.Close();
@@ -366,10 +368,17 @@ TEST_F(FileExpert, PrintShowsTheSelectedSqliteTablesAndLeavesNoStructureFile) {
   Open();
   Choose("Lite");
   Select({"orders", "nokey"});
-  // The hourglass covers the collecting: every row is stored under it.
+  // The hourglass covers the collecting: every row is stored under it; the status line counts the
+  // tables collected so far.
   std::vector<TCursor> whilePosting;
-  Window->tblTableStructure->BeforePost = [&](TObject*) { whilePosting.push_back(Screen->Cursor()); };
+  std::vector<String> notices;
+  Window->tblTableStructure->BeforePost = [&](TObject*) {
+    whilePosting.push_back(Screen->Cursor());
+    notices.push_back(Window->StatusBar1->Panels()->Items(0)->Text());
+  };
   Print();
+  EXPECT_EQ(notices.back(), "1 of 2 tables collected");
+  EXPECT_EQ(Shown.Notice, "2 of 2 tables collected");
   EXPECT_TRUE(Application->HandledExceptions.empty())
       << (Application->HandledExceptions.empty() ? "" : Application->HandledExceptions[0]);
   EXPECT_EQ(whilePosting, std::vector<TCursor>(5, crHourGlass));
@@ -528,6 +537,20 @@ TEST_F(FileExpert, TheTreeAndTheListShowTheirHints) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Closing
+
+// Opened, the window is the active one with the keyboard in the alias tree, as the menu command
+// leaves it.
+TEST_F(FileExpert, TheOpenedWindowTakesTheKeyboardInItsAliasTree) {
+  TForm other(nullptr);
+  other.Show();
+  other.SetFocus();
+  ASSERT_TRUE(other.Active());
+  Open()->Show();
+  Window->SetFocus();
+  EXPECT_TRUE(Window->Active());
+  EXPECT_FALSE(other.Active());
+  EXPECT_TRUE(Window->tvAliasNames->Focused());
+}
 
 TEST_F(FileExpert, DoneClosesTheWindowAndClearsTheModulesReference) {
   Open();

@@ -158,7 +158,11 @@ TEST_F(SchemarepReport, EngineErrorsAreOneLineNamingTheCulpritWithStatus1) {
 TEST_F(SchemarepReport, BadUsageIsStatus2WithTheUsage) {
   for (const char* args :
        {"", "--alias", "--alias Shop", "--alias Shop --pdf a.pdf --preview", "--list-tables",
-        "--list-aliases --alias Shop", "--pdf a.pdf", "--frobnicate", "--alias Shop --pdf ''"}) {
+        "--list-aliases --alias Shop", "--pdf a.pdf", "--frobnicate", "--alias Shop --pdf ''",
+        "--alias Shop --format xml --output a", "--alias Shop --format csv --preview",
+        "--alias Shop --format csv", "--alias Shop --pdf a.pdf --format csv",
+        "--alias Shop --output a --pdf b.pdf", "--list-tables --alias Shop --format csv",
+        "--alias Shop --format csv --format json --output -"}) {
     SCOPED_TRACE(args);
     TResult r = Run(args);
     EXPECT_EQ(r.Status, 2);
@@ -187,6 +191,10 @@ TEST_F(SchemarepReport, OutputThatCannotBeWrittenFailsWithTheSystemsReason) {
       {"--list-tables --alias Shop >&-", "Bad file descriptor"},
       {"--alias Shop --table orders --pdf /dev/full",
        "Cannot write the PDF file \"/dev/full\": No space left on device"},
+      {"--alias Shop --table orders --format csv --output /dev/full",
+       "Cannot write the CSV file \"/dev/full\": No space left on device"},
+      {"--alias Shop --table orders --format json --output - >/dev/full", "No space left on device"},
+      {"--alias Shop --table orders --format markdown --output - >&-", "Bad file descriptor"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Args);
@@ -223,6 +231,54 @@ TEST_F(SchemarepReport, AFolderGivenByARelativePathMakesItsReport) {
   std::string text = Capture("pdftotext -layout " + Quote((Dir / "rel.pdf").string()) + " -");
   EXPECT_NE(text.find("parts"), std::string::npos) << text;
   EXPECT_NE(text.find("part_no"), std::string::npos) << text;
+}
+
+// The rows as text, to a file or standard output, in table then field order, each format escaping
+// names its own way.
+TEST_F(SchemarepReport, WritesTheRowsAsMarkdownCsvAndJson) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((Dir / "rows.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db,
+                   "CREATE TABLE \"we,ird \"\"t\"\"\" (id INTEGER PRIMARY KEY, \"li|ne\nbreak\" VARCHAR(12));"
+                   "CREATE TABLE plain (b TEXT, a INT);",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(db);
+  std::ofstream(Dir / "aliases.ini", std::ios::app) << "\n[Rows]\nDriver = SQLITE\nPath = rows.db\n";
+  const std::string header = "\n\n| Field Name | Field Type | Field Size | Key |\n|---|---|---:|:---:|\n";
+  struct TCase {
+    const char* Format;
+    std::string Expected;
+  } cases[] = {
+      {"markdown", "## plain" + header + "| a | Integer | 0 |  |\n| b | Memo | 0 |  |\n\n## we,ird \"t\"" +
+                       header + "| id | Integer | 0 | \\* |\n| li\\|ne\\\\nbreak | String | 12 |  |\n"},
+      {"csv",
+       "table,field,type,size,key\r\nplain,a,Integer,0,false\r\nplain,b,Memo,0,false\r\n"
+       "\"we,ird \"\"t\"\"\",id,Integer,0,true\r\n\"we,ird \"\"t\"\"\",\"li|ne\nbreak\",String,12,false\r\n"},
+      {"json",
+       "[\n  {\"table\": \"plain\", \"fields\": [\n"
+       "    {\"name\": \"a\", \"type\": \"Integer\", \"size\": 0, \"key\": false},\n"
+       "    {\"name\": \"b\", \"type\": \"Memo\", \"size\": 0, \"key\": false}]},\n"
+       "  {\"table\": \"we,ird \\\"t\\\"\", \"fields\": [\n"
+       "    {\"name\": \"id\", \"type\": \"Integer\", \"size\": 0, \"key\": true},\n"
+       "    {\"name\": \"li|ne\\nbreak\", \"type\": \"String\", \"size\": 12, \"key\": false}]}\n]\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Format);
+    TResult piped = Run(std::string("--alias Rows --format ") + c.Format + " --output -");
+    EXPECT_EQ(piped.Status, 0) << piped.Err;
+    EXPECT_EQ(piped.Out, c.Expected);
+    TResult file = Run(std::string("--alias Rows --format ") + c.Format + " --output rows.out");
+    EXPECT_EQ(file.Status, 0) << file.Err;
+    EXPECT_TRUE(file.Out.empty());
+    EXPECT_EQ(ReadFile(Dir / "rows.out"), c.Expected);
+    EXPECT_TRUE(TempFolderEmpty());
+  }
+  TResult pdf = Run("--alias Rows --output rows.pdf");
+  ASSERT_EQ(pdf.Status, 0) << pdf.Err;
+  std::string text = Capture("pdftotext -layout " + Quote((Dir / "rows.pdf").string()) + " -");
+  EXPECT_NE(text.find("li|ne\\nbreak"), std::string::npos) << "PDF is the default format: " << text;
 }
 
 // A name holding control characters is one escaped line in the listing and one visible line in the

@@ -104,15 +104,46 @@ TEST_F(StructureReport, CollectsFromPostgresInKeyOrderWithMarksAndCuts) {
   EXPECT_EQ(Rows(table), kExpectedRows);
 }
 
-TEST_F(StructureReport, TablesEqualInTheirFirst25CharactersWithACommonFieldStopWithTheEnginesMessage) {
+// Names cut to the same key stop with the engine's message and the two names that met.
+TEST_F(StructureReport, NamesAlikeInTheirStoredCharactersStopWithTheEnginesMessageNamingBoth) {
+  const String longField(55, 'f');
   UseSqlite("CREATE TABLE customer_records_archive_2024 (id INTEGER PRIMARY KEY, a TEXT);"
-            "CREATE TABLE customer_records_archive_2025 (id INTEGER PRIMARY KEY, b TEXT);");
-  try {
-    Collect("Lite", {"customer_records_archive_2024", "customer_records_archive_2025"});
-    FAIL() << "no exception";
-  } catch (const EDatabaseError& e) {
-    EXPECT_NE(e.Message.find("UNIQUE constraint failed"), String::npos) << e.Message;
+            "CREATE TABLE customer_records_archive_2025 (id INTEGER PRIMARY KEY, b TEXT);"
+            "CREATE TABLE wide (" +
+            longField + "1 INT, " + longField + "2 INT);");
+  struct TCase {
+    std::vector<String> Tables;
+    String Named;
+  } cases[] = {
+      {{"customer_records_archive_2024", "customer_records_archive_2025"},
+       "the tables customer_records_archive_2024 and customer_records_archive_2025 are alike in their first "
+       "25 characters"},
+      {{"wide"},
+       "the fields " + longField + "1 and " + longField +
+           "2 of the table wide are alike in their "
+           "first 50 characters"},
+  };
+  for (const TCase& c : cases) {
+    try {
+      Collect("Lite", c.Tables);
+      ADD_FAILURE() << "no exception for " << c.Tables[0];
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(e.Message.find("UNIQUE constraint failed"), String::npos) << e.Message;
+      EXPECT_NE(e.Message.find(c.Named), String::npos) << e.Message;
+    }
   }
+}
+
+TEST_F(StructureReport, CollectingSaysAfterEachTableHowManyAreDone) {
+  UseSqlite(kSchema);
+  Owner = std::make_unique<TComponent>(nullptr);
+  TTable* table = StructureTable::NewStructureTable(Owner.get());
+  StructureTable::Create(table);
+  std::vector<std::pair<int, int>> heard;
+  StructureTable::Collect(table, "Lite", {"nokey", "orders", "empty_names_table_with_a_long_name"},
+                          Owner.get(),
+                          [&](int collected, int total) { heard.emplace_back(collected, total); });
+  EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
 }
 
 TEST_F(StructureReport, AMissingTableStopsWithAnErrorNamingIt) {

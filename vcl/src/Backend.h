@@ -56,6 +56,7 @@ void SetScreenCursor(TCursor cursor);
 
 // The message loop.
 void ProcessMessages();
+void ProcessPaintMessages();
 void WaitAndProcessMessages();
 void EnsureApplication();
 

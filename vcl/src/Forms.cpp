@@ -281,6 +281,12 @@ bool TCustomForm::Active() const {
   return HandleAllocated() && backend::IsFormActive(const_cast<TCustomForm*>(this));
 }
 
+void TCustomForm::SetFocus() {
+  HandleNeeded();
+  backend::ActivateForm(this);
+  if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
+}
+
 void TCustomForm::SetActiveControl(TWinControl* c) {
   FActiveControl = c;
   if (c && c->CanFocus()) c->SetFocus();
@@ -477,6 +483,9 @@ void TApplication::Run() {
 
 void TApplication::ProcessMessages() {
   backend::ProcessMessages();
+}
+void TApplication::ProcessPaintMessages() {
+  backend::ProcessPaintMessages();
 }
 void TApplication::HandleMessage() {
   backend::WaitAndProcessMessages();

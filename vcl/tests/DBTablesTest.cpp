@@ -167,6 +167,59 @@ TEST_F(Engine, ADuplicateKeyRaisesTheEnginesMessageAndKeepsTheFirstRow) {
   EXPECT_EQ(s.Table->RecordCount(), 1);
 }
 
+// Records posted to a local table reach its file in batches: another program sees them once the batch
+// is flushed, has grown old on the engine's clock or full, or the table has closed; a table of the same
+// program sees every record at once. None is lost.
+TEST_F(Engine, PostedRecordsReachTheFileInBatchesAndNoneIsLost) {
+  uint32_t now = 1000;
+  SetTickSource([&now] { return now; });
+  struct TRestoreClock {
+    ~TRestoreClock() { SetTickSource(nullptr); }
+  } restoreClock;
+  TStructureTable writer;
+  writer.Create();
+  writer.Table->Open();
+  auto otherProgramSees = [this] {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((Dir / "tablstruct.DB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM tablstruct", -1, &s, nullptr);
+    int count = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return count;
+  };
+  auto thisProgramSees = [] {
+    TStructureTable reader;
+    reader.Table->Open();
+    return reader.Table->RecordCount();
+  };
+  writer.Add("t", "a", "1", false);
+  writer.Add("t", "b", "1", false);
+  EXPECT_EQ(otherProgramSees(), 0) << "the batch is still open";
+  EXPECT_EQ(writer.Table->RecordCount(), 2) << "the writing table reads its own records";
+  writer.Table->FlushBuffers();
+  EXPECT_EQ(otherProgramSees(), 2);
+  writer.Add("t", "c", "1", false);
+  EXPECT_EQ(thisProgramSees(), 3) << "a table of the same program sees the open batch";
+  writer.Add("t", "d", "1", false);
+  now += 250;
+  writer.Add("t", "e", "1", false);
+  EXPECT_EQ(otherProgramSees(), 5) << "a batch open for 250 ms is written";
+  for (int i = 0; i < 1000; ++i)
+    writer.Add("u", "f" + std::to_string(i), "1", false);
+  EXPECT_EQ(otherProgramSees(), 1005) << "a batch of 1,000 records is written";
+  writer.Add("v", "x", "1", false);
+  writer.Table->Close();
+  EXPECT_EQ(otherProgramSees(), 1006) << "closing writes the last batch";
+  writer.Table->Open();
+  writer.Add("w", "y", "1", false);
+  EXPECT_THROW(writer.Add("v", "x", "1", false), EDatabaseError) << "a duplicate key";
+  writer.Table->Cancel();
+  writer.Table->Close();
+  EXPECT_EQ(otherProgramSees(), 1007) << "a refused record leaves the others of its batch";
+}
+
 TEST_F(Engine, CreateTableReplacesAnExistingTableFile) {
   {
     TStructureTable s;
@@ -267,6 +320,18 @@ TEST_F(Engine, SqliteDeclaredTypesMapToFieldTypesAndSizes) {
       {"", ftUnknown, 0},
       {"JSON", ftOther, 0},
       {"VARCHAR(123456)", ftString, 123456},
+      // Other engines' names, read by SQLite's own affinity rules after the exact names.
+      {"smallint unsigned", ftSmallint, 0},
+      {"integer unsigned", ftInteger, 0},
+      {"INT UNSIGNED", ftInteger, 0},
+      {"VARCHAR2(20)", ftString, 20},
+      {"NVARCHAR2(10)", ftString, 10},
+      {"STRING", ftMemo, 0},
+      {"STRING(40)", ftString, 40},
+      {"LONGTEXT", ftMemo, 0},
+      {"MEDIUMBLOB", ftBlob, 0},
+      {"FLOAT8", ftFloat, 0},
+      {"UUID", ftOther, 0},
   };
   std::string sql = "CREATE TABLE t (";
   for (size_t i = 0; i < std::size(cases); ++i)
@@ -286,12 +351,21 @@ TEST_F(Engine, SqliteDeclaredTypesMapToFieldTypesAndSizes) {
 }
 
 TEST_F(Engine, SqliteKeyFlagsComeFromThePrimaryKeyOnly) {
-  SqliteExec(Dir / "keys.db", "CREATE TABLE composite (a INT, b TEXT, c INT, PRIMARY KEY (c, a));"
-                              "CREATE TABLE nokey (a INT, b TEXT);"
-                              "CREATE UNIQUE INDEX nokey_a ON nokey (a);"
-                              "CREATE TABLE counter (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);"
-                              "CREATE TABLE rowidkey (id INTEGER PRIMARY KEY, v TEXT);"
-                              "INSERT INTO composite VALUES (2, 'x', 1), (1, 'y', 2), (1, 'z', 1);");
+  SqliteExec(Dir / "keys.db",
+             "CREATE TABLE composite (a INT, b TEXT, c INT, PRIMARY KEY (c, a));"
+             "CREATE TABLE nokey (a INT, b TEXT);"
+             "CREATE UNIQUE INDEX nokey_a ON nokey (a);"
+             "CREATE TABLE counter (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);"
+             "CREATE TABLE rowidkey (id INTEGER PRIMARY KEY, v TEXT);"
+             // The word elsewhere than in the key's own definition is no keyword.
+             "CREATE TABLE note (id INTEGER PRIMARY KEY, autoincrement_count INT);"
+             "CREATE TABLE quoted (id INTEGER PRIMARY KEY, \"AUTOINCREMENT\" INT);"
+             "CREATE TABLE deflt (id INTEGER PRIMARY KEY, v TEXT DEFAULT 'AUTOINCREMENT');"
+             "CREATE TABLE commented (id INTEGER PRIMARY KEY /* AUTOINCREMENT */, v INT);"
+             "CREATE TABLE \"AUTOINCREMENT\" (id INTEGER PRIMARY KEY, v INT);"
+             "CREATE TABLE tablekey (id INTEGER, v INT, PRIMARY KEY (id AUTOINCREMENT));"
+             "CREATE TABLE spaced (v INT, \"my id\" INTEGER PRIMARY\nKEY -- key\n AutoIncrement);"
+             "INSERT INTO composite VALUES (2, 'x', 1), (1, 'y', 2), (1, 'z', 1);");
   UseAliases("[Keys]\nDriver = SQLITE\nPath = " + (Dir / "keys.db").string() + "\n");
   struct TCase {
     const char* Table;
@@ -300,7 +374,14 @@ TEST_F(Engine, SqliteKeyFlagsComeFromThePrimaryKeyOnly) {
   } cases[] = {{"composite", {true, false, true}, ftInteger},
                {"nokey", {false, false}, ftInteger},
                {"counter", {true, false}, ftAutoInc},
-               {"rowidkey", {true, false}, ftInteger}};
+               {"rowidkey", {true, false}, ftInteger},
+               {"note", {true, false}, ftInteger},
+               {"quoted", {true, false}, ftInteger},
+               {"deflt", {true, false}, ftInteger},
+               {"commented", {true, false}, ftInteger},
+               {"AUTOINCREMENT", {true, false}, ftInteger},
+               {"tablekey", {true, false}, ftAutoInc},
+               {"spaced", {false, true}, ftInteger}};
   for (const TCase& c : cases) {
     TTable t(nullptr);
     t.SetDatabaseName("keys"); // alias names ignore case
@@ -311,12 +392,37 @@ TEST_F(Engine, SqliteKeyFlagsComeFromThePrimaryKeyOnly) {
       keys.push_back(t.Fields(i)->IsIndexField());
     EXPECT_EQ(keys, c.Keys) << c.Table;
     EXPECT_EQ(t.Fields(0)->DataType(), c.FirstType) << c.Table;
+    if (String(c.Table) == "spaced") {
+      EXPECT_EQ(t.Fields(1)->DataType(), ftAutoInc);
+    }
   }
   TTable t(nullptr);
   t.SetDatabaseName("Keys");
   t.SetTableName("composite");
   t.Open();
   EXPECT_EQ(Rows(t), (std::vector<String>{"1|z|1", "2|x|1", "1|y|2"})) << "read in key order (c, a)";
+}
+
+TEST_F(Engine, SqliteGeneratedColumnsAreFieldsAndAppendingComputesThem) {
+  SqliteExec(Dir / "gen.db", "CREATE TABLE g (a INT, b INT GENERATED ALWAYS AS (a * 2) VIRTUAL,"
+                             " c TEXT GENERATED ALWAYS AS ('n' || a) STORED, d VARCHAR(5));"
+                             "INSERT INTO g (a, d) VALUES (1, 'x');");
+  UseAliases("[Gen]\nDriver = SQLITE\nPath = gen.db\n");
+  TTable t(nullptr);
+  t.SetDatabaseName("Gen");
+  t.SetTableName("g");
+  t.Open();
+  std::vector<String> names;
+  for (int i = 0; i < t.FieldCount(); ++i)
+    names.push_back(t.Fields(i)->FieldName());
+  EXPECT_EQ(names, (std::vector<String>{"a", "b", "c", "d"}));
+  EXPECT_EQ(t.Fields(1)->DataType(), ftInteger);
+  EXPECT_EQ(t.Fields(2)->DataType(), ftMemo);
+  t.Append();
+  t.Fields(0)->SetAsString("4");
+  t.Fields(3)->SetAsString("y");
+  t.Post();
+  EXPECT_EQ(Rows(t), (std::vector<String>{"1|2|n1|x", "4|8|n4|y"}));
 }
 
 // Names that break SQL pasted together: quotes, blanks, dots, letter case, letters beyond ASCII.
@@ -770,6 +876,34 @@ TEST_F(Postgres, TrickyIdentifiersAndKeyFlagsReadRight) {
   EXPECT_EQ(t.Fields(0)->FieldName(), "decoy") << "the name the search path reaches comes first";
 }
 
+// A schema or table name holding a dot or a quote is listed quoted, and the listed name opens that
+// table: read alone, and from the catalog read at once for a walk over tables.
+TEST_F(Postgres, ASchemaWithADotInItsNameIsListedQuotedAndOpens) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  UsePostgres(pg, "dotted");
+  pg.Exec("CREATE SCHEMA \"we.ird\"; CREATE TABLE \"we.ird\".t (k int PRIMARY KEY, v text);"
+          "CREATE TABLE \"we.ird\".\"x.\"\"y\" (w int);"
+          "CREATE SCHEMA \"q\"\"s\"; CREATE TABLE \"q\"\"s\".plain (z int);",
+          "dotted");
+  std::vector<String> listed = Tables("Pg");
+  std::vector<String> expected{"\"q\"\"s\".plain", "\"we.ird\".\"x.\"\"y\"", "\"we.ird\".t"};
+  EXPECT_EQ(listed, expected);
+  struct TCase {
+    String Name, FirstField;
+  } cases[] = {{expected[2], "k"}, {expected[1], "w"}, {expected[0], "z"}, {expected[2], "k"}};
+  for (const TCase& c : cases) {
+    TTable t(nullptr);
+    t.SetDatabaseName("Pg");
+    t.SetTableName(c.Name);
+    ASSERT_NO_THROW(t.Open()) << c.Name;
+    EXPECT_EQ(t.Fields(0)->FieldName(), c.FirstField) << c.Name;
+  }
+  TTable missing(nullptr);
+  missing.SetDatabaseName("Pg");
+  missing.SetTableName("\"we.ird.t");
+  EXPECT_THROW(missing.Open(), EDBEngineError) << "an unclosed quote names no table";
+}
+
 TEST_F(Postgres, ADuplicateKeyRaisesTheServersMessageAndReadingGoesOn) {
   LUMO_REQUIRE_POSTGRES(pg);
   UsePostgres(pg, "dup");
@@ -873,10 +1007,11 @@ TEST_F(Postgres, TheCatalogReadAtOnceGivesWhatEachTableReadAloneGives) {
   }
   EXPECT_NE(alone["composite"].find("order 3 1"), String::npos) << alone["composite"];
   EXPECT_NE(alone["hidden.t"].find("k ftAutoInc(0) #1 required key"), String::npos) << alone["hidden.t"];
-  EXPECT_NE(alone["dot.ted.t"].find("error: "), String::npos) << "'dot.ted.t' splits at its first dot";
+  EXPECT_NE(alone["\"dot.ted\".t"].find("k ftInteger(0) #1 required key"), String::npos)
+      << alone["\"dot.ted\".t"];
 
   Session->DropConnections();
-  Definitions("Pg", "nokey"); // the walk begins: the next table brings the whole catalog
+  Definitions("Pg", "nokey"); // the walk begins: after a few tables read alone, the whole catalog
   for (const String& name : names)
     EXPECT_EQ(Definitions("Pg", name), alone[name]) << name;
 
@@ -892,6 +1027,23 @@ TEST_F(Postgres, TheCatalogReadAtOnceGivesWhatEachTableReadAloneGives) {
   EXPECT_EQ(Definitions("Pg", "nokey"), alone["nokey"]) << "within the cache's lifetime";
   now += 2000;
   EXPECT_EQ(Definitions("Pg", "nokey"), "a ftInteger(0) #1; b ftInteger(0) #2; c ftInteger(0) #3; order");
+}
+
+// A few tables of a large database are read alone, each as it stands: the whole catalog is not read
+// (nor kept) for them.
+TEST_F(Postgres, AFewTablesAreReadAloneAndAsTheyStand) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  UsePostgres(pg, "few");
+  uint32_t now = 1000;
+  SetTickSource([&now] { return now; });
+  struct TRestoreClock {
+    ~TRestoreClock() { SetTickSource(nullptr); }
+  } restoreClock;
+  pg.Exec("CREATE TABLE a (x int); CREATE TABLE b (x int); CREATE TABLE c (x int);", "few");
+  EXPECT_EQ(Definitions("Pg", "a"), "x ftInteger(0) #1; order");
+  EXPECT_EQ(Definitions("Pg", "b"), "x ftInteger(0) #1; order");
+  pg.Exec("ALTER TABLE c ADD COLUMN y int", "few");
+  EXPECT_EQ(Definitions("Pg", "c"), "x ftInteger(0) #1; y ftInteger(0) #2; order");
 }
 
 TEST_F(Postgres, AnUnreachableServerNamesTheAlias) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <CupsScheduler.h>
 #include <PdfText.h>
 
 #include <array>
@@ -408,6 +409,33 @@ TEST(QuickReportOutput, PageRendersItsTextInsideThePaper) {
     EXPECT_EQ(page->Canvas()->Pixel(20, y), clWhite);
 }
 
+// Ink of `page` inside the rectangle (left, top) to (right, bottom), half-open.
+int DarkPixels(TBitmap& page, int left, int top, int right, int bottom) {
+  int dark = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      dark += ColorToRGB(page.Canvas()->Pixel(x, y)) != clWhite;
+  return dark;
+}
+
+// A text longer than its box stops at the box's edge instead of running into the next column, and a
+// line break in a text does not start a second line below the box.
+TEST(QuickReportOutput, TextsStayInsideTheirBoxesOnOneLine) {
+  TReportFixture f({{"T1", String(120, 'W'), "True"}});
+  TQRLabel* label = f.AddLabel(f.Title, "Broken", "first line\nsecond line", 400, 1);
+  f.Report->Prepare();
+  std::unique_ptr<TBitmap> page = f.Report->RenderPage(0);
+  const int detailTop = static_cast<int>(kFirstBodyTop) + kGroupHeight;
+  const int nameLeft = 63, nameRight = nameLeft + 200;
+  EXPECT_GT(DarkPixels(*page, nameLeft, detailTop, nameRight, detailTop + kDetailHeight), 200);
+  EXPECT_EQ(DarkPixels(*page, nameRight, detailTop, 816, detailTop + kDetailHeight), 0)
+      << "the name ran past its box";
+  const int labelBottom = kHeaderHeight + label->Top() + label->Height();
+  EXPECT_GT(DarkPixels(*page, 400, kHeaderHeight, 500, labelBottom), 50);
+  EXPECT_EQ(DarkPixels(*page, 400, labelBottom, 500, static_cast<int>(kFirstBodyTop)), 0)
+      << "the line break started a second line";
+}
+
 TEST(QuickReportPreview, NavigatesPagesAndPrintWithoutPrinterLosesNothing) {
   TReportFixture f(GroupedRows({kFirstPageDetails + kLaterPageDetails + 1}));
   TTempDir dir;
@@ -456,6 +484,40 @@ TEST(QuickReportPreview, NavigatesPagesAndPrintWithoutPrinterLosesNothing) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("No printer is configured"), String::npos);
   EXPECT_NE(PdfText(dir.Path + "/saved.pdf").find("Table Structures"), String::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Print in the preview goes to the default printer through the print service: a private scheduler
+// whose default queue writes its job to a file, which reads back with the same pages and text as the
+// report's PDF.
+TEST(QuickReportPrinting, PrintSendsThePagesToTheDefaultPrinter) {
+  lumo::testing::TCupsScheduler cups;
+  if (!cups.Available()) GTEST_SKIP() << cups.SkipReason();
+  TReportFixture f(GroupedRows({2, kFirstPageDetails + 5}));
+  TTempDir dir;
+  std::system("env | grep CUPS > /tmp/r/lp.txt; lpstat -d -p -v >> /tmp/r/lp.txt 2>&1");
+  f.Report->ExportToPdf(dir.Path + "/expected.pdf");
+  std::vector<String> messages;
+  SetMessageDlgHook([&](const TMessageDlgRequest& r) {
+    messages.push_back(r.Text);
+    return mrOk;
+  });
+  SetQRPreviewHook([](TQRPreviewControl& p) {
+    p.Print();
+    p.Close();
+  });
+  f.Report->Preview();
+  SetQRPreviewHook(nullptr);
+  SetMessageDlgHook(nullptr);
+  EXPECT_TRUE(messages.empty()) << (messages.empty() ? String() : messages.front());
+  std::string job = cups.WaitForJob();
+  ASSERT_FALSE(job.empty()) << "no job reached the printer";
+  String printed = PdfText(job), expected = PdfText(dir.Path + "/expected.pdf");
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), f.Report->PageCount());
+  EXPECT_EQ(printed, expected);
 }
 
 } // namespace

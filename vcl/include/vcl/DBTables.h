@@ -103,6 +103,11 @@ class TTable : public TDataSet {
   void AddIndex(const String& name, const String& fields, TIndexOptions options);
   // Removes the table's file. Local table files only.
   void DeleteTable();
+  // Records posted to a local table file are written in batches: a batch reaches the file when it
+  // holds 1,000 records or has been open for 250 ms on the engine's clock, when the table closes, and
+  // here. Another table open on the same file reads only what has reached it. Raises the engine's
+  // error where the file cannot take the batch.
+  void FlushBuffers();
   // The file of a local table ("" for a table of an alias). A name without an extension stands for
   // NAME.DB or, when that is not there, a file whose extension differs in letter case only
   // (NAME.db), which is how a folder's listing offers it.

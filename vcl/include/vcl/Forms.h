@@ -102,6 +102,9 @@ class TCustomForm : public TCustomControl {
   // Paints at once; on a real display waits until the window is mapped and exposed.
   void Update();
   bool Active() const;
+  // A form takes the focus as a window does: raised and made the active window, with the keyboard
+  // going to its active control where it has one.
+  void SetFocus() override;
   TWinControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TWinControl* c);
   // The button pressed by Enter / by Escape (the first visible, enabled one marked so).
@@ -216,6 +219,9 @@ class TApplication : public TComponent {
   void Run();
   // Handles every pending message, then returns; before the first window or timer it returns at once.
   void ProcessMessages();
+  // Paints what waits to be painted and handles the window system's other pending messages, but no
+  // input: a long job on the GUI thread keeps its windows drawn while no click or key reaches them.
+  void ProcessPaintMessages();
   // Waits for at least one message and handles what is pending.
   void HandleMessage();
   void Terminate();

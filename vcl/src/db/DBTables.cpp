@@ -7,6 +7,7 @@
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace DbEngine;
 
@@ -334,11 +335,28 @@ void TTable::InternalOpen() {
   SetIndexFieldNos(FOrder);
 }
 
+// The last batch of records is written before the table lets go of the file; when it cannot be,
+// the table is closed all the same and the engine's error says why.
 void TTable::InternalClose() {
   FCursor.reset();
+  std::shared_ptr<TConnection> connection = std::move(FConnection);
   FInfo.reset();
-  FConnection.reset();
-  FWritable = false;
+  bool writable = std::exchange(FWritable, false);
+  if (!writable || !connection) return;
+  try {
+    connection->Flush();
+  } catch (const TEngineFailure& e) {
+    EngineError(e.what());
+  }
+}
+
+void TTable::FlushBuffers() {
+  if (!FConnection || !FWritable) return;
+  try {
+    FConnection->Flush();
+  } catch (const TEngineFailure& e) {
+    EngineError(e.what());
+  }
 }
 
 void TTable::LoadRow(const std::vector<TFieldValue>& row) {

@@ -64,6 +64,7 @@ struct TColumnInfo {
   TFieldType Type = ftUnknown;
   int Size = 0;
   bool NotNull = false;
+  bool Generated = false; // computed by the engine from other columns: never written
 };
 
 struct TTableInfo {
@@ -92,6 +93,8 @@ public:
   virtual std::unique_ptr<TCursor> Select(const TTableInfo& table, const std::vector<int>& orderBy) = 0;
   virtual void Insert(const TTableInfo& table, const std::vector<TFieldValue>& row) = 0;
   virtual int64_t Count(const TTableInfo& table) = 0;
+  // Writes what Insert has held back, if anything; TEngineFailure where it cannot.
+  virtual void Flush() {}
   // Whether the connection has been given up (a server that stopped answering): a new one is needed.
   virtual bool Broken() const { return false; }
 };

@@ -100,6 +100,59 @@ String Seconds(DWORD ms) {
   return IntToStr(static_cast<int64_t>(ms / 1000)) + " s";
 }
 
+// A table the search path does not reach is listed as schema.table. A part holding a dot or a double
+// quote is written in double quotes (those inside doubled), so the list's name splits back into the
+// same schema and table; other parts stay as they are.
+String ListedPart(const String& part) {
+  if (part.find_first_of(".\"") == String::npos) return part;
+  String quoted = "\"";
+  for (char c : part)
+    quoted += c == '"' ? String("\"\"") : String(1, c);
+  return quoted + '"';
+}
+
+String ListedName(const String& schema, const String& table) {
+  return ListedPart(schema) + "." + ListedPart(table);
+}
+
+// The part at the front of `name` as ListedPart writes it; `rest` is what follows it. False where a
+// quoted part is not closed.
+bool TakeListedPart(std::string_view name, String& part, std::string_view& rest) {
+  part.clear();
+  if (name.empty() || name[0] != '"') {
+    size_t dot = name.find('.');
+    part = String(name.substr(0, dot));
+    rest = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+    return true;
+  }
+  for (size_t i = 1; i < name.size(); ++i) {
+    if (name[i] != '"') {
+      part += name[i];
+      continue;
+    }
+    if (i + 1 < name.size() && name[i + 1] == '"') {
+      part += '"';
+      ++i;
+      continue;
+    }
+    rest = name.substr(i + 1);
+    return true;
+  }
+  return false;
+}
+
+// Splits a listed "schema.table" into its parts; false for a name that is not one.
+bool SplitListedName(std::string_view name, String& schema, String& table) {
+  std::string_view rest;
+  if (!TakeListedPart(name, schema, rest) || rest.size() < 2 || rest[0] != '.') return false;
+  std::string_view tail = rest.substr(1);
+  if (tail[0] != '"') {
+    table = String(tail);
+    return true;
+  }
+  return TakeListedPart(tail, table, rest) && rest.empty();
+}
+
 class TPgConnection : public TConnection, public std::enable_shared_from_this<TPgConnection> {
 public:
   explicit TPgConnection(const String& connection) {
@@ -232,45 +285,47 @@ public:
 
   std::vector<String> TableNames(bool systemTables) override {
     // Tables the search path reaches go by their own names, others as schema.table.
-    TResult r = Run("SELECT CASE WHEN pg_catalog.pg_table_is_visible(c.oid) THEN c.relname "
-                    "ELSE n.nspname || '.' || c.relname END "
+    TResult r = Run("SELECT pg_catalog.pg_table_is_visible(c.oid), n.nspname, c.relname "
                     "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                     "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') "
-                    "AND ($1::bool OR (n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%')) "
-                    "ORDER BY 1",
+                    "AND ($1::bool OR (n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%'))",
                     {systemTables ? "true" : "false"});
     std::vector<String> names;
-    for (int i = 0; i < PQntuples(r.get()); ++i)
-      names.emplace_back(PQgetvalue(r.get(), i, 0));
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+      String table = PQgetvalue(r.get(), i, 2);
+      names.push_back(PQgetvalue(r.get(), i, 0)[0] == 't' ? table
+                                                          : ListedName(PQgetvalue(r.get(), i, 1), table));
+    }
+    std::sort(names.begin(), names.end());
     return names;
   }
 
-  // A table's columns and key come from the catalog cache while it is fresh. The first table
-  // described is read alone; a second soon after means a walk over tables has begun, and the whole
-  // catalog is read at once, so a walk over many tables costs one round trip instead of one each.
-  // The cache lives a short while only: a table changed by another program shows again after it.
-  // Names the cache does not hold (created since, or qualified differently) are read alone.
+  // A table's columns and key come from the catalog cache while it is fresh. The first tables
+  // described are read alone; more of them soon after mean a walk over many tables has begun, and
+  // the whole catalog is read at once, so a long walk costs a handful of round trips instead of one
+  // each, while a few tables of a large database never pay for reading all of it. The cache lives
+  // a short while only: a table changed by another program shows again after it. Names the cache
+  // does not hold (created since, or qualified differently) are read alone.
   TTableInfo Describe(const String& table) override {
     DWORD now = GetTickCount();
     if (FCatalog.Loaded && now - FCatalog.LoadedAt >= FCatalog.Lifetime) FCatalog = {};
-    if (!FCatalog.Loaded && FCatalog.Asked && now - FCatalog.AskedAt < CatalogLifetimeMs) LoadCatalog(now);
+    if (!FCatalog.Loaded && FCatalog.ReadAlone > 0 && now - FCatalog.AskedAt >= CatalogLifetimeMs)
+      FCatalog.ReadAlone = 0;
+    if (!FCatalog.Loaded && FCatalog.ReadAlone >= ReadAloneBeforeCatalog) LoadCatalog(now);
     if (FCatalog.Loaded) {
       auto it = FCatalog.Tables.find(table);
       if (it != FCatalog.Tables.end()) return it->second;
     } else {
-      FCatalog.Asked = true;
-      FCatalog.AskedAt = now;
+      if (FCatalog.ReadAlone++ == 0) FCatalog.AskedAt = now;
     }
     return DescribeOne(table);
   }
 
   // One round trip: the relation, its columns and each column's place in the primary key. A name
-  // the search path reaches wins; else "schema.table" split at its first dot.
+  // the search path reaches wins; else the name is split as the list writes "schema.table".
   TTableInfo DescribeOne(const String& table) {
-    size_t dot = table.find('.');
-    bool split = dot != String::npos;
-    String schema = split ? table.substr(0, dot) : String();
-    String rel = split ? table.substr(dot + 1) : String();
+    String schema, rel;
+    bool split = SplitListedName(table, schema, rel);
     TResult r =
         Run(CatalogQuery("SELECT c.oid, n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid) "
                          "AS visible FROM pg_catalog.pg_class c "
@@ -288,8 +343,7 @@ public:
   }
 
   // Every table TableNames lists (the engine's own schemas aside) in one round trip, each under the
-  // name it is listed by: its own name when the search path reaches it, else "schema.table". A
-  // schema holding a dot is left out, since its "schema.table" would split elsewhere.
+  // name it is listed by: its own name when the search path reaches it, else "schema.table".
   void LoadCatalog(DWORD now) {
     TResult r = Run(CatalogQuery("SELECT c.oid, n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid) "
                                  "AS visible FROM pg_catalog.pg_class c "
@@ -301,12 +355,7 @@ public:
       bool visible = PQgetvalue(r.get(), row, ColVisible)[0] == 't';
       TTableInfo info = ReadRelation(r.get(), row);
       const String& schema = info.Qualified[0];
-      if (visible)
-        info.Name = info.Qualified[1];
-      else if (schema.find('.') == String::npos)
-        info.Name = schema + "." + info.Qualified[1];
-      else
-        continue;
+      info.Name = visible ? info.Qualified[1] : ListedName(schema, info.Qualified[1]);
       // The name the search path reaches wins over a schema's table listed by the same text.
       auto [it, added] = FCatalog.Tables.try_emplace(info.Name, info);
       if (!added && visible) it->second = std::move(info);
@@ -465,13 +514,15 @@ public:
 
   // How long the catalog read at once stays in use (at least).
   static constexpr DWORD CatalogLifetimeMs = 2000;
+  // Tables read alone, one round trip each, before a walk reads the whole catalog.
+  static constexpr int ReadAloneBeforeCatalog = 8;
 
 private:
   struct TCatalogCache {
     std::map<String, TTableInfo> Tables; // by the name the table is listed by
     bool Loaded = false;
     DWORD LoadedAt = 0, Lifetime = 0;
-    bool Asked = false; // a table was described alone, at AskedAt
+    int ReadAlone = 0; // tables described alone since AskedAt
     DWORD AskedAt = 0;
   };
 

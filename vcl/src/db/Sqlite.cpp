@@ -4,6 +4,7 @@
 #include "DbEngine.h"
 
 #include <sqlite3.h>
+#include <vcl/Windows.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <climits>
+#include <map>
+#include <optional>
+#include <span>
+#include <unordered_map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +32,7 @@ namespace {
 // | declared type                                              | TFieldType     | size                     |
 // |------------------------------------------------------------|----------------|--------------------------|
 // | VARCHAR(n), CHARACTER VARYING(n), VARYING CHARACTER(n),    | ftString       | n; without n: ftMemo     |
-// |   NVARCHAR(n), NATIVE CHARACTER(n), ALPHA(n)               |                |                          |
+// |   NVARCHAR(n), NATIVE CHARACTER(n), ALPHA(n), STRING(n)    |                |                          |
 // | CHAR(n), CHARACTER(n), NCHAR(n)                            | ftString       | n; without n: 1          |
 // | SMALLINT, INT2, TINYINT                                    | ftSmallint     | 0                        |
 // | INTEGER, INT, INT4, MEDIUMINT, BIGINT, INT8,               | ftInteger      | 0                        |
@@ -68,6 +73,7 @@ constexpr TTypeRow TypeTable[] = {
     {"NVARCHAR", ftString, TSizeFrom::LengthOrMemo},
     {"NATIVE CHARACTER", ftString, TSizeFrom::LengthOrMemo},
     {"ALPHA", ftString, TSizeFrom::LengthOrMemo},
+    {"STRING", ftString, TSizeFrom::LengthOrMemo},
     {"CHAR", ftString, TSizeFrom::LengthOrOne},
     {"CHARACTER", ftString, TSizeFrom::LengthOrOne},
     {"NCHAR", ftString, TSizeFrom::LengthOrOne},
@@ -152,12 +158,142 @@ void SplitDeclaredType(std::string_view declared, String& words, std::vector<int
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Reading a CREATE TABLE statement. Only what a word means as SQL counts: a name, a quoted identifier,
+// a string or a comment holding a keyword is no keyword.
+
+struct TSqlToken {
+  enum TKind { Word, Quoted, Literal, Symbol } Kind;
+  String Text; // a quoted identifier without its quotes
+};
+
+// The end of the quoted run opened at `at` by `open` (closed by `close`, doubled inside to stand for itself).
+size_t QuotedEnd(std::string_view sql, size_t at, char close) {
+  size_t i = at + 1;
+  while (i < sql.size()) {
+    if (sql[i] == close) {
+      if (close != ']' && i + 1 < sql.size() && sql[i + 1] == close) {
+        i += 2;
+        continue;
+      }
+      return i + 1;
+    }
+    ++i;
+  }
+  return sql.size();
+}
+
+String Unquoted(std::string_view quoted) {
+  char close = quoted[0] == '[' ? ']' : quoted[0];
+  String text;
+  for (size_t i = 1; i < quoted.size(); ++i) {
+    if (quoted[i] == close && (close == ']' || i + 1 >= quoted.size() || quoted[i + 1] != close)) break;
+    text += quoted[i];
+    if (quoted[i] == close) ++i;
+  }
+  return text;
+}
+
+bool IsWordChar(char c) {
+  auto b = static_cast<unsigned char>(c);
+  return std::isalnum(b) || c == '_' || c == '$' || b >= 0x80;
+}
+
+std::vector<TSqlToken> SqlTokens(std::string_view sql) {
+  std::vector<TSqlToken> tokens;
+  size_t i = 0;
+  while (i < sql.size()) {
+    char c = sql[i];
+    size_t end = i + 1;
+    if (static_cast<unsigned char>(c) <= ' ') {
+      ++i;
+      continue;
+    }
+    if (c == '-' && sql.substr(i, 2) == "--") {
+      end = sql.find('\n', i);
+      i = end == std::string_view::npos ? sql.size() : end;
+      continue;
+    }
+    if (c == '/' && sql.substr(i, 2) == "/*") {
+      end = sql.find("*/", i + 2);
+      i = end == std::string_view::npos ? sql.size() : end + 2;
+      continue;
+    }
+    if (c == '"' || c == '`' || c == '[') {
+      end = QuotedEnd(sql, i, c == '[' ? ']' : c);
+      tokens.push_back({TSqlToken::Quoted, Unquoted(sql.substr(i, end - i))});
+    } else if (c == '\'') {
+      end = QuotedEnd(sql, i, c);
+      tokens.push_back({TSqlToken::Literal, String(sql.substr(i, end - i))});
+    } else if (IsWordChar(c)) {
+      while (end < sql.size() && IsWordChar(sql[end]))
+        ++end;
+      tokens.push_back({TSqlToken::Word, String(sql.substr(i, end - i))});
+    } else
+      tokens.push_back({TSqlToken::Symbol, String(1, c)});
+    i = end;
+  }
+  return tokens;
+}
+
+bool IsWord(const TSqlToken& t, std::string_view word) {
+  return t.Kind == TSqlToken::Word && SameText(t.Text, word);
+}
+
+// Whether the column `column` of the table `createSql` makes is declared AUTOINCREMENT: in its own
+// definition, or in a PRIMARY KEY constraint of the table (the key is that one column).
+bool DeclaresAutoIncrement(std::string_view createSql, std::string_view column) {
+  std::vector<TSqlToken> tokens = SqlTokens(createSql);
+  size_t i = 0;
+  while (i < tokens.size() && !(tokens[i].Kind == TSqlToken::Symbol && tokens[i].Text == "("))
+    ++i;
+  int depth = 0;
+  size_t start = i + 1;
+  for (++i; i <= tokens.size(); ++i) {
+    bool end = i == tokens.size();
+    if (!end && tokens[i].Kind == TSqlToken::Symbol) {
+      if (tokens[i].Text == "(") ++depth;
+      if (tokens[i].Text == ")" && depth > 0) {
+        --depth;
+        continue;
+      }
+    }
+    bool last = end || (depth == 0 && tokens[i].Kind == TSqlToken::Symbol &&
+                        (tokens[i].Text == "," || tokens[i].Text == ")"));
+    if (!last) continue;
+    std::span<const TSqlToken> def(tokens.data() + start, i - start);
+    start = i + 1;
+    if (def.empty()) continue;
+    size_t head = IsWord(def[0], "CONSTRAINT") ? 2 : 0;
+    bool tableKey = head < def.size() && IsWord(def[head], "PRIMARY");
+    bool ownColumn = head == 0 && def[0].Kind != TSqlToken::Symbol && def[0].Kind != TSqlToken::Literal &&
+                     SameText(def[0].Text, column);
+    if ((tableKey || ownColumn) &&
+        std::any_of(def.begin(), def.end(), [](const TSqlToken& t) { return IsWord(t, "AUTOINCREMENT"); }))
+      return true;
+    if (end || tokens[i].Text == ")") break;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Handles
 
 struct TStmtCloser {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
 using TStmt = std::unique_ptr<sqlite3_stmt, TStmtCloser>;
+
+class TSqliteConnection;
+
+// A local table file by device and inode: the same file under any of its names.
+using TFileKey = std::pair<dev_t, ino_t>;
+
+// The connections holding an open batch of appends, by file. A table of this program that reads the
+// file has the batch written first, so every table of the program sees every record posted.
+std::map<TFileKey, TSqliteConnection*>& BatchWriters() {
+  static std::map<TFileKey, TSqliteConnection*> writers;
+  return writers;
+}
 
 class TSqliteConnection : public TConnection, public std::enable_shared_from_this<TSqliteConnection> {
 public:
@@ -174,9 +310,44 @@ public:
     // Another program writing the same file holds us up briefly instead of failing at once.
     sqlite3_busy_timeout(FDb, 2000);
   }
+  // A batch still open when nobody flushed it (a table freed on an error's way out) is written all
+  // the same: its records were posted.
   ~TSqliteConnection() override {
     FInsert.reset();
+    if (!sqlite3_get_autocommit(FDb)) sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr);
+    ForgetBatch();
     sqlite3_close_v2(FDb);
+  }
+
+  // A local table file: its batches are seen by the program's other tables on the file.
+  void MarkLocalFile() {
+    struct stat st;
+    if (stat(FPath.c_str(), &st) == 0) FFile = TFileKey{st.st_dev, st.st_ino};
+  }
+
+  // Appends to a local table file are written in batches: one transaction for many records instead
+  // of a commit, with its locks and writes, for each. A batch is bounded in records and in time.
+  void BatchInserts() {
+    MarkLocalFile();
+    FBatching = FFile.has_value();
+  }
+
+  void Flush() override {
+    if (!FBatching || sqlite3_get_autocommit(FDb)) return;
+    FBatchRows = 0;
+    ForgetBatch();
+    if (sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      String message = sqlite3_errmsg(FDb);
+      sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw TEngineFailure(message);
+    }
+  }
+
+  // Before this connection reads its file, another connection's batch on it is written.
+  void FlushOthersBatch() const {
+    if (!FFile) return;
+    auto found = BatchWriters().find(*FFile);
+    if (found != BatchWriters().end() && found->second != this) found->second->Flush();
   }
 
   sqlite3* Db() const { return FDb; }
@@ -231,9 +402,12 @@ public:
     return names;
   }
 
+  // Generated columns (hidden 2 virtual, 3 stored) are fields like any other; a virtual table's hidden
+  // columns (1) are not.
   TTableInfo Describe(const String& table) override {
     TTableInfo info;
-    TStmt s = Prepare("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
+    TStmt s =
+        Prepare("SELECT name, type, \"notnull\", pk, hidden FROM pragma_table_xinfo(?1) WHERE hidden <> 1");
     BindText(s.get(), 1, table);
     std::vector<std::pair<int, int>> keys; // (position in key, field number)
     while (Step(s.get())) {
@@ -242,6 +416,7 @@ public:
       c.DeclaredType = ColumnText(s.get(), 1);
       MapSqliteType(c.DeclaredType, c.Type, c.Size);
       c.NotNull = sqlite3_column_int(s.get(), 2) != 0;
+      c.Generated = sqlite3_column_int(s.get(), 4) >= 2;
       int pk = sqlite3_column_int(s.get(), 3);
       info.Columns.push_back(std::move(c));
       if (pk > 0) keys.emplace_back(pk, static_cast<int>(info.Columns.size()));
@@ -250,38 +425,64 @@ public:
     std::sort(keys.begin(), keys.end());
     for (auto& k : keys)
       info.PrimaryKey.push_back(k.second);
-    info.Name = CanonicalName(table);
+    const TSchemaEntry* entry = SchemaEntry(table);
+    info.Name = entry ? entry->Name : table;
     info.Qualified = {info.Name};
-    MarkAutoIncrement(info);
+    if (entry) MarkAutoIncrement(info, entry->Sql);
     return info;
   }
 
   // A rowid key declared AUTOINCREMENT numbers rows itself: its field reads as ftAutoInc.
-  void MarkAutoIncrement(TTableInfo& info) const {
+  static void MarkAutoIncrement(TTableInfo& info, const String& createSql) {
     if (info.PrimaryKey.size() != 1) return;
     TColumnInfo& key = info.Columns[static_cast<size_t>(info.PrimaryKey[0] - 1)];
     if (!SameText(Trim(key.DeclaredType), "INTEGER")) return;
-    TStmt s = Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 "
-                      "AND instr(upper(sql), 'AUTOINCREMENT') > 0");
-    BindText(s.get(), 1, info.Name);
-    if (Step(s.get())) key.Type = ftAutoInc;
+    if (DeclaresAutoIncrement(createSql, key.Name)) key.Type = ftAutoInc;
   }
 
-  // The table's name as the schema spells it (names are matched ignoring case).
-  String CanonicalName(const String& table) const {
-    TStmt s = Prepare("SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 "
-                      "COLLATE NOCASE");
-    BindText(s.get(), 1, table);
-    return Step(s.get()) ? ColumnText(s.get(), 0) : table;
+  struct TSchemaEntry {
+    String Name; // as the schema spells it
+    String Sql;  // the statement that made it
+  };
+
+  // The tables and views by name ignoring case, read once per version of the schema: describing many
+  // tables reads the schema once instead of twice per table.
+  const TSchemaEntry* SchemaEntry(const String& table) {
+    TStmt version = Prepare("PRAGMA schema_version");
+    int64_t current = Step(version.get()) ? sqlite3_column_int64(version.get(), 0) : -1;
+    if (current != FSchemaVersion || current < 0) {
+      FSchema.clear();
+      TStmt s = Prepare("SELECT name, sql FROM sqlite_schema WHERE type IN ('table', 'view')");
+      while (Step(s.get())) {
+        String name = ColumnText(s.get(), 0);
+        FSchema.try_emplace(UpperCase(name), TSchemaEntry{name, ColumnText(s.get(), 1)});
+      }
+      FSchemaVersion = current;
+    }
+    auto found = FSchema.find(UpperCase(table));
+    return found == FSchema.end() ? nullptr : &found->second;
   }
 
   std::unique_ptr<TCursor> Select(const TTableInfo& table, const std::vector<int>& orderBy) override;
 
   void Insert(const TTableInfo& table, const std::vector<TFieldValue>& row) override {
+    if (FBatching && sqlite3_get_autocommit(FDb)) {
+      FlushOthersBatch();
+      Exec("BEGIN IMMEDIATE");
+      FBatchStart = GetTickCount();
+      BatchWriters()[*FFile] = this;
+    }
+    InsertRow(table, row);
+    if (FBatching && (++FBatchRows >= kBatchRows || GetTickCount() - FBatchStart >= kBatchMs)) Flush();
+  }
+
+  void InsertRow(const TTableInfo& table, const std::vector<TFieldValue>& row) {
+    // The engine computes a generated column itself and refuses a value for it.
     String sql = "INSERT INTO " + QuoteIdentifier(table.Name) + " (";
     String values;
     for (size_t i = 0; i < table.Columns.size(); ++i) {
-      if (i) sql += ", ", values += ", ";
+      if (table.Columns[i].Generated) continue;
+      if (!values.empty()) sql += ", ", values += ", ";
       sql += QuoteIdentifier(table.Columns[i].Name);
       values += "?" + IntToStr(static_cast<int64_t>(i + 1));
     }
@@ -296,7 +497,7 @@ public:
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     for (size_t i = 0; i < row.size() && i < table.Columns.size(); ++i)
-      Bind(s, static_cast<int>(i + 1), row[i], table.Columns[i].Type);
+      if (!table.Columns[i].Generated) Bind(s, static_cast<int>(i + 1), row[i], table.Columns[i].Type);
     int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE) {
       String message = sqlite3_errmsg(FDb);
@@ -323,15 +524,30 @@ public:
   }
 
   int64_t Count(const TTableInfo& table) override {
+    FlushOthersBatch();
     TStmt s = Prepare("SELECT count(*) FROM " + QuoteIdentifier(table.Name));
     return Step(s.get()) ? sqlite3_column_int64(s.get(), 0) : 0;
   }
 
 private:
+  void ForgetBatch() {
+    if (!FFile) return;
+    auto found = BatchWriters().find(*FFile);
+    if (found != BatchWriters().end() && found->second == this) BatchWriters().erase(found);
+  }
+
   String FPath;
+  std::optional<TFileKey> FFile;
   sqlite3* FDb = nullptr;
   String FInsertSql;
   TStmt FInsert;
+  static constexpr int kBatchRows = 1000;
+  static constexpr DWORD kBatchMs = 250;
+  bool FBatching = false;
+  int FBatchRows = 0;
+  DWORD FBatchStart = 0;
+  int64_t FSchemaVersion = -1;
+  std::unordered_map<String, TSchemaEntry> FSchema;
 };
 
 class TSqliteCursor : public TCursor {
@@ -375,6 +591,7 @@ private:
 };
 
 std::unique_ptr<TCursor> TSqliteConnection::Select(const TTableInfo& table, const std::vector<int>& orderBy) {
+  FlushOthersBatch();
   String sql = "SELECT ";
   for (size_t i = 0; i < table.Columns.size(); ++i)
     sql += (i ? ", " : "") + QuoteIdentifier(table.Columns[i].Name);
@@ -411,8 +628,12 @@ std::shared_ptr<TSqliteConnection> OpenSqliteConnection(const String& path, bool
   if (noFollow) CheckWritable(path);
   auto connection = std::make_shared<TSqliteConnection>(path, flags);
   // Local table files take many single-row appends: in write-ahead mode a commit is one append to
-  // the log, synced at checkpoints rather than at every row. A crash of the program loses nothing.
-  if (noFollow) connection->Exec("PRAGMA synchronous = NORMAL");
+  // the log, synced at checkpoints rather than at every commit, and appends are committed in batches.
+  // A crash of the program loses at most the batch still open (250 ms of appends).
+  if (noFollow) {
+    connection->Exec("PRAGMA synchronous = NORMAL");
+    connection->BatchInserts();
+  }
   return connection;
 }
 
@@ -443,12 +664,10 @@ String ColumnDefinition(const TColumnSpec& c) {
 
 } // namespace
 
-void MapSqliteType(std::string_view declared, TFieldType& type, int& size) {
-  String words;
-  std::vector<int> args;
-  SplitDeclaredType(declared, words, args);
-  type = words.empty() ? ftUnknown : ftOther;
-  size = 0;
+namespace {
+
+// Applies the row of the type table named `words`, if there is one.
+bool MapByName(const String& words, const std::vector<int>& args, TFieldType& type, int& size) {
   for (const TTypeRow& row : TypeTable) {
     if (words != row.Name) continue;
     type = row.Type;
@@ -472,8 +691,47 @@ void MapSqliteType(std::string_view declared, TFieldType& type, int& size) {
       size = args.size() >= 2 && args[1] >= 0 ? args[1] : 0;
       break;
     }
-    return;
+    return true;
   }
+  return false;
+}
+
+// SQLite stores any declared type and gives it an affinity by the words it contains, in this order;
+// other engines' names (INT UNSIGNED, VARCHAR2(20), LONGTEXT) read as the engine itself reads them.
+bool MapByAffinity(const String& words, const std::vector<int>& args, TFieldType& type, int& size) {
+  auto has = [&](const char* part) { return words.find(part) != String::npos; };
+  int first = !args.empty() && args[0] >= 0 ? args[0] : -1;
+  if (has("INT"))
+    type = ftInteger;
+  else if (has("CHAR") || has("CLOB") || has("TEXT")) {
+    type = first >= 0 ? ftString : ftMemo;
+    size = std::max(first, 0);
+  } else if (has("BLOB"))
+    type = ftBlob;
+  else if (has("REAL") || has("FLOA") || has("DOUB"))
+    type = ftFloat;
+  else
+    return false;
+  return true;
+}
+
+} // namespace
+
+// A declared type is looked up by its name; a name the table does not know reads as the same name
+// without a trailing UNSIGNED (MySQL's "smallint unsigned" is a SMALLINT), then by SQLite's affinity
+// rules; what none of them names is ftOther.
+void MapSqliteType(std::string_view declared, TFieldType& type, int& size) {
+  String words;
+  std::vector<int> args;
+  SplitDeclaredType(declared, words, args);
+  type = words.empty() ? ftUnknown : ftOther;
+  size = 0;
+  if (MapByName(words, args, type, size)) return;
+  constexpr std::string_view kUnsigned = " UNSIGNED";
+  if (words.size() > kUnsigned.size() && words.ends_with(kUnsigned) &&
+      MapByName(words.substr(0, words.size() - kUnsigned.size()), args, type, size))
+    return;
+  MapByAffinity(words, args, type, size);
 }
 
 String SqliteDeclaredType(TFieldType type, int size) {
@@ -528,6 +786,8 @@ std::shared_ptr<TConnection> OpenLocalTableForReading(const String& path) {
   RefuseLink(path);
   if (access(path.c_str(), F_OK) != 0) throw TEngineFailure(path + ": " + std::strerror(errno));
   auto connection = std::make_shared<TSqliteConnection>(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
+  connection->MarkLocalFile();
+  connection->FlushOthersBatch();
   if (sqlite3_exec(connection->Db(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) ==
       SQLITE_OK)
     return connection;
@@ -537,8 +797,10 @@ std::shared_ptr<TConnection> OpenLocalTableForReading(const String& path) {
   String failure = sqlite3_errmsg(connection->Db());
   struct stat st;
   if (lstat((path + "-wal").c_str(), &st) == 0) throw TEngineFailure(failure + " (" + path + ")");
-  return std::make_shared<TSqliteConnection>(
+  auto immutable = std::make_shared<TSqliteConnection>(
       path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_URI, FileUri(path) + "?immutable=1");
+  immutable->MarkLocalFile();
+  return immutable;
 }
 
 void ExecSqliteScript(TConnection& connection, const char* script) {

@@ -72,6 +72,24 @@ std::optional<TMsgDlgBtn> CancelButtonOf(TMsgDlgButtons buttons) {
   if (buttons.Contains(mbNo)) return mbNo;
   return std::nullopt;
 }
+
+// A message box's label drops tabs, and libpq indents the hint lines of its messages with one: tabs
+// become spaces to the next stop of eight columns, so the indents stay.
+QString BoxText(const String& text) {
+  QString in = Utf8ToQString(text), out;
+  int column = 0;
+  for (QChar c : in) {
+    if (c == u'\t') {
+      do
+        out += u' ';
+      while (++column % 8);
+      continue;
+    }
+    out += c;
+    column = c == u'\n' ? 0 : column + 1;
+  }
+  return out;
+}
 } // namespace
 
 void SetMessageDlgHook(TMessageDlgHook hook) {
@@ -81,7 +99,10 @@ void SetMessageDlgHook(TMessageDlgHook hook) {
 int MessageDlg(const String& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) {
   if (Hook()) return Hook()({text, type, buttons, helpContext});
   vclqt::EnsureApplication();
-  QMessageBox box(IconOf(type), TitleOf(type), Utf8ToQString(text));
+  QMessageBox box(IconOf(type), TitleOf(type), QString());
+  // A message is text as written: "<b>" in a name is no markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setText(BoxText(text));
   std::vector<std::pair<QAbstractButton*, int>> results;
   QPushButton* escape = nullptr;
   const std::optional<TMsgDlgBtn> cancel = CancelButtonOf(buttons);

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageLayout>
@@ -82,6 +83,27 @@ void DrawFrame(QPainter& p, const QRectF& r, bool top, bool bottom, bool left, b
   if (right) p.drawLine(r.topRight(), r.bottomRight());
 }
 
+// A text keeps to its box and to one line, as on the model's reports: a long name is cut at the next
+// column instead of running into it. Only a text wider than its box is clipped, so a page of texts
+// that fit carries no clipping for each of them.
+void DrawText(QPainter& p, const TQRPrintedText& t, TFontCache& fonts) {
+  if (t.Text.empty()) return;
+  const QFont& font = fonts.Get(t);
+  p.setFont(font);
+  p.setPen(QtColor(t.FontColor));
+  QRectF box(t.Left, t.Top, t.Width, t.Height);
+  QString text = Utf8ToQString(t.Text);
+  int flags = TextFlags(t.Alignment) | Qt::TextSingleLine;
+  if (QFontMetricsF(font, p.device()).horizontalAdvance(text) <= t.Width) {
+    p.drawText(box, flags | Qt::TextDontClip, text);
+    return;
+  }
+  p.save();
+  p.setClipRect(box, Qt::IntersectClip);
+  p.drawText(box, flags, text);
+  p.restore();
+}
+
 // Draws one page with the paper's top-left corner at the painter's origin, one painter unit being
 // one page pixel (96 to the inch).
 void DrawPage(QPainter& p, const TQuickReport& report, const TQRPage& page, TFontCache& fonts) {
@@ -94,13 +116,8 @@ void DrawPage(QPainter& p, const TQuickReport& report, const TQRPage& page, TFon
     QRectF area(b.Left, b.Top, b.Width, b.Height);
     if (ColorToRGB(b.Color) != clWhite) p.fillRect(area, QtColor(b.Color));
     DrawFrame(p, area, b.FrameTop, b.FrameBottom, b.FrameLeft, b.FrameRight, b.FrameColor, b.FrameWidth);
-    for (const TQRPrintedText& t : b.Texts) {
-      if (t.Text.empty()) continue;
-      p.setFont(fonts.Get(t));
-      p.setPen(QtColor(t.FontColor));
-      p.drawText(QRectF(t.Left, t.Top, t.Width, t.Height), TextFlags(t.Alignment) | Qt::TextDontClip,
-                 Utf8ToQString(t.Text));
-    }
+    for (const TQRPrintedText& t : b.Texts)
+      DrawText(p, t, fonts);
   }
   const TQRFrame* f = report.PageFrame();
   DrawFrame(p, paper.adjusted(0.5, 0.5, -0.5, -0.5), f->DrawTop(), f->DrawBottom(), f->DrawLeft(),
@@ -348,7 +365,8 @@ bool PrintReport(const TQuickReport& report) {
   QPainter p;
   if (!p.begin(&printer)) throw EInOutError("Cannot print on \"" + QStringToUtf8(info.printerName()) + "\"");
   DrawAllPages(p, printer, report);
-  p.end();
+  // The job reaches the print service at the end: a refusal there is a failed print.
+  if (!p.end()) throw EInOutError("Cannot print on \"" + QStringToUtf8(info.printerName()) + "\"");
   return true;
 }
 

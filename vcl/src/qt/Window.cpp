@@ -725,6 +725,12 @@ void SetScreenCursor(TCursor cursor) {
   gCursorPushed = true;
 }
 
+void ProcessPaintMessages() {
+  if (!QCoreApplication::instance()) return;
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void WaitAndProcessMessages() {
   vclqt::EnsureApplication();
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
