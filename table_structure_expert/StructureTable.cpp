@@ -24,6 +24,8 @@ template <class F> F* AddField(TTable* table, const char* name, int size) {
 }
 void IndexAndOpen(TTable* structure) {
   structure->AddIndex("prmryKey", "TABLENAME;FIELDNAME", {ixPrimary});
+  // A scratch table of the report, filled at once and read back by it: its rows go in batches.
+  structure->SetBatchedAppends(true);
   structure->Open();
 }
 } // namespace

@@ -178,6 +178,7 @@ TEST_F(Engine, PostedRecordsReachTheFileInBatchesAndNoneIsLost) {
   } restoreClock;
   TStructureTable writer;
   writer.Create();
+  writer.Table->SetBatchedAppends(true);
   writer.Table->Open();
   auto otherProgramSees = [this] {
     sqlite3* db = nullptr;
@@ -218,6 +219,11 @@ TEST_F(Engine, PostedRecordsReachTheFileInBatchesAndNoneIsLost) {
   writer.Table->Cancel();
   writer.Table->Close();
   EXPECT_EQ(otherProgramSees(), 1007) << "a refused record leaves the others of its batch";
+  // Without being asked for, a table writes each record as it is posted: nothing waits for a close.
+  TStructureTable plain;
+  plain.Table->Open();
+  plain.Add("z", "z", "1", false);
+  EXPECT_EQ(otherProgramSees(), 1008) << "a table that did not ask for batches";
 }
 
 TEST_F(Engine, CreateTableReplacesAnExistingTableFile) {

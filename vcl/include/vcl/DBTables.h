@@ -103,10 +103,15 @@ class TTable : public TDataSet {
   void AddIndex(const String& name, const String& fields, TIndexOptions options);
   // Removes the table's file. Local table files only.
   void DeleteTable();
-  // Records posted to a local table file are written in batches: a batch reaches the file when it
-  // holds 1,000 records or has been open for 250 ms on the engine's clock, when the table closes, and
-  // here. Another table open on the same file reads only what has reached it. Raises the engine's
-  // error where the file cannot take the batch.
+  // A table asked for batched appends (before it is opened) writes the records posted to its local
+  // table file in batches: a batch reaches the file when it holds 1,000 records or has been open for
+  // 250 ms on the engine's clock, when the table closes, and at FlushBuffers. Another table of the
+  // program on the same file has the batch written first; another program reads only what reached the
+  // file, and a crash loses the batch still open. For scratch tables that take many records at once;
+  // off by default, when every record posted is in the file once Post returns.
+  bool BatchedAppends() const { return FBatchedAppends; }
+  void SetBatchedAppends(bool on) { FBatchedAppends = on; }
+  // Writes the open batch; raises the engine's error where the file cannot take it.
   void FlushBuffers();
   // The file of a local table ("" for a table of an alias). A name without an extension stands for
   // NAME.DB or, when that is not there, a file whose extension differs in letter case only
@@ -135,6 +140,7 @@ private:
   TTableType FTableType = ttDefault;
   std::shared_ptr<DbEngine::TConnection> FConnection;
   bool FWritable = false; // FConnection of a local table may write
+  bool FBatchedAppends = false;
   std::unique_ptr<DbEngine::TTableInfo> FInfo;
   std::unique_ptr<DbEngine::TCursor> FCursor;
   std::vector<int> FOrder;

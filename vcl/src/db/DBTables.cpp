@@ -403,6 +403,7 @@ void TTable::InternalPost() {
     if (IsLocal() && !FWritable) {
       FConnection = OpenConnection(true);
       FWritable = true;
+      if (FBatchedAppends) FConnection->BatchInserts();
     }
     FConnection->Insert(*FInfo, row);
   } catch (const TEngineFailure& e) {

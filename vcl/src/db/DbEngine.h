@@ -95,6 +95,8 @@ public:
   virtual int64_t Count(const TTableInfo& table) = 0;
   // Writes what Insert has held back, if anything; TEngineFailure where it cannot.
   virtual void Flush() {}
+  // From now on appends are committed in batches (local table files; elsewhere nothing changes).
+  virtual void BatchInserts() {}
   // Whether the connection has been given up (a server that stopped answering): a new one is needed.
   virtual bool Broken() const { return false; }
 };

@@ -327,7 +327,7 @@ public:
 
   // Appends to a local table file are written in batches: one transaction for many records instead
   // of a commit, with its locks and writes, for each. A batch is bounded in records and in time.
-  void BatchInserts() {
+  void BatchInserts() override {
     MarkLocalFile();
     FBatching = FFile.has_value();
   }
@@ -628,12 +628,9 @@ std::shared_ptr<TSqliteConnection> OpenSqliteConnection(const String& path, bool
   if (noFollow) CheckWritable(path);
   auto connection = std::make_shared<TSqliteConnection>(path, flags);
   // Local table files take many single-row appends: in write-ahead mode a commit is one append to
-  // the log, synced at checkpoints rather than at every commit, and appends are committed in batches.
-  // A crash of the program loses at most the batch still open (250 ms of appends).
-  if (noFollow) {
-    connection->Exec("PRAGMA synchronous = NORMAL");
-    connection->BatchInserts();
-  }
+  // the log, synced at checkpoints rather than at every commit. A crash of the program loses nothing
+  // posted, unless the table asked for batches (TTable::SetBatchedAppends).
+  if (noFollow) connection->Exec("PRAGMA synchronous = NORMAL");
   return connection;
 }
 
