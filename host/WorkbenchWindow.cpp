@@ -325,6 +325,16 @@ TWorkbenchWindow::TWorkbenchWindow(TWorkbench& workbench) : FWorkbench(workbench
   FObjectTree->setObjectName("ObjectTree");
   FObjectTree->setHeaderHidden(true);
   FObjectTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // The same menu as the design form's: the tree selects (a right click on an item selects it first).
+  FObjectTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FObjectTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (QTreeWidgetItem* item = FObjectTree->itemAt(at); item && !item->isSelected()) {
+      FObjectTree->clearSelection();
+      item->setSelected(true);
+    }
+    std::unique_ptr<QMenu> menu(DesignContextMenu());
+    menu->exec(FObjectTree->viewport()->mapToGlobal(at));
+  });
   connect(FObjectTree, &QTreeWidget::itemSelectionChanged, this, [this] {
     if (FFillingTree) return;
     std::vector<TComponent*> chosen;

@@ -185,6 +185,18 @@ TEST_F(WindowFixture, TheObjectTreeNestsTheFormsComponentsAndSelectsBothWays) {
   EXPECT_FALSE(inner->isSelected());
   Inspector().SetValueText(Inspector().FindRow("Name"), "pnlMain");
   EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "pnlMain: TPanel");
+  // A right click in the tree selects its item and opens the design form's menu.
+  QTreeWidgetItem* menuItem = tree->topLevelItem(0)->child(1);
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      shown = popup->objectName();
+      popup->close();
+    }
+  });
+  emit tree->customContextMenuRequested(tree->visualItemRect(menuItem).center());
+  EXPECT_EQ(shown, "DesignContextMenu");
+  EXPECT_EQ(Surface().Selection(), std::vector<TComponent*>{Surface().Form()->FindComponent("PopupMenu1")});
 }
 
 TEST_F(WindowFixture, CtrlRPreviewsTheFormInAWindowOfItsOwnAndEscapeClosesIt) {
