@@ -19,6 +19,7 @@ String FormDescription(const TDesignSurface& surface) {
 TWorkbench::TWorkbench(String settingsPath, bool projectManager)
     : FSettingsPath(std::move(settingsPath)), FSurface(std::make_unique<TDesignSurface>()) {
   LoadSettings();
+  FSurface->SetGridSize(FSettings.GridSize);
   FSurface->ImageFor = [this](const TMetaClass& cls) { return PaletteImageOf(cls); };
   FSurface->OnSelectionChange = [this] { InspectSelection(); };
   FInspector.OnChange = [this] { FSurface->PropertyChanged(); };

@@ -7,11 +7,12 @@
 
 namespace {
 
-enum class TSection { Other, Packages, Experts };
+enum class TSection { Other, Packages, Experts, Designer };
 
 TSection SectionNamed(std::string_view name) {
   if (SameText(name, "Packages")) return TSection::Packages;
   if (SameText(name, "Experts")) return TSection::Experts;
+  if (SameText(name, "Designer")) return TSection::Designer;
   return TSection::Other; // another program's section: kept out of ours, not an error
 }
 
@@ -20,6 +21,7 @@ struct TLine {
   enum { Blank, Heading, Entry } Kind = Blank;
   TSection Section = TSection::Other; // for a heading: the section it opens
   String Value;                       // for an entry: its value
+  String Key;                         // for an entry: its key
 };
 
 TLine ClassifyLine(const String& line, int number, const String& where) {
@@ -33,7 +35,8 @@ TLine ClassifyLine(const String& line, int number, const String& where) {
   size_t eq = t.find('=');
   if (eq == String::npos || eq == 0)
     throw ESettingsError(where + ":" + std::to_string(number) + ": expected key=value, found \"" + t + "\"");
-  return {TLine::Entry, TSection::Other, Trim(std::string_view(t).substr(eq + 1))};
+  return {TLine::Entry, TSection::Other, Trim(std::string_view(t).substr(eq + 1)),
+          Trim(std::string_view(t).substr(0, eq))};
 }
 
 // The text split after each line end, so that joining the pieces gives the text back.
@@ -103,6 +106,14 @@ TWorkbenchSettings TWorkbenchSettings::Parse(std::string_view text, const String
     if (l.Kind != TLine::Entry || l.Value.empty()) continue;
     if (section == TSection::Packages) settings.Packages.push_back(l.Value);
     if (section == TSection::Experts) settings.Experts.push_back(l.Value);
+    if (section == TSection::Designer && SameText(l.Key, "GridSize")) {
+      int size = StrToIntDef(l.Value, -1);
+      if (size < 0 || size > MaxGridSize)
+        throw ESettingsError(where + ":" + std::to_string(number) +
+                             ": GridSize must be a whole number from 0 to " + std::to_string(MaxGridSize) +
+                             ", found \"" + l.Value + "\"");
+      settings.GridSize = size;
+    }
   }
   settings.FReadPackages = settings.Packages;
   settings.FReadExperts = settings.Experts;

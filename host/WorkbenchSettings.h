@@ -5,6 +5,8 @@
 //   Package1=/opt/lumo/lib/libLumoVol1.so.1
 //   [Experts]
 //   Expert1=/opt/lumo/lib/libSchemarep.so
+//   [Designer]
+//   GridSize=8          ; pixels between the design form's grid dots (0: no grid)
 //
 // The file may hold more: other programs' sections, comments, blank lines. Saving rewrites only the
 // entries of a list that changed and keeps every other line as it was, byte for byte.
@@ -19,6 +21,9 @@ VCL_DECLARE_EXCEPTION(ESettingsError, Exception)
 struct TWorkbenchSettings {
   std::vector<String> Packages;
   std::vector<String> Experts;
+  // The designer's grid, read from [Designer] GridSize (never written: the file's own line stays).
+  static constexpr int MaxGridSize = 64;
+  int GridSize = 8;
 
   // Reads the file; a missing file gives empty settings. Raises ESettingsError naming the file and
   // line of a line that is neither a section, a key=value pair, a comment nor blank.

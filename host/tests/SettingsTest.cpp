@@ -98,6 +98,23 @@ TEST(WorkbenchSettings, SavingKeepsEveryLineButTheChangedListsEntries) {
   EXPECT_EQ(other.ToText(), "[Window]\nLeft=10\n[Packages]\nPackage1=/a.so\n");
 }
 
+TEST(WorkbenchSettings, TheDesignersGridSizeIsReadAndCheckedAndNeverWritten) {
+  EXPECT_EQ(TWorkbenchSettings::Parse("", "test.ini").GridSize, 8);
+  auto s = TWorkbenchSettings::Parse("[Designer]\nGridSize = 4\n", "test.ini");
+  EXPECT_EQ(s.GridSize, 4);
+  s.Packages = {"/a.so"};
+  EXPECT_EQ(s.ToText(), "[Designer]\nGridSize = 4\n[Packages]\nPackage1=/a.so\n");
+  for (const char* bad : {"abc", "-1", "65"}) {
+    try {
+      TWorkbenchSettings::Parse(String("[Packages]\n[Designer]\nGridSize=") + bad + "\n", "test.ini");
+      ADD_FAILURE() << bad;
+    } catch (const ESettingsError& e) {
+      EXPECT_EQ(String(e.what()),
+                String("test.ini:3: GridSize must be a whole number from 0 to 64, found \"") + bad + "\"");
+    }
+  }
+}
+
 TEST(WorkbenchSettings, LivesInTheUsersConfigurationFolder) {
   String old = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
   setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
