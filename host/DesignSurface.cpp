@@ -577,17 +577,24 @@ void TDesignSurface::FinishBand() {
 }
 
 void TDesignSurface::PaintGrid(TCanvas* canvas) const {
-  if (FGridSize < 2) return;
-  // Dots on the bare form only: not over the controls standing on it.
-  std::vector<TRect> covered;
-  for (int i = 0; i < FForm->ControlCount(); ++i)
-    covered.push_back(FForm->Controls(i)->BoundsRect());
-  TColor dot = clGray;
-  for (int y = 0; y < FForm->ClientHeight(); y += FGridSize)
-    for (int x = 0; x < FForm->ClientWidth(); x += FGridSize)
-      if (std::none_of(covered.begin(), covered.end(),
-                       [&](const TRect& r) { return r.Contains(Point(x, y)); }))
-        canvas->SetPixel(x, y, dot);
+  const int g = FGridSize;
+  if (g < 2) return;
+  // Dots on the bare form only: the grid points each control covers are marked first, so the cost is
+  // the number of points, however many controls stand on the form.
+  const int columns = (FForm->ClientWidth() + g - 1) / g, rows = (FForm->ClientHeight() + g - 1) / g;
+  if (columns <= 0 || rows <= 0) return;
+  std::vector<char> covered(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+  auto firstPoint = [g](int edge) { return std::max(0, (edge + g - 1) / g); }; // the first point at or after
+  for (int i = 0; i < FForm->ControlCount(); ++i) {
+    TRect r = FForm->Controls(i)->BoundsRect();
+    for (int row = firstPoint(r.Top); row < rows && row * g < r.Bottom; ++row)
+      for (int column = firstPoint(r.Left); column < columns && column * g < r.Right; ++column)
+        covered[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)] = 1;
+  }
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column)
+      if (!covered[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)])
+        canvas->SetPixel(column * g, row * g, clGray);
 }
 
 void TDesignSurface::PropertyChanged() {
