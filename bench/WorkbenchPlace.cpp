@@ -3,6 +3,8 @@
 // the workbench loads it, not linked.
 #include "Workbench.h"
 
+#include <string>
+
 #include <benchmark/benchmark.h>
 
 #include <vcl/Forms.h>
@@ -32,6 +34,35 @@ void PlaceAndInspect(benchmark::State& state) {
   }
 }
 BENCHMARK(PlaceAndInspect)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+
+// Dragging one component of a form of N buttons across 25 pointer steps, each step rendering the form as
+// the design view shows it, then letting go (one undo step). Per step: the time divided by 25.
+void DragOneOfMany(benchmark::State& state) {
+  Application->Initialize();
+  TWorkbench bench;
+  TDesignSurface& surface = bench.Surface();
+  String text = "object Form1: TForm\n  ClientWidth = 900\n  ClientHeight = 700\n";
+  for (int i = 0; i < state.range(0); ++i)
+    text += "  object Button" + std::to_string(i + 1) +
+            ": TButton\n    Left = " + std::to_string(8 + i % 20 * 44) +
+            "\n    Top = " + std::to_string(8 + i / 20 * 27) + "\n    Width = 40\n    Height = 24\n  end\n";
+  text += "end\n";
+  surface.LoadFromText(text, "drag.form");
+  for (auto _ : state) {
+    surface.MouseDown(Point(20, 20), false);
+    for (int step = 1; step <= 25; ++step) {
+      surface.MouseMove(Point(20 + step, 20 + step));
+      benchmark::DoNotOptimize(surface.Render());
+    }
+    surface.MouseUp(Point(45, 45));
+    state.PauseTiming();
+    surface.Undo();
+    state.ResumeTiming();
+  }
+  state.counters["ms_per_step"] =
+      benchmark::Counter(25, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(DragOneOfMany)->Arg(7)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
