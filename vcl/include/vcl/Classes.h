@@ -269,7 +269,8 @@ inline void InflateRect(TRect& r, int dx, int dy) {
 }
 // The common part of `a` and `b` into `dst`; false (and an empty `dst`) when they do not meet.
 inline bool IntersectRect(TRect& dst, const TRect& a, const TRect& b) {
-  dst = {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+  dst = {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+         std::min(a.Bottom, b.Bottom)};
   if (dst.Left < dst.Right && dst.Top < dst.Bottom) return true;
   dst = {};
   return false;

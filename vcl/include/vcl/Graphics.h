@@ -16,13 +16,16 @@ constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, cl
                  clLtGray = 0xC0C0C0, clDkGray = 0x808080;
 constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 
-constexpr TColor SystemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<uint32_t>(index)); }
-constexpr TColor clScrollBar = SystemColor(0), clBackground = SystemColor(1), clActiveCaption = SystemColor(2),
-                 clInactiveCaption = SystemColor(3), clMenu = SystemColor(4), clWindow = SystemColor(5),
-                 clWindowFrame = SystemColor(6), clMenuText = SystemColor(7), clWindowText = SystemColor(8),
-                 clCaptionText = SystemColor(9), clActiveBorder = SystemColor(10),
-                 clInactiveBorder = SystemColor(11), clAppWorkSpace = SystemColor(12),
-                 clHighlight = SystemColor(13), clHighlightText = SystemColor(14), clBtnFace = SystemColor(15),
+constexpr TColor SystemColor(int index) {
+  return static_cast<TColor>(0x80000000u | static_cast<uint32_t>(index));
+}
+constexpr TColor clScrollBar = SystemColor(0), clBackground = SystemColor(1),
+                 clActiveCaption = SystemColor(2), clInactiveCaption = SystemColor(3),
+                 clMenu = SystemColor(4), clWindow = SystemColor(5), clWindowFrame = SystemColor(6),
+                 clMenuText = SystemColor(7), clWindowText = SystemColor(8), clCaptionText = SystemColor(9),
+                 clActiveBorder = SystemColor(10), clInactiveBorder = SystemColor(11),
+                 clAppWorkSpace = SystemColor(12), clHighlight = SystemColor(13),
+                 clHighlightText = SystemColor(14), clBtnFace = SystemColor(15),
                  clBtnShadow = SystemColor(16), clGrayText = SystemColor(17), clBtnText = SystemColor(18),
                  clInactiveCaptionText = SystemColor(19), clBtnHighlight = SystemColor(20),
                  cl3DDkShadow = SystemColor(21), cl3DLight = SystemColor(22), clInfoText = SystemColor(23),
@@ -42,10 +45,18 @@ void SetSystemColor(int index, TColor rgb);
 void ResetSystemColors();
 constexpr int SystemColorCount = 25;
 // Builds 0x00BBGGRR from components.
-constexpr TColor RGB(int r, int g, int b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
-constexpr int GetRValue(TColor c) { return c & 0xFF; }
-constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
-constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
+constexpr TColor RGB(int r, int g, int b) {
+  return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
+}
+constexpr int GetRValue(TColor c) {
+  return c & 0xFF;
+}
+constexpr int GetGValue(TColor c) {
+  return (c >> 8) & 0xFF;
+}
+constexpr int GetBValue(TColor c) {
+  return (c >> 16) & 0xFF;
+}
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
@@ -53,11 +64,21 @@ VCL_ENUM_NAMES(TFontStyle, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
 using TFontCharset = int;
 constexpr TFontCharset ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SYMBOL_CHARSET = 2, OEM_CHARSET = 255;
 
-enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TBrushStyle {
+  bsSolid,
+  bsClear,
+  bsHorizontal,
+  bsVertical,
+  bsFDiagonal,
+  bsBDiagonal,
+  bsCross,
+  bsDiagCross
+};
 VCL_ENUM_NAMES(TBrushStyle, "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal",
                "bsCross", "bsDiagCross")
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
-VCL_ENUM_NAMES(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame")
+VCL_ENUM_NAMES(TPenStyle, "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear",
+               "psInsideFrame")
 
 // Raised for graphic data that cannot be read, and for unknown graphic classes.
 VCL_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
@@ -77,8 +98,12 @@ protected:
 // is done in 64 bits and saturated back into it.
 constexpr int MaxCoord = 1000000;
 constexpr int MinCoord = -MaxCoord;
-constexpr int ClampCoord(int64_t v) { return static_cast<int>(v < MinCoord ? MinCoord : v > MaxCoord ? MaxCoord : v); }
-constexpr int ClampSize(int64_t v) { return static_cast<int>(v < 0 ? 0 : v > MaxCoord ? MaxCoord : v); }
+constexpr int ClampCoord(int64_t v) {
+  return static_cast<int>(v < MinCoord ? MinCoord : v > MaxCoord ? MaxCoord : v);
+}
+constexpr int ClampSize(int64_t v) {
+  return static_cast<int>(v < 0 ? 0 : v > MaxCoord ? MaxCoord : v);
+}
 // Font heights (either sign): text many screens high, but whose run of glyphs stays measurable.
 constexpr int MaxFontHeight = 10000;
 // Pixels of one picture (a bitmap, a PNG image, the frame an icon shows): 4096 x 4096, 64 MB decoded.
