@@ -187,10 +187,8 @@ void TGraphic::LoadFromFile(const String& path) {
 
 void TGraphic::SaveToFile(const String& path) const {
   TBytes data = SaveToBytes();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  out.close(); // a full disk shows only when the last bytes go out
-  if (!out) throw EInOutError("Cannot write file \"" + path + "\"");
+  WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                      "file");
 }
 
 std::unique_ptr<TGraphic> CreateGraphic(std::string_view className) {
