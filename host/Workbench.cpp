@@ -9,6 +9,13 @@ std::vector<TInterfaceRef<TWorkbenchServices>>& RetiredServices() {
   return retired;
 }
 
+// A menu item that runs a command of one kind (an alignment, a sizing).
+template <class K> struct TKindItem {
+  const char* Name;
+  const char* Caption;
+  K Kind;
+};
+
 String FormDescription(const TDesignSurface& surface) {
   return surface.FileName().empty() ? "the new form " + surface.Form()->Name()
                                     : "the form " + ExtractFileName(surface.FileName());
@@ -156,13 +163,13 @@ void TWorkbench::BuildMenu(bool projectManager) {
   command(
       edit, "EditSendToBackItem", "Send to bac&k", "Ctrl+Shift+B",
       [this] { FSurface->SendSelectionToBack(); }, "Puts the selected controls behind the others");
-  TMenuModelItem* align = edit->Add("EditAlignMenu", "A&lign");
-  struct TAlignCommand {
-    const char* Name;
-    const char* Caption;
-    TAlignKind Kind;
+  // Align and Size: an item for each kind, doing the surface's command with it.
+  auto kinds = [&command](TMenuModelItem* menu, const auto& items, const char* hint, auto act) {
+    for (const auto& [name, caption, kind] : items)
+      command(
+          menu, name, caption, "", [act, kind] { act(kind); }, hint);
   };
-  static constexpr TAlignCommand AlignCommands[] = {
+  static constexpr TKindItem<TAlignKind> AlignItems[] = {
       {"EditAlignLeftsItem", "&Left edges", TAlignKind::Lefts},
       {"EditAlignRightsItem", "&Right edges", TAlignKind::Rights},
       {"EditAlignTopsItem", "&Top edges", TAlignKind::Tops},
@@ -172,26 +179,17 @@ void TWorkbench::BuildMenu(bool projectManager) {
       {"EditSpaceAcrossItem", "Space evenly &across", TAlignKind::SpaceAcross},
       {"EditSpaceDownItem", "Space evenly &down", TAlignKind::SpaceDown},
   };
-  for (const TAlignCommand& a : AlignCommands)
-    command(
-        align, a.Name, a.Caption, "", [this, kind = a.Kind] { FSurface->AlignSelection(kind); },
-        "Lines the selected controls up with the first selected");
-  TMenuModelItem* size = edit->Add("EditSizeMenu", "&Size");
-  struct TSizeCommand {
-    const char* Name;
-    const char* Caption;
-    TSizeKind Kind;
-  };
-  static constexpr TSizeCommand SizeCommands[] = {
+  kinds(edit->Add("EditAlignMenu", "A&lign"), AlignItems,
+        "Lines the selected controls up with the first selected",
+        [this](TAlignKind kind) { FSurface->AlignSelection(kind); });
+  static constexpr TKindItem<TSizeKind> SizeItems[] = {
       {"EditSameWidthItem", "Same &width", TSizeKind::SameWidth},
       {"EditSameHeightItem", "Same &height", TSizeKind::SameHeight},
       {"EditGrowItem", "&Grow to the largest", TSizeKind::GrowToLargest},
       {"EditShrinkItem", "&Shrink to the smallest", TSizeKind::ShrinkToSmallest},
   };
-  for (const TSizeCommand& c : SizeCommands)
-    command(
-        size, c.Name, c.Caption, "", [this, kind = c.Kind] { FSurface->SizeSelection(kind); },
-        "Sizes the selected controls after the first selected");
+  kinds(edit->Add("EditSizeMenu", "&Size"), SizeItems, "Sizes the selected controls after the first selected",
+        [this](TSizeKind kind) { FSurface->SizeSelection(kind); });
 
   TMenuModelItem* view = bar.Add("ViewMenu", "&View");
   if (projectManager)
