@@ -721,6 +721,7 @@ void TDesignSurface::Restack(bool toFront) {
     for (auto it = controls.rbegin(); it != controls.rend(); ++it)
       (*it)->SendToBack();
   Commit();
+  SelectionChanged(); // the selection's place among the components changed: the tree shows it
   Changed();
 }
 

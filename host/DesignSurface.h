@@ -145,7 +145,8 @@ public:
 
   // Called after anything that changes how the form looks or what is selected.
   std::function<void()> OnChange;
-  // Called when the selection changes (for the inspector).
+  // Called when the selection changes (for the inspector), and when components come, go or change
+  // their order, which always goes with one.
   std::function<void()> OnSelectionChange;
 
   // Tells the surface that a property of a component was changed from outside (the inspector).

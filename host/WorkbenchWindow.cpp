@@ -367,7 +367,6 @@ TWorkbenchWindow::TWorkbenchWindow(TWorkbench& workbench) : FWorkbench(workbench
   wb.Surface().OnChange = [this] {
     FDesign->Refresh();
     UpdateTitle();
-    RefreshObjectTree();
     for (QAbstractButton* b : FPaletteButtons->buttons())
       if (!FWorkbench.Surface().PendingClass()) b->setChecked(false);
   };
@@ -375,10 +374,13 @@ TWorkbenchWindow::TWorkbenchWindow(TWorkbench& workbench) : FWorkbench(workbench
     const auto& selection = wb.Surface().Selection();
     wb.Inspector().SetComponents(selection, wb.Surface().Form());
     RebuildInspector();
+    // Components come and go only with a new selection: the tree is not built again on every move.
+    RefreshObjectTree();
   };
   wb.Inspector().OnChange = [this, &wb] {
     wb.Surface().PropertyChanged();
     RefreshInspectorValues();
+    RefreshObjectTree(); // a rename
   };
   RebuildMenu();
   RebuildPalette();
