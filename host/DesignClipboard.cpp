@@ -14,10 +14,8 @@ namespace {
 // Whether `property` of the class named is a reference to another component.
 bool IsReference(const String& className, std::string_view property) {
   const TMetaClass* cls = FindClass(className);
-  if (!cls) return false;
-  for (const TPropInfo& p : cls->Properties())
-    if (SameText(p.Name, property)) return p.Kind == TPropKind::Component;
-  return false;
+  const TPropInfo* p = cls ? cls->FindProperty(property) : nullptr;
+  return p && p->Kind == TPropKind::Component;
 }
 
 // The lines of the pasted text without references to components it does not hold.

@@ -8,15 +8,11 @@
 
 namespace {
 
+// The class's property of that name and its place in the property table (the writer's order).
 const TPropInfo* Property(const TMetaClass* cls, std::string_view name, size_t* index = nullptr) {
-  if (!cls) return nullptr;
-  const auto& props = cls->Properties();
-  for (size_t i = 0; i < props.size(); ++i)
-    if (SameText(props[i].Name, name)) {
-      if (index) *index = i;
-      return &props[i];
-    }
-  return nullptr;
+  const TPropInfo* p = cls ? cls->FindProperty(name) : nullptr;
+  if (p && index) *index = static_cast<size_t>(p - cls->Properties().data());
+  return p;
 }
 
 String Joined(const std::vector<String>& lines) {
@@ -63,6 +59,8 @@ TDesignText PrepareDesignText(std::string_view text) {
 
 String RestoreDesignText(const String& written, const String& rootClass,
                          const std::vector<TKeptEvent>& events) {
+  // The common case, on every change the history records: a form of its own class, nothing kept.
+  if (rootClass.empty() && events.empty()) return written;
   std::vector<String> lines = TextLines(written);
   std::vector<TTextBlock> blocks = TextBlocks(lines);
   if (blocks.empty()) return written;
