@@ -33,18 +33,24 @@ String ReadFile(const String& path) {
   return text;
 }
 
+// What a shell command writes to its standard output, and its exit status (-1: it did not exit).
+String CommandOutput(const String& command, int& status) {
+  String output;
+  status = -1;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    output.append(buffer, n);
+  int wait = pclose(pipe);
+  status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+  return output;
+}
+
 TRun RunWorkbench(const String& args) {
   TRun run;
   String errors = std::filesystem::temp_directory_path() / ("workbench-stderr-" + std::to_string(getpid()));
-  String command = String(WORKBENCH_PATH) + " " + args + " 2>" + errors;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    run.Output.append(buffer, n);
-  int status = pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Output = CommandOutput(String(WORKBENCH_PATH) + " " + args + " 2>" + errors, run.Status);
   run.AllErrors = ReadFile(errors);
   std::istringstream lines(run.AllErrors);
   for (String line; std::getline(lines, line);)
@@ -186,15 +192,11 @@ TEST(CommandLine, HelpPrintsTheUsageAndSucceeds) {
 // unless the workbench names a private one first.
 TEST(CommandLine, NoWarningAboutTheRuntimeFolder) {
   TempDir dir;
-  String command = "env -u XDG_RUNTIME_DIR " WORKBENCH_PATH " --print-menu --settings " +
-                   (dir.Path / "none.ini").string() + " 2>&1 >/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  String errors;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    errors.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0);
+  int status = -1;
+  String errors = CommandOutput("env -u XDG_RUNTIME_DIR " WORKBENCH_PATH " --print-menu --settings " +
+                                    (dir.Path / "none.ini").string() + " 2>&1 >/dev/null",
+                                status);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(errors, "");
 }
 
@@ -202,13 +204,9 @@ TEST(CommandLine, NoWarningAboutTheRuntimeFolder) {
 // starts the workbench would be loaded in place of the real one.
 TEST(CommandLine, RunPathsHaveNoEmptyEntries) {
   for (const char* file : {WORKBENCH_PATH, VCL_PATH, LUMOVOL1_PATH}) {
-    FILE* pipe = popen(("readelf -d " + String(file)).c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    String dynamic;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      dynamic.append(buffer, n);
-    ASSERT_EQ(pclose(pipe), 0) << file;
+    int status = -1;
+    String dynamic = CommandOutput("readelf -d " + String(file), status);
+    ASSERT_EQ(status, 0) << file;
     std::istringstream lines(dynamic);
     for (String line; std::getline(lines, line);) {
       size_t open = line.find("path: ["), close = line.rfind(']');

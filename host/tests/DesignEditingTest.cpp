@@ -112,10 +112,9 @@ TEST_F(Editing, UndoAndRedoWalkEveryKindOfChangeAndTheStarFollows) {
 }
 
 TEST_F(Editing, UndoingBackToTheSavedFormClearsTheStarAndANewChangeDropsTheRedo) {
-  auto dir = std::filesystem::temp_directory_path() / ("design-editing-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  TempDir dir("design-editing");
   Surface().Place(*FindClass("TLumoGauge"), Point(16, 16));
-  Surface().SaveToFile((dir / "f.form").string());
+  Surface().SaveToFile(dir.File("f.form"));
   EXPECT_FALSE(Surface().Modified());
   Surface().NudgeSelection(1, 0);
   EXPECT_TRUE(Surface().Modified());
@@ -139,7 +138,6 @@ TEST_F(Editing, UndoingBackToTheSavedFormClearsTheStarAndANewChangeDropsTheRedo)
   Surface().Select(Surface().Form()->FindComponent("LumoMarquee1"));
   Inspector().SetValueText(Inspector().FindRow("Left"), "16");
   EXPECT_TRUE(Surface().CanRedo());
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Editing, TheGridShowsAsDotsOnTheBareForm) {
@@ -572,17 +570,15 @@ TEST_F(Editing, BringToFrontAndSendToBackChangeWhatIsHitAndTheFileKeepsTheOrder)
 }
 
 TEST_F(Editing, SaveAsAddsTheFormExtensionToANewNameWithoutOne) {
-  auto dir = std::filesystem::temp_directory_path() / ("design-saveas-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  TempDir dir("design-saveas");
   Surface().Place(*FindClass("TLumoGauge"), Point(16, 16));
-  Ui.FormToSave = (dir / "mine").string();
+  Ui.FormToSave = dir.File("mine");
   Bench->Menu().FindItem("FileSaveAsItem")->Click();
-  EXPECT_EQ(Surface().FileName(), (dir / "mine.form").string());
-  EXPECT_TRUE(std::filesystem::exists(dir / "mine.form"));
-  Ui.FormToSave = (dir / "other.txt").string();
+  EXPECT_EQ(Surface().FileName(), dir.File("mine.form"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path / "mine.form"));
+  Ui.FormToSave = dir.File("other.txt");
   Bench->Menu().FindItem("FileSaveAsItem")->Click();
-  EXPECT_EQ(Surface().FileName(), (dir / "other.txt").string());
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(Surface().FileName(), dir.File("other.txt"));
 }
 
 } // namespace
