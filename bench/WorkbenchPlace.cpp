@@ -2,6 +2,7 @@
 // inspector rebuilt with every value read, and the design form rendered again. LumoVol1 is loaded as
 // the workbench loads it, not linked.
 #include "Workbench.h"
+#include "WorkbenchWindow.h"
 
 #include <string>
 
@@ -35,8 +36,9 @@ void PlaceAndInspect(benchmark::State& state) {
 }
 BENCHMARK(PlaceAndInspect)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
-// Dragging one component of a form of N buttons across 25 pointer steps, each step rendering the form as
-// the design view shows it, then letting go (one undo step). Per step: the time divided by 25.
+// Dragging one component of a form of N buttons across 25 pointer steps, each step rendering the form and
+// turning it into the image the design view paints (as the view does on every change), then letting go
+// (one undo step). Per step: the time divided by 25. The window system's own repaint is not in it.
 void DragOneOfMany(benchmark::State& state) {
   Application->Initialize();
   TWorkbench bench;
@@ -52,7 +54,7 @@ void DragOneOfMany(benchmark::State& state) {
     surface.MouseDown(Point(20, 20), false);
     for (int step = 1; step <= 25; ++step) {
       surface.MouseMove(Point(20 + step, 20 + step));
-      benchmark::DoNotOptimize(surface.Render());
+      benchmark::DoNotOptimize(ToQImage(*surface.Render()));
     }
     surface.MouseUp(Point(45, 45));
     state.PauseTiming();
