@@ -36,35 +36,65 @@ void PlaceAndInspect(benchmark::State& state) {
 }
 BENCHMARK(PlaceAndInspect)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
-// Dragging one component of a form of N buttons across 25 pointer steps, each step rendering the form and
-// turning it into the image the design view paints (as the view does on every change), then letting go
-// (one undo step). Per step: the time divided by 25. The window system's own repaint is not in it.
+// A form of N buttons, 40 x 24 each in rows of 20, on a client area of 900 x 700.
+String FormOfButtons(int count) {
+  String text = "object Form1: TForm\n  ClientWidth = 900\n  ClientHeight = 700\n";
+  for (int i = 0; i < count; ++i)
+    text += "  object Button" + std::to_string(i + 1) +
+            ": TButton\n    Left = " + std::to_string(8 + i % 20 * 44) +
+            "\n    Top = " + std::to_string(8 + i / 20 * 27) + "\n    Width = 40\n    Height = 24\n  end\n";
+  return text + "end\n";
+}
+
+// Dragging one component of a form of N buttons across 25 pointer steps of a grid step each (so that
+// every step moves it), each step bringing the design view's picture up to date and wrapping it as the
+// image the view paints, as the view does on every change; then letting go (one undo step). Per step:
+// the time divided by 25. The window system's own repaint is not in it.
 void DragOneOfMany(benchmark::State& state) {
   Application->Initialize();
   TWorkbench bench;
   TDesignSurface& surface = bench.Surface();
-  String text = "object Form1: TForm\n  ClientWidth = 900\n  ClientHeight = 700\n";
-  for (int i = 0; i < state.range(0); ++i)
-    text += "  object Button" + std::to_string(i + 1) +
-            ": TButton\n    Left = " + std::to_string(8 + i % 20 * 44) +
-            "\n    Top = " + std::to_string(8 + i / 20 * 27) + "\n    Width = 40\n    Height = 24\n  end\n";
-  text += "end\n";
-  surface.LoadFromText(text, "drag.form");
+  surface.LoadFromText(FormOfButtons(static_cast<int>(state.range(0))), "drag.form");
+  ImageOver(surface.UpdateImage());
+  const int g = surface.GridSize();
   for (auto _ : state) {
     surface.MouseDown(Point(20, 20), false);
     for (int step = 1; step <= 25; ++step) {
-      surface.MouseMove(Point(20 + step, 20 + step));
-      benchmark::DoNotOptimize(ToQImage(*surface.Render()));
+      surface.MouseMove(Point(20 + step * g, 20 + step * g));
+      benchmark::DoNotOptimize(ImageOver(surface.UpdateImage()));
     }
-    surface.MouseUp(Point(45, 45));
+    surface.MouseUp(Point(20 + 25 * g, 20 + 25 * g));
+    benchmark::DoNotOptimize(ImageOver(surface.UpdateImage()));
     state.PauseTiming();
     surface.Undo();
+    surface.UpdateImage();
     state.ResumeTiming();
   }
   state.counters["ms_per_step"] =
       benchmark::Counter(25, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(DragOneOfMany)->Arg(7)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// Clicking one button after another on a form of N buttons: the selection, the inspector's rows with
+// every value read, and the design view's picture brought up to date.
+void ClickSelect(benchmark::State& state) {
+  Application->Initialize();
+  TWorkbench bench;
+  TDesignSurface& surface = bench.Surface();
+  surface.LoadFromText(FormOfButtons(static_cast<int>(state.range(0))), "click.form");
+  surface.UpdateImage();
+  int click = 0;
+  for (auto _ : state) {
+    TPoint at = Point(20 + click++ % 2 * 44, 20);
+    surface.MouseDown(at, false);
+    surface.MouseUp(at);
+    TInspectorModel& inspector = bench.Inspector();
+    for (int i = 0; i < static_cast<int>(inspector.Rows().size()); ++i)
+      benchmark::DoNotOptimize(inspector.ValueText(i));
+    benchmark::DoNotOptimize(ImageOver(surface.UpdateImage()));
+  }
+}
+BENCHMARK(ClickSelect)->Arg(7)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "DesignClipboard.h"
 
 #include <vcl/Classes.h>
+#include <vcl/PartialPaint.h>
 
 #include <algorithm>
 #include <set>
@@ -24,6 +25,23 @@ std::unique_ptr<TComponent> MakeDesigner() {
 TRect Normalized(TRect r) {
   if (r.Right < r.Left) std::swap(r.Left, r.Right);
   if (r.Bottom < r.Top) std::swap(r.Top, r.Bottom);
+  return r;
+}
+
+bool IsEmpty(const TRect& r) {
+  return r.Width() <= 0 || r.Height() <= 0;
+}
+
+// The smallest rectangle holding both; an empty one holds nothing.
+TRect Unite(const TRect& a, const TRect& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+              std::max(a.Bottom, b.Bottom));
+}
+
+TRect Inflated(TRect r, int by) {
+  InflateRect(r, by, by);
   return r;
 }
 
@@ -474,8 +492,10 @@ void TDesignSurface::MouseDown(TPoint p, bool shift, bool free, bool inside) {
 
 void TDesignSurface::MouseMove(TPoint p, bool free) {
   if (FDrag.Active && FDrag.BandIn) {
+    TRect before = Normalized(Rect(FDrag.Start.X, FDrag.Start.Y, FDrag.BandEnd.X, FDrag.BandEnd.Y));
     FDrag.BandEnd = p;
-    return Changed();
+    TRect after = Normalized(Rect(FDrag.Start.X, FDrag.Start.Y, FDrag.BandEnd.X, FDrag.BandEnd.Y));
+    return Changed(Inflated(Unite(before, after), 1)); // the band's outline reaches one pixel further
   }
   if (FDrag.Active && (FDrag.FormRight || FDrag.FormBottom)) {
     int width = FDrag.FormSize.X, height = FDrag.FormSize.Y;
@@ -498,6 +518,9 @@ void TDesignSurface::MouseMove(TPoint p, bool free) {
   int edgeX = movesLeft ? lead.Left : lead.Right, edgeY = movesTop ? lead.Top : lead.Bottom;
   dx = Snap(edgeX + dx, free) - edgeX;
   dy = Snap(edgeY + dy, free) - edgeY;
+  std::vector<std::pair<TComponent*, TRect>> before;
+  for (const auto& [c, r] : FDrag.Origins)
+    before.emplace_back(c, ComponentRect(c));
   for (auto& [c, r] : FDrag.Origins) {
     TRect n = r;
     switch (FDrag.Handle) {
@@ -536,7 +559,20 @@ void TDesignSurface::MouseMove(TPoint p, bool free) {
       FTiles[c] = Point(n.Left, n.Top);
   }
   FDrag.Moved = FDrag.Moved || dx || dy;
-  Changed();
+  // Only what the moved components covered before and cover now looks different, unless one of them is
+  // aligned, which moves its neighbours too. A step the grid swallowed changes nothing.
+  bool aligned = false, changed = false;
+  for (const auto& [c, r] : before) {
+    auto* control = dynamic_cast<TControl*>(c);
+    aligned = aligned || (control && control->Align() != alNone);
+    changed = changed || ComponentRect(c) != r;
+  }
+  if (!changed) return;
+  if (aligned) return Changed();
+  std::vector<std::pair<TComponent*, TRect>> after;
+  for (const auto& [c, r] : before)
+    after.emplace_back(c, ComponentRect(c));
+  Changed(Unite(AreaOf(before), AreaOf(after)));
 }
 
 void TDesignSurface::MouseUp(TPoint p, bool free) {
@@ -576,25 +612,32 @@ void TDesignSurface::FinishBand() {
   Changed();
 }
 
-void TDesignSurface::PaintGrid(TCanvas* canvas) const {
+void TDesignSurface::PaintGrid(TCanvas* canvas, const TRect& area) const {
   const int g = FGridSize;
   if (g < 2) return;
   // Dots on the bare form only: the grid points each control covers are marked first, so the cost is
-  // the number of points, however many controls stand on the form.
-  const int columns = (FForm->ClientWidth() + g - 1) / g, rows = (FForm->ClientHeight() + g - 1) / g;
+  // the number of points in the area, however many controls stand on the form.
+  TRect form;
+  if (!IntersectRect(form, area, Rect(0, 0, FForm->ClientWidth(), FForm->ClientHeight()))) return;
+  const int left = (form.Left + g - 1) / g, top = (form.Top + g - 1) / g; // the first points inside
+  const int columns = (form.Right - 1) / g - left + 1, rows = (form.Bottom - 1) / g - top + 1;
   if (columns <= 0 || rows <= 0) return;
+  auto at = [columns](int row, int column) {
+    return static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
+  };
   std::vector<char> covered(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
-  auto firstPoint = [g](int edge) { return std::max(0, (edge + g - 1) / g); }; // the first point at or after
   for (int i = 0; i < FForm->ControlCount(); ++i) {
     TRect r = FForm->Controls(i)->BoundsRect();
-    for (int row = firstPoint(r.Top); row < rows && row * g < r.Bottom; ++row)
-      for (int column = firstPoint(r.Left); column < columns && column * g < r.Right; ++column)
-        covered[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)] = 1;
+    // The points inside the control, counted from the area's first point.
+    int firstColumn = std::max(0, (r.Left + g - 1) / g - left),
+        firstRow = std::max(0, (r.Top + g - 1) / g - top);
+    for (int row = firstRow; row < rows && (top + row) * g < r.Bottom; ++row)
+      for (int column = firstColumn; column < columns && (left + column) * g < r.Right; ++column)
+        covered[at(row, column)] = 1;
   }
   for (int row = 0; row < rows; ++row)
     for (int column = 0; column < columns; ++column)
-      if (!covered[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)])
-        canvas->SetPixel(column * g, row * g, clGray);
+      if (!covered[at(row, column)]) canvas->SetPixel((left + column) * g, (top + row) * g, clGray);
 }
 
 void TDesignSurface::PropertyChanged() {
@@ -602,20 +645,61 @@ void TDesignSurface::PropertyChanged() {
   Changed();
 }
 
-std::unique_ptr<TBitmap> TDesignSurface::Render() {
+TPoint TDesignSurface::ImageSize() const {
   // The form's client area, and below it the strip of the tiles that stand there.
   int height = FForm->ClientHeight();
   for (const auto& [c, at] : FTiles)
     height = std::max(height, at.Y + IconSize + TileGap);
-  auto bitmap = std::make_unique<TBitmap>(std::max(1, FForm->ClientWidth()), std::max(1, height));
-  TCanvas* canvas = bitmap->Canvas();
-  if (height > FForm->ClientHeight()) {
+  return Point(std::max(1, FForm->ClientWidth()), std::max(1, height));
+}
+
+std::unique_ptr<TBitmap> TDesignSurface::Render() {
+  TPoint size = ImageSize();
+  auto bitmap = std::make_unique<TBitmap>(size.X, size.Y);
+  PaintArea(bitmap->Canvas(), Rect(0, 0, size.X, size.Y));
+  return bitmap;
+}
+
+const TBitmap& TDesignSurface::UpdateImage(TRect* repainted) {
+  TPoint size = ImageSize();
+  if (!FImage || FImage->Width() != size.X || FImage->Height() != size.Y) {
+    FImage = std::make_unique<TBitmap>(size.X, size.Y);
+    FImageStale = true;
+  }
+  TRect area;
+  if (FImageStale)
+    area = Rect(0, 0, size.X, size.Y);
+  else
+    IntersectRect(area, FStaleArea, Rect(0, 0, size.X, size.Y));
+  if (!IsEmpty(area)) {
+    TCanvasClip clip(FImage->Canvas(), area);
+    PaintArea(FImage->Canvas(), area);
+  }
+  FImageStale = false;
+  FStaleArea = {};
+  if (repainted) *repainted = area;
+  return *FImage;
+}
+
+TRect TDesignSurface::AreaOf(const std::vector<std::pair<TComponent*, TRect>>& components) const {
+  // Grab handles stand half outside a control, a tile's selection frame two pixels outside the tile.
+  TRect area;
+  for (const auto& [c, r] : components)
+    area = Unite(area, Inflated(r, HandleSize));
+  return area;
+}
+
+void TDesignSurface::PaintArea(TCanvas* canvas, const TRect& area) const {
+  const int formHeight = FForm->ClientHeight();
+  if (area.Bottom > formHeight) {
     canvas->Brush()->SetStyle(bsSolid);
     canvas->Brush()->SetColor(clBtnShadow);
-    canvas->FillRect(Rect(0, FForm->ClientHeight(), FForm->ClientWidth(), height));
+    canvas->FillRect(Rect(area.Left, std::max(area.Top, formHeight), area.Right, area.Bottom));
   }
-  FForm->PaintTo(canvas, 0, 0);
-  PaintGrid(canvas);
+  TRect form;
+  if (IntersectRect(form, area, Rect(0, 0, FForm->ClientWidth(), formHeight)))
+    PaintControlArea(FForm, canvas, 0, 0, form);
+  PaintGrid(canvas, area);
   for (const auto& [c, at] : FTiles) {
     TRect r = Bounds(at.X, at.Y, IconSize, IconSize);
     canvas->Brush()->SetStyle(bsSolid);
@@ -649,7 +733,6 @@ std::unique_ptr<TBitmap> TDesignSurface::Render() {
     for (int h = hTopLeft; h <= hLeft; ++h)
       canvas->FillRect(HandleRect(control, static_cast<THandle>(h)));
   }
-  return bitmap;
 }
 
 void TDesignSurface::SelectionChanged() {
@@ -657,6 +740,12 @@ void TDesignSurface::SelectionChanged() {
 }
 
 void TDesignSurface::Changed() {
+  FImageStale = true;
+  if (OnChange) OnChange();
+}
+
+void TDesignSurface::Changed(const TRect& area) {
+  FStaleArea = Unite(FStaleArea, area);
   if (OnChange) OnChange();
 }
 

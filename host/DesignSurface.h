@@ -140,6 +140,10 @@ public:
 
   // The form's client area as it looks at design time, with tiles and grab handles.
   std::unique_ptr<TBitmap> Render();
+  // The same picture kept from call to call for a view: painted again only where something changed since
+  // the last call, all of it when its size changed. `repainted` receives the part painted again (empty:
+  // nothing). The bitmap lives as long as the surface.
+  const TBitmap& UpdateImage(TRect* repainted = nullptr);
   // The palette image a tile shows for a class; the workbench supplies it (its palette's images).
   std::function<const TBitmap*(const TMetaClass&)> ImageFor;
 
@@ -167,7 +171,13 @@ private:
     TPoint BandEnd;
   };
   void FinishBand();
-  void PaintGrid(TCanvas* canvas) const;
+  // The picture's size: the form's client area and the strip of tiles below it.
+  TPoint ImageSize() const;
+  // Paints the picture's part `area`; what lies outside it may be painted too.
+  void PaintArea(TCanvas* canvas, const TRect& area) const;
+  void PaintGrid(TCanvas* canvas, const TRect& area) const;
+  // Where the given components and their grab handles or frames show.
+  TRect AreaOf(const std::vector<std::pair<TComponent*, TRect>>& components) const;
   void ReplaceForm(std::unique_ptr<TComponent> designer, TForm* form, const String& fileName,
                    const String& rootClass = {},
                    std::map<const TComponent*, std::vector<TKeptEvent>> events = {});
@@ -189,7 +199,9 @@ private:
   TComponent* ControlAt(TWinControl* parent, TPoint p, TPoint origin) const;
   TPoint ClientOrigin(const TControl* control) const;
   void SelectionChanged();
+  // Tells the view that the picture changed: everywhere, or only inside `area`.
   void Changed();
+  void Changed(const TRect& area);
   void Forget(TComponent* c);
   // Frees each of `doomed` once, whoever frees it, forgetting every component that goes with them.
   void FreeComponents(std::vector<TComponent*> doomed);
@@ -210,4 +222,7 @@ private:
   std::vector<TComponent*> FSelection;
   std::map<const TComponent*, TPoint> FTiles; // where each component without a window shows
   TDrag FDrag;
+  std::unique_ptr<TBitmap> FImage; // the view's picture (UpdateImage)
+  bool FImageStale = true;         // all of it is to be painted again
+  TRect FStaleArea;                // else the part to paint again (empty: none)
 };

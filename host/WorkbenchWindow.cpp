@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <vcl/Graphics.h>
+#include <vcl/PartialPaint.h>
 
 #include <algorithm>
 #include <cmath>
@@ -147,11 +148,14 @@ TFontChoice FromQFont(const QFont& font) {
 
 } // namespace
 
+QImage ImageOver(const TBitmap& bitmap) {
+  TBitmapPixels pixels = PixelsOf(bitmap);
+  if (!pixels.Bits) return {};
+  return QImage(pixels.Bits, pixels.Width, pixels.Height, pixels.BytesPerLine, QImage::Format_RGB32);
+}
+
 QImage ToQImage(const TBitmap& bitmap) {
-  TBytes bytes = bitmap.SaveToBytes();
-  QImage image;
-  image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");
-  return image;
+  return ImageOver(bitmap).copy();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -207,18 +211,23 @@ void TDesignView::keyPressEvent(QKeyEvent* e) {
 }
 
 void TDesignView::Refresh() {
-  FImage = ToQImage(*FSurface.Render());
-  setFixedSize(FImage.size());
-  update();
+  TRect repainted;
+  FImage = ImageOver(FSurface.UpdateImage(&repainted));
+  if (size() != FImage.size()) {
+    setFixedSize(FImage.size());
+    update();
+  } else if (repainted.Width() > 0 && repainted.Height() > 0) {
+    update(repainted.Left, repainted.Top, repainted.Width(), repainted.Height());
+  }
 }
 
 QSize TDesignView::sizeHint() const {
   return FImage.size();
 }
 
-void TDesignView::paintEvent(QPaintEvent*) {
+void TDesignView::paintEvent(QPaintEvent* e) {
   QPainter painter(this);
-  painter.drawImage(0, 0, FImage);
+  painter.drawImage(e->rect(), FImage, e->rect());
 }
 
 void TDesignView::mousePressEvent(QMouseEvent* e) {

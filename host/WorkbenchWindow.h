@@ -34,7 +34,7 @@ protected:
 
 private:
   TDesignSurface& FSurface;
-  QImage FImage;
+  QImage FImage; // over the surface's picture
 };
 
 class TWorkbenchWindow : public QMainWindow, public TWorkbenchUi {
@@ -90,5 +90,7 @@ private:
   bool FRefreshQueued = false;
 };
 
-// A vcl bitmap as a Qt image (through its file bytes: the host sees vcl only through its headers).
+// A copy of a vcl bitmap as a Qt image.
 QImage ToQImage(const TBitmap& bitmap);
+// A Qt image over the bitmap's own pixels, no copy: valid while the bitmap keeps its size.
+QImage ImageOver(const TBitmap& bitmap);

@@ -4,12 +4,14 @@
 #include <vcl/ExtCtrls.h>
 #include <vcl/Graphics.h>
 #include <vcl/Menus.h>
+#include <vcl/PartialPaint.h>
 #include <vcl/StdCtrls.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <sstream>
 #include <unistd.h>
 
@@ -582,3 +584,81 @@ TEST_F(Editing, SaveAsAddsTheFormExtensionToANewNameWithoutOne) {
 }
 
 } // namespace
+
+namespace {
+
+// The first pixel where two pictures differ, as "x,y"; "" when they are the same.
+String FirstDifference(const TBitmap& a, const TBitmap& b) {
+  TBitmapPixels p = PixelsOf(a), q = PixelsOf(b);
+  if (p.Width != q.Width || p.Height != q.Height)
+    return "sizes " + std::to_string(p.Width) + "x" + std::to_string(p.Height) + " and " +
+           std::to_string(q.Width) + "x" + std::to_string(q.Height);
+  for (int y = 0; y < p.Height; ++y)
+    for (int x = 0; x < p.Width; ++x)
+      if (std::memcmp(p.Bits + y * p.BytesPerLine + x * 4, q.Bits + y * q.BytesPerLine + x * 4, 4) != 0)
+        return std::to_string(x) + "," + std::to_string(y);
+  return "";
+}
+
+} // namespace
+
+TEST_F(Editing, TheViewsPictureIsPaintedAgainOnlyWhereAGestureChangedItAndMatchesAFullRender) {
+  Surface().LoadFromText("object Form1: TForm\n  ClientWidth = 320\n  ClientHeight = 200\n"
+                         "  object Panel1: TPanel\n    Left = 160\n    Top = 16\n    Width = 120\n"
+                         "    Height = 100\n    object Button2: TButton\n      Left = 16\n      Top = 16\n"
+                         "      Width = 64\n      Height = 24\n    end\n  end\n"
+                         "  object Button1: TButton\n    Left = 16\n    Top = 16\n    Width = 64\n"
+                         "    Height = 24\n  end\n"
+                         "  object Bar: TPanel\n    Left = 0\n    Top = 176\n    Width = 320\n"
+                         "    Height = 24\n    Align = alBottom\n  end\n"
+                         "  object Timer1: TTimer\n  end\nend\n",
+                         "partial.form");
+  TRect repainted;
+  const TBitmap& picture = Surface().UpdateImage(&repainted);
+  const TRect whole = Rect(0, 0, picture.Width(), picture.Height());
+  EXPECT_EQ(repainted, whole);
+  const TRect tile = Surface().ComponentRect(Surface().Form()->FindComponent("Timer1"));
+  const TPoint onTile = Point(tile.Left + 4, tile.Top + 4);
+  struct {
+    const char* What;
+    TPoint From, To;
+    bool Ctrl;
+    bool Partial; // only a part is painted again
+  } gestures[] = {
+      {"a move", {30, 24}, {62, 48}, false, true},
+      {"a move back over the grid dots", {62, 48}, {20, 20}, false, true},
+      {"a resize by the bottom-right handle", {80, 40}, {120, 72}, false, true},
+      {"a move inside a container", {200, 50}, {216, 74}, false, true},
+      {"a rubber band", {8, 150}, {150, 100}, false, true},
+      {"a band inside a container", {170, 100}, {270, 40}, true, true},
+      {"an aligned control, which moves its neighbours", {100, 190}, {100, 120}, false, false},
+      {"a tile along its strip", onTile, {onTile.X + 40, onTile.Y}, false, true},
+  };
+  for (const auto& g : gestures) {
+    SCOPED_TRACE(g.What);
+    Surface().MouseDown(g.From, false, false, g.Ctrl);
+    Surface().UpdateImage();
+    // Half way and to the end, each step painting only its part; then letting go, which may select.
+    for (TPoint p : {Point((g.From.X + g.To.X) / 2, (g.From.Y + g.To.Y) / 2), g.To}) {
+      Surface().MouseMove(p);
+      const TBitmap& now = Surface().UpdateImage(&repainted);
+      if (g.Partial) {
+        EXPECT_NE(repainted, whole);
+      }
+      EXPECT_EQ(FirstDifference(now, *Surface().Render()), "");
+    }
+    Surface().MouseUp(g.To);
+    EXPECT_EQ(FirstDifference(Surface().UpdateImage(), *Surface().Render()), "");
+  }
+  // A step the grid swallows paints nothing; undoing paints the picture back as it was.
+  Surface().Select(Surface().Form()->FindComponent("Button1"));
+  Surface().UpdateImage();
+  Surface().MouseDown(Point(30, 30), false);
+  Surface().MouseMove(Point(31, 31));
+  Surface().UpdateImage(&repainted);
+  EXPECT_EQ(repainted, TRect{});
+  Surface().MouseUp(Point(31, 31));
+  while (Surface().CanUndo())
+    Surface().Undo();
+  EXPECT_EQ(FirstDifference(Surface().UpdateImage(), *Surface().Render()), "");
+}

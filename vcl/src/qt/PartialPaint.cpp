@@ -1,0 +1,42 @@
+// Partial painting of a control tree into a bitmap, and the bitmap's pixels for a window to show.
+#include <vcl/PartialPaint.h>
+
+#include "qt/CanvasImpl.h"
+#include "qt/GraphicsQt.h"
+#include "qt/WindowImpl.h"
+
+#include <QPainter>
+#include <QWidget>
+
+void PaintControlArea(TWinControl* control, TCanvas* canvas, int x, int y, const TRect& area) {
+  QPainter* painter = canvas->Impl()->Painter();
+  if (!painter || area.Width() <= 0 || area.Height() <= 0) return;
+  QWidget* widget = control->Handle()->Widget;
+  const QRect source(area.Left, area.Top, area.Width(), area.Height());
+  painter->save();
+  painter->setClipRect(source.translated(x, y), Qt::IntersectClip);
+  // The source region makes the platform skip every child outside it; it paints the region at its own
+  // place relative to the offset given.
+  widget->render(painter, QPoint(x + area.Left, y + area.Top), QRegion(source),
+                 QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  painter->restore();
+}
+
+TCanvasClip::TCanvasClip(TCanvas* canvas, const TRect& area) : FCanvas(canvas) {
+  if (QPainter* painter = canvas->Impl()->Painter()) {
+    painter->save();
+    painter->setClipRect(QRect(area.Left, area.Top, area.Width(), area.Height()), Qt::IntersectClip);
+  }
+}
+
+TCanvasClip::~TCanvasClip() {
+  if (QPainter* painter = FCanvas->Impl()->Current()) painter->restore();
+}
+
+TBitmapPixels PixelsOf(const TBitmap& bitmap) {
+  // Reading through constBits never copies the image, even while the canvas keeps a painter open on it:
+  // the raster painter draws straight into these bytes.
+  const QImage& image = bitmap.Impl()->Image;
+  if (image.isNull()) return {};
+  return {image.constBits(), image.width(), image.height(), static_cast<int>(image.bytesPerLine())};
+}
