@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -58,6 +60,37 @@ TEST_F(WindowFixture, APaletteButtonAndAClickPlaceAComponentAndTheInspectorShows
   Window->SetRowTextPublic(boxCount, "4");
   int width = Inspector().FindRow("Width");
   EXPECT_EQ(inspector->item(width, 1)->text(), QString::number(dynamic_cast<TControl*>(gauge)->Width()));
+}
+
+TEST_F(WindowFixture, WhileAndAfterADragTheScreenShowsWhatTheFormLooksLike) {
+  auto* design = Child<QWidget>("DesignForm");
+  ASSERT_NE(design, nullptr);
+  Surface().Place(*FindClass("TButton"), Point(16, 16));
+  Surface().Place(*FindClass("TButton"), Point(16, 56));
+  QTest::qWait(50);
+  // What the X server shows of the design form, against a picture of the form painted whole.
+  auto expectScreenShowsTheForm = [&](const char* when) {
+    QTest::qWait(50);
+    QRect visible = design->visibleRegion().boundingRect();
+    QPoint at = design->mapTo(Window.get(), visible.topLeft());
+    QImage shown = Window->screen()
+                       ->grabWindow(Window->winId(), at.x(), at.y(), visible.width(), visible.height())
+                       .toImage()
+                       .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, ToQImage(*Surface().Render()).copy(visible)) << when;
+  };
+  QTest::mousePress(design, Qt::LeftButton, {}, QPoint(30, 24));
+  QTest::qWait(50); // the press selected: shown whole
+  for (int step = 1; step <= 4; ++step) {
+    QPoint p(30 + 16 * step, 24 + 8 * step);
+    QMouseEvent move(QEvent::MouseMove, p, design->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(design, &move);
+  }
+  EXPECT_EQ(Surface().ComponentRect(Surface().Form()->FindComponent("Button1")).Left, 80);
+  expectScreenShowsTheForm("during the drag");
+  QTest::mouseRelease(design, Qt::LeftButton, {}, QPoint(94, 56));
+  EXPECT_EQ(Surface().ComponentRect(Surface().Form()->FindComponent("Button1")).Left, 80);
+  expectScreenShowsTheForm("after the drag");
 }
 
 TEST_F(WindowFixture, TheMenuBarFollowsTheMenuModel) {
