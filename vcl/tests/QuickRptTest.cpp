@@ -436,6 +436,61 @@ TEST(QuickReportOutput, TextsStayInsideTheirBoxesOnOneLine) {
       << "the line break started a second line";
 }
 
+// The ink of `page` between rows top and bottom and columns left and right: its left-most and
+// right-most columns and its height; all -1 without ink.
+struct TInk {
+  int Left = -1, Right = -1, Height = -1;
+};
+TInk InkOf(TBitmap& page, int left, int top, int right, int bottom) {
+  TInk ink;
+  int first = -1, last = -1;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (ColorToRGB(page.Canvas()->Pixel(x, y)) != clWhite) {
+        ink.Left = ink.Left < 0 ? x : std::min(ink.Left, x);
+        ink.Right = std::max(ink.Right, x);
+        first = first < 0 ? y : first;
+        last = y;
+      }
+  if (first >= 0) ink.Height = last - first + 1;
+  return ink;
+}
+
+// The same text, printed again and again, stands where each label's alignment puts it in its box
+// (300 to 500) and keeps each label's font.
+TEST(QuickReportOutput, TextsFollowTheirAlignmentAndFontWhereverTheyComeBack) {
+  TReportFixture f(GroupedRows({1}));
+  struct {
+    TQRBand* Band;
+    int BandTop;
+    TAlignment Alignment;
+  } cases[] = {{f.Title, kHeaderHeight, taLeftJustify},
+               {f.Columns, kHeaderHeight + kTitleHeight, taCenter},
+               {f.GroupHeader, static_cast<int>(kFirstBodyTop), taRightJustify}};
+  for (auto& c : cases) {
+    TQRLabel* label = f.AddLabel(c.Band, "Aligned" + std::to_string(c.BandTop), "MW", 300, 1);
+    label->SetBounds(300, 1, 200, 17);
+    label->SetAlignment(c.Alignment);
+  }
+  TQRLabel* big = f.AddLabel(f.Title, "Big", "MW", 550, 1);
+  big->SetBounds(550, 1, 200, 26);
+  big->Font()->SetSize(16);
+  f.Report->Prepare();
+  std::unique_ptr<TBitmap> page = f.Report->RenderPage(0);
+  TInk left = InkOf(*page, 290, cases[0].BandTop + 1, 510, cases[0].BandTop + 18);
+  TInk centre = InkOf(*page, 290, cases[1].BandTop + 1, 510, cases[1].BandTop + 18);
+  TInk right = InkOf(*page, 290, cases[2].BandTop + 1, 510, cases[2].BandTop + 18);
+  EXPECT_GE(left.Left, 300);
+  EXPECT_LE(left.Left, 303);
+  EXPECT_NEAR((centre.Left + centre.Right) / 2.0, 400, 3);
+  EXPECT_LE(right.Right, 499);
+  EXPECT_GE(right.Right, 496);
+  EXPECT_EQ(right.Right - right.Left, left.Right - left.Left); // the same glyphs
+  TInk large = InkOf(*page, 540, kHeaderHeight + 1, 760, kHeaderHeight + 27);
+  EXPECT_GT(large.Height, left.Height + 3);
+  EXPECT_GT(large.Right - large.Left, left.Right - left.Left + 5);
+}
+
 TEST(QuickReportPreview, NavigatesPagesAndPrintWithoutPrinterLosesNothing) {
   TReportFixture f(GroupedRows({kFirstPageDetails + kLaterPageDetails + 1}));
   TTempDir dir;

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageLayout>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,6 +33,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 namespace vclqt {
 QApplication* EnsureApplication();
@@ -42,34 +45,63 @@ namespace {
 
 constexpr double kPixelsPerInch = ScreenPixelsPerInch;
 
-// Fonts of a run are few; making each Qt font once keeps a long report quick to draw.
+// A text laid out once: its glyphs and its width.
+struct TShapedText {
+  QList<QGlyphRun> Runs; // placed with the line's top-left corner at (0, 0)
+  qreal Width = 0;
+};
+
+// Fonts of a run are few, and so are a report's different texts (types, sizes, headings, names that
+// come back table after table): each Qt font is made once and each text laid out once per font, which
+// keeps a long report quick to draw.
 class TFontCache {
 public:
-  const QFont& Get(const TQRPrintedText& t) {
+  const QFont& Get(const TQRPrintedText& t) { return Entry(t).Font; }
+
+  // The text of `t` laid out on one line in its font for `device`.
+  const TShapedText& Shape(const TQRPrintedText& t, QPaintDevice* device) {
+    if (device != FDevice) { // metrics belong to a device: start again on another
+      FFonts.clear();
+      FDevice = device;
+    }
+    TEntry& entry = Entry(t);
+    auto it = entry.Texts.find(t.Text);
+    if (it != entry.Texts.end()) return it->second;
+    return entry.Texts.emplace(t.Text, Lay(entry.Font, Utf8ToQString(t.Text), device)).first->second;
+  }
+
+private:
+  struct TEntry {
+    QFont Font;
+    std::unordered_map<String, TShapedText> Texts;
+  };
+  TEntry& Entry(const TQRPrintedText& t) {
     auto key = std::make_tuple(t.FontName, t.FontHeight, t.FontStyle.ToBits());
-    auto it = Fonts.find(key);
-    if (it != Fonts.end()) return it->second;
+    auto it = FFonts.find(key);
+    if (it != FFonts.end()) return it->second;
     TFont font;
     font.SetName(t.FontName);
     font.SetHeight(t.FontHeight);
     font.SetStyle(t.FontStyle);
-    return Fonts.emplace(key, ToQFont(font)).first->second;
+    return FFonts.emplace(key, TEntry{ToQFont(font), {}}).first->second;
   }
-
-private:
-  std::map<std::tuple<String, int, uint64_t>, QFont> Fonts;
+  static TShapedText Lay(const QFont& font, QString text, QPaintDevice* device) {
+    // One line, as the report shows it: line breaks read as spaces.
+    for (QChar& c : text)
+      if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    return {layout.glyphRuns(), line.naturalTextWidth()};
+  }
+  std::map<std::tuple<String, int, uint64_t>, TEntry> FFonts;
+  QPaintDevice* FDevice = nullptr;
 };
-
-Qt::Alignment TextFlags(TAlignment a) {
-  switch (a) {
-  case taRightJustify:
-    return Qt::AlignRight | Qt::AlignTop;
-  case taCenter:
-    return Qt::AlignHCenter | Qt::AlignTop;
-  default:
-    return Qt::AlignLeft | Qt::AlignTop;
-  }
-}
 
 void DrawFrame(QPainter& p, const QRectF& r, bool top, bool bottom, bool left, bool right, TColor color,
                int width) {
@@ -88,20 +120,22 @@ void DrawFrame(QPainter& p, const QRectF& r, bool top, bool bottom, bool left, b
 // that fit carries no clipping for each of them.
 void DrawText(QPainter& p, const TQRPrintedText& t, TFontCache& fonts) {
   if (t.Text.empty()) return;
-  const QFont& font = fonts.Get(t);
-  p.setFont(font);
-  p.setPen(QtColor(t.FontColor));
+  const TShapedText& shaped = fonts.Shape(t, p.device());
   QRectF box(t.Left, t.Top, t.Width, t.Height);
-  QString text = Utf8ToQString(t.Text);
-  int flags = TextFlags(t.Alignment) | Qt::TextSingleLine;
-  if (QFontMetricsF(font, p.device()).horizontalAdvance(text) <= t.Width) {
-    p.drawText(box, flags | Qt::TextDontClip, text);
-    return;
+  qreal x = box.left();
+  if (t.Alignment == taRightJustify)
+    x = box.right() - shaped.Width;
+  else if (t.Alignment == taCenter)
+    x = box.left() + (box.width() - shaped.Width) / 2;
+  p.setPen(QtColor(t.FontColor));
+  bool clip = shaped.Width > t.Width;
+  if (clip) {
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
   }
-  p.save();
-  p.setClipRect(box, Qt::IntersectClip);
-  p.drawText(box, flags, text);
-  p.restore();
+  for (const QGlyphRun& run : shaped.Runs)
+    p.drawGlyphRun(QPointF(x, box.top()), run);
+  if (clip) p.restore();
 }
 
 // Draws one page with the paper's top-left corner at the painter's origin, one painter unit being
