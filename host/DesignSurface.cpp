@@ -3,6 +3,7 @@
 #include "DesignClipboard.h"
 
 #include <vcl/Classes.h>
+#include <vcl/Menus.h>
 #include <vcl/PartialPaint.h>
 
 #include <algorithm>
@@ -198,7 +199,8 @@ void TDesignSurface::LayOutTiles() {
     if (at.Y >= top) next = std::max(next, (at.Y - top) / step * perRow + (at.X - TileGap) / step + 1);
   for (int i = 0; i < FForm->ComponentCount(); ++i) {
     TComponent* c = FForm->Components(i);
-    if (IsVisual(c) || FTiles.count(c)) continue;
+    // A menu's items show in its menu (and in the object tree), not as tiles of their own.
+    if (IsVisual(c) || dynamic_cast<TMenuItem*>(c) || FTiles.count(c)) continue;
     FTiles[c] = Point(TileGap + next % perRow * step, top + next / perRow * step);
     ++next;
   }
@@ -486,7 +488,7 @@ void TDesignSurface::MouseDown(TPoint p, bool shift, bool free, bool inside) {
   FDrag.Handle = handle;
   FDrag.Start = p;
   for (TComponent* c : FSelection)
-    if (c != FForm)
+    if (c != FForm && (IsVisual(c) || FTiles.count(c)))
       FDrag.Origins.emplace_back(c, IsVisual(c) ? static_cast<TControl*>(c)->BoundsRect() : ComponentRect(c));
 }
 
@@ -720,7 +722,8 @@ void TDesignSurface::PaintArea(TCanvas* canvas, const TRect& area) const {
     if (c == FForm) continue;
     auto* control = dynamic_cast<TControl*>(c);
     if (!control) {
-      // A tile shows its selection as a frame.
+      // A tile shows its selection as a frame; a menu item has none.
+      if (!FTiles.count(c)) continue;
       TRect r = ComponentRect(c);
       canvas->Brush()->SetStyle(bsClear);
       canvas->Pen()->SetColor(clHighlight);
@@ -825,7 +828,7 @@ void TDesignSurface::SendSelectionToBack() {
 void TDesignSurface::NudgeSelection(int dx, int dy) {
   bool any = false;
   for (TComponent* c : FSelection) {
-    if (c == FForm) continue;
+    if (c == FForm || !(IsVisual(c) || FTiles.count(c))) continue; // a menu item has no place on the form
     TRect r = ComponentRect(c);
     OffsetRect(r, dx, dy);
     if (auto* control = dynamic_cast<TControl*>(c))

@@ -466,11 +466,24 @@ TEST_F(Editing, TheFormIsResizedByItsEdgesAndTilesStandBelowItClearOfControls) {
   Surface().LoadFromText(
       "object Form1: TForm\n  ClientWidth = 200\n  ClientHeight = 100\n"
       "  object Bottom: TPanel\n    Left = 0\n    Top = 70\n    Width = 200\n    Height = 30\n  end\n"
-      "  object PopupMenu1: TPopupMenu\n  end\n"
+      "  object PopupMenu1: TPopupMenu\n    object Open1: TMenuItem\n      Caption = 'Open'\n"
+      "      object Recent1: TMenuItem\n        Caption = 'Recent'\n      end\n    end\n  end\n"
       "  object Timer1: TTimer\n  end\n"
       "end\n",
       "edges.form");
   TForm* form = Surface().Form();
+  // A menu's items show in the menu, not as tiles: selected from the tree, they are framed nowhere and
+  // a nudge leaves them without a place.
+  for (const char* item : {"Open1", "Recent1"})
+    EXPECT_EQ(Surface().ComponentRect(form->FindComponent(item)), TRect{}) << item;
+  const auto image = Surface().Render();
+  Surface().SelectComponents({form->FindComponent("Open1")});
+  Surface().NudgeSelection(1, 0);
+  EXPECT_EQ(Surface().ComponentRect(form->FindComponent("Open1")), TRect{});
+  const auto selected = Surface().Render();
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(selected->Canvas()->Pixel(x, y), image->Canvas()->Pixel(x, y)) << x << "," << y;
   // The tiles: below the form, side by side, over no control.
   TRect menu = Surface().ComponentRect(form->FindComponent("PopupMenu1"));
   TRect timer = Surface().ComponentRect(form->FindComponent("Timer1"));
