@@ -152,7 +152,7 @@ TEST(PackageFile, CarriesItsIdentityAsResources) {
     units.push_back(u.Name);
   EXPECT_EQ(units, (std::vector<String>{"LumoVol1", "Lumo", "SysInit", "LumoDriveQuery", "LumoMarquee",
                                         "LumoLabelList", "LumoGauge", "LumoFontListBox", "LumoFind",
-                                        "LumoStatus", "LumoGlyphs"}));
+                                        "LumoStatus"}));
   EXPECT_TRUE(info.Contains[0].Main);
   EXPECT_TRUE(info.Contains[2].Startup);
   FreeLibrary(file);
