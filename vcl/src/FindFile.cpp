@@ -14,6 +14,7 @@
 #include <linux/fs.h>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <sstream>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -224,14 +225,34 @@ bool ListsFoldingType(std::istream& in) {
   return false;
 }
 
+// The mount table kept open, and what it last said. A child process opens its own: the inherited
+// descriptor shows its parent's table, and a child often enters a mount namespace of its own.
+std::mutex gMountTableLock;
+int gMountTable = -2; // -2 not opened yet, -1 unreadable
+bool gFoldingMounted = true;
+
+void MountTableForkPrepare() {
+  gMountTableLock.lock();
+}
+void MountTableForkParent() {
+  gMountTableLock.unlock();
+}
+void MountTableForkChild() {
+  if (gMountTable >= 0) ::close(gMountTable);
+  gMountTable = -2;
+  gMountTableLock.unlock();
+}
+
 // Whether any mounted file system could fold letter case. Most systems have none, and then no directory
 // needs asking. The mount table is read again only when the kernel says it changed (it marks the open
 // table for poll), so a file system mounted a moment ago is asked at once.
 bool FoldingMounted() {
-  static std::mutex lock;
-  static int table = -2;
-  static bool mounted = true;
-  std::lock_guard<std::mutex> hold(lock);
+  static const bool forkHandled =
+      ::pthread_atfork(&MountTableForkPrepare, &MountTableForkParent, &MountTableForkChild) == 0;
+  (void)forkHandled;
+  int& table = gMountTable;
+  bool& mounted = gFoldingMounted;
+  std::lock_guard<std::mutex> hold(gMountTableLock);
   if (table == -2) {
     table = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
   } else {
