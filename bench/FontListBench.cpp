@@ -3,7 +3,10 @@
 // Measured on a shown form of the headless platform, against a plain list box holding the same names:
 // - filling the list and showing it the first time (the goal: within 200 ms of the plain list's);
 // - a new screenful, scrolled to rows never drawn before (the goal: within 50 ms);
-// - selecting an item far down, which shows its screenful (the goal: within 50 ms).
+// - selecting an item far down, which shows its screenful (the goal: within 50 ms);
+// - a fresh process's first show: formview rendering a form with a font list box about 1,000 pixels tall
+//   against one with a plain list box of the same size and names, each a process of its own (the goal:
+//   within 100 ms of the plain one's).
 // Each row drawn asks the platform whether its face is TrueType and draws the name in that face.
 #include "GeneratedFonts.h"
 #include "LumoFontListBox.h"
@@ -14,7 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,6 +139,59 @@ void BM_FontListSelectFarItem(benchmark::State& state) {
   delete list;
 }
 
+// The two forms of the fresh-process case, written once next to the generated fonts.
+struct TFreshForms {
+  String FontList, Plain, Png;
+};
+
+String ListForm(const char* listClass, const std::vector<generatedfonts::TFamily>* items) {
+  String text = "object Form1: TForm\n  Left = 0\n  Top = 0\n  ClientWidth = 320\n  ClientHeight = 1016\n"
+                "  Font.Height = -11\n  object List1: " +
+                String(listClass) + "\n    Left = 8\n    Top = 8\n    Width = 304\n    Height = 1000\n";
+  if (items) {
+    text += "    Items.Strings = (";
+    for (const generatedfonts::TFamily& f : *items)
+      text += "\n      '" + f.Name + "'";
+    text += ")\n";
+  }
+  return text + "  end\nend\n";
+}
+
+const TFreshForms& FreshForms(const std::filesystem::path& dir) {
+  static TFreshForms forms = [&] {
+    TFreshForms f{(dir / "fontlist.form").string(), (dir / "plainlist.form").string(),
+                  (dir / "shown.png").string()};
+    std::vector<generatedfonts::TFamily> names = Families();
+    std::ofstream(f.FontList) << ListForm("TLumoFontListBox", nullptr);
+    std::ofstream(f.Plain) << ListForm("TListBox", &names);
+    return f;
+  }();
+  return forms;
+}
+
+// formview run to the end, its output thrown away; false when it failed.
+bool RunFormview(const String& form, const String& png) {
+  pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    ::execl(FORMVIEW_PATH, FORMVIEW_PATH, form.c_str(), "--png", png.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Argument: 1 the font list box, 0 the plain list box. One untimed run first, so that both find the
+// program, its libraries and fontconfig's caches read from disk before.
+void BM_FreshProcessFirstShow(benchmark::State& state, const std::filesystem::path* dir) {
+  const TFreshForms& forms = FreshForms(*dir);
+  const String& form = state.range(0) != 0 ? forms.FontList : forms.Plain;
+  if (!RunFormview(form, forms.Png)) state.SkipWithError("formview failed");
+  for (auto _ : state)
+    if (!RunFormview(form, forms.Png)) state.SkipWithError("formview failed");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +202,12 @@ int main(int argc, char** argv) {
   BENCHMARK(BM_FontListFillAndFirstShow)->Unit(benchmark::kMillisecond)->Iterations(1);
   BENCHMARK(BM_FontListNewScreenful)->Unit(benchmark::kMillisecond)->Iterations(40)->Arg(1)->Arg(0);
   BENCHMARK(BM_FontListSelectFarItem)->Unit(benchmark::kMillisecond)->Iterations(20);
+  benchmark::RegisterBenchmark("BM_FreshProcessFirstShow", BM_FreshProcessFirstShow, &fonts.Dir())
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(10)
+      ->Arg(0)
+      ->Arg(1);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

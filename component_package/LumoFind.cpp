@@ -185,7 +185,8 @@ bool TLumoFind::StartSearch() {
   if (FRunning || FDepth > 0) throw EInvalidOperation(kAlreadyRunning);
   TRunGuard running(FRunning);
   FFound->Clear();
-  FFoundSlots.clear();
+  FFoundKeys.clear();
+  FFoundIdentities.clear();
   FAborted = FLimitReached = FAbortReported = false;
   PrepareNames();
   OnExecute(this);
@@ -560,8 +561,9 @@ bool TLumoFind::FindIn(const TDirectoryListing& directory, const TFileMask& mask
   return false;
 }
 
-// Adds the directory's key to the found list unless it is there already. The key keeps letter case
-// where the file system counts it, so that two directories differing only in case stay two matches.
+// Adds the directory's key to the found list unless the directory is there already. The key is the
+// directory as the caller and the file system spell it: letter case is folded only to compare, where the
+// file system folds it, so two directories differing only in case stay two matches where case counts.
 bool TLumoFind::Register(const String& directory, TLevel& level, bool listed) {
   bool fold;
   if (listed)
@@ -572,10 +574,11 @@ bool TLumoFind::Register(const String& directory, TLevel& level, bool listed) {
     fold = DirectoryIgnoresCase(directory);
   std::string_view trimmed = TrimmedView(directory);
   FKey.assign(trimmed.data(), trimmed.size());
-  if (fold)
-    for (char& c : FKey)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  if (!AddFound(FKey)) return false;
+  FComparedKey = fold ? UpperCase(FKey) : FKey;
+  uint64_t identity[2];
+  bool identified = level.Listing.IsOpen() && Identify(level);
+  if (identified) identity[0] = level.Device, identity[1] = level.Inode;
+  if (!AddFound(FComparedKey, identified ? identity : nullptr)) return false;
   int count = FFound->Count();
   // The handler gets its own copy: what it does may add to the list and reuse FKey.
   if (OnFoundMatch) OnFoundMatch(this, count, String(FKey));
@@ -584,25 +587,15 @@ bool TLumoFind::Register(const String& directory, TLevel& level, bool listed) {
   return true;
 }
 
-// Appends `key` to the found list unless it holds it already (compared with letter case counting). A
-// walk can register tens of thousands of directories, so the list is indexed by the keys' hashes rather
-// than searched.
-bool TLumoFind::AddFound(const String& key) {
-  const std::vector<String>& found = FFound->Lines();
-  if ((found.size() + 1) * 2 > FFoundSlots.size()) {
-    FFoundSlots.assign(std::max<size_t>(64, FFoundSlots.size() * 2), 0);
-    for (size_t i = 0; i < found.size(); ++i) {
-      size_t mask = FFoundSlots.size() - 1, at = std::hash<String>()(found[i]) & mask;
-      while (FFoundSlots[at])
-        at = (at + 1) & mask;
-      FFoundSlots[at] = static_cast<uint32_t>(i + 1);
-    }
-  }
-  size_t mask = FFoundSlots.size() - 1, at = std::hash<String>()(key) & mask;
-  for (; FFoundSlots[at]; at = (at + 1) & mask)
-    if (found[FFoundSlots[at] - 1] == key) return false;
-  FFoundSlots[at] = static_cast<uint32_t>(found.size() + 1);
-  FFound->Add(key);
+// Appends FKey to the found list unless the directory is known already: by its device and inode where it
+// was open (a second path to it, a spelling the file system folds to the same name), else by its key as
+// compared. Inode numbers of a FUSE mount may name the path used rather than the directory, so the keys
+// are checked as well. A walk can register tens of thousands of directories: both are hashed or ordered.
+bool TLumoFind::AddFound(const String& compared, const uint64_t* identity) {
+  if (FFoundKeys.count(compared)) return false;
+  if (identity && !FFoundIdentities.emplace(identity[0], identity[1]).second) return false;
+  FFoundKeys.insert(compared);
+  FFound->Add(FKey);
   return true;
 }
 

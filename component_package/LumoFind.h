@@ -13,7 +13,9 @@
 
 #include <exception>
 #include <memory>
+#include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Lumo.h"
@@ -143,7 +145,7 @@ private:
   bool MaySearch(const TLevel& level) const;
   bool Register(const String& directory, TLevel& level, bool listed);
   void ReportAbortOnce();
-  bool AddFound(const String& key);
+  bool AddFound(const String& compared, const uint64_t* identity);
   void RunList(const TStrings& list, bool traverse);
 
   int FFilesToMatch = 0;
@@ -167,8 +169,11 @@ private:
   TLumoFindView* FDialog = nullptr;
 
   // Walk state, kept between directories and runs so that a walk allocates next to nothing.
-  std::vector<uint32_t> FFoundSlots; // open-addressing index of the found list: entry + 1, 0 free
-  String FKey;
+  // What the found list holds, to tell a directory met again: its keys as compared (letter case folded
+  // where the file system folds it) and the device and inode of each directory that was open.
+  std::unordered_set<String> FFoundKeys;
+  std::set<std::pair<uint64_t, uint64_t>> FFoundIdentities;
+  String FKey, FComparedKey;
   std::vector<TFileMask> FMasks;
   std::vector<char> FListable; // per name: answerable from the directory's listing
   std::vector<char> FHits;     // per name: found in the current directory's listing

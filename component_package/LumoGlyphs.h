@@ -1,4 +1,5 @@
-// The package's button glyphs, drawn in code: a green tick (done, Ok) and a red cross (Abort).
+// The package's button glyphs, part of the LumoStatus unit (whose dialog and the finder's show them),
+// drawn in code: a green tick (done, Ok) and a red cross (Abort).
 // Each is a strip of two images for a speed or bit-map button with NumGlyphs 2: the normal image
 // and its grey disabled form. The strip's bottom-left pixel holds the transparent key colour.
 #pragma once

@@ -27,7 +27,6 @@ LUMO_UNIT(LumoMarquee)
 LUMO_UNIT(LumoLabelList)
 LUMO_UNIT(LumoGauge)
 LUMO_UNIT(LumoFontListBox)
-LUMO_UNIT(LumoGlyphs)
 LUMO_UNIT(LumoFind)
 LUMO_UNIT(LumoStatus)
 LUMO_UNIT(LumoVol1)
@@ -40,8 +39,8 @@ const TPackageUnitEntry UnitTable[] = {
     VclUnits::Forms,    VclUnits::StdCtrls,  VclUnits::ExtCtrls,  VclUnits::Buttons,
     VclUnits::ComCtrls, VclUnits::Dialogs,   VclUnits::WinDrives, VclUnits::WinFonts,
     LumoUnit,           LumoDriveQueryUnit,  LumoMarqueeUnit,     LumoLabelListUnit,
-    LumoGaugeUnit,      LumoFontListBoxUnit, LumoGlyphsUnit,      LumoFindUnit,
-    LumoStatusUnit,     LumoVol1Unit};
+    LumoGaugeUnit,      LumoFontListBoxUnit, LumoFindUnit,        LumoStatusUnit,
+    LumoVol1Unit};
 const TPackageInfoTable PackageInfoTable{static_cast<int>(std::size(UnitTable)), UnitTable};
 
 // The library's load and unload. A static object rather than an ELF constructor: its end runs among

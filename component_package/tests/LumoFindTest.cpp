@@ -271,6 +271,24 @@ TEST(LumoFindMatch, DirectoriesDifferingOnlyInCaseAreBothFound) {
   EXPECT_EQ(Set(f.FoundList()), (std::set<String>{t.Root + "A/", t.Root + "a/"}));
 }
 
+// A directory is known by its device and inode: reached again through a link or a bind of it, it is
+// reported once, under the path that reached it first.
+TEST(LumoFindMatch, ADirectoryReachedThroughALinkIsFoundOnce) {
+  TTempTree t;
+  t.Dir("real");
+  t.File("real/x.txt");
+  ASSERT_EQ(::symlink((t.Root + "real").c_str(), (t.Root + "link").c_str()), 0);
+  TLumoFind f(nullptr);
+  TRecorder r;
+  r.Attach(f);
+  TStringList names{"x.txt"}, paths{t.Root + "link", t.Root + "real"};
+  f.SetFileNames(&names);
+  f.SetPaths(&paths);
+  EXPECT_TRUE(f.Execute());
+  EXPECT_EQ(f.FoundList()->ToVector(), std::vector<String>{t.Root + "link/"});
+  EXPECT_EQ(r.Count("OnFoundMatch"), 1);
+}
+
 // An entry with a control character after its separator is joined to the names as it stands, and its key
 // is the trimmed directory: the same key as the plain entry, so one match.
 TEST(LumoFindMatch, KeyIsTheTrimmedDirectory) {
@@ -725,7 +743,7 @@ int FoldingLookUp(int dirFd, const char* name) {
   return rc;
 }
 
-TEST(LumoFindCase, WhereTheFileSystemFoldsNamesMatchAnyCaseAndKeysAreCapitals) {
+TEST(LumoFindCase, WhereTheFileSystemFoldsNamesMatchAnyCaseAndKeysAreSpelledAsOnDisk) {
   TTempTree t;
   t.Dir("Music/sub");
   t.File("Music/Song.MP3");
@@ -743,11 +761,80 @@ TEST(LumoFindCase, WhereTheFileSystemFoldsNamesMatchAnyCaseAndKeysAreCapitals) {
     EXPECT_TRUE(f.Execute());
     findfileseam::CaseLookUp = nullptr;
     std::vector<String> expected;
-    if (folds) expected.push_back(UpperCase(t.Root + "Music/"));
+    if (folds) expected.push_back(t.Root + "Music/");
     EXPECT_EQ(f.FoundList()->ToVector(), expected) << folds;
     // Asked once per directory at most, not once per name or entry.
     EXPECT_LE(gCaseLookUps, static_cast<int>(r.Entered().size()));
   }
+}
+
+// A real FAT file system, made in an image and mounted through FUSE, below a folder whose name has
+// lower-case letters: the part above the mount counts letter case, the part inside folds it.
+class LumoFindFat : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no usable /dev/fuse here";
+    if (std::system("command -v fusefat >/dev/null && command -v mkfs.vfat >/dev/null") != 0)
+      GTEST_SKIP() << "fusefat or mkfs.vfat is not installed (scripts/bootstrap installs them)";
+    Mount = T.Root + "fatmnt/";
+    ::mkdir(Mount.c_str(), 0755);
+    String image = T.Root + "fat.img";
+    if (std::system(("mkfs.vfat -C '" + image + "' 4096 >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << "mkfs.vfat could not make an image";
+    if (std::system(("timeout 20 fusefat -o rw+ '" + image + "' '" + Mount + "' >/dev/null 2>&1").c_str()) !=
+        0)
+      GTEST_SKIP() << "fusefat cannot mount here (FUSE mounts not permitted)";
+    Mounted = true;
+    // "Photos" holds only names without a letter, so its own listing cannot tell that it folds.
+    for (const char* dir : {"Sub", "Photos"})
+      ASSERT_EQ(::mkdir((Mount + dir).c_str(), 0755), 0) << dir;
+    for (const char* file : {"Sub/readme.txt", "Photos/001"}) {
+      int fd = ::open((Mount + file).c_str(), O_CREAT | O_WRONLY, 0644);
+      ASSERT_GE(fd, 0) << file;
+      ASSERT_EQ(::close(fd), 0);
+    }
+  }
+  void TearDown() override {
+    if (Mounted) {
+      EXPECT_EQ(std::system(("timeout 20 fusermount -u '" + Mount + "'").c_str()), 0);
+    }
+  }
+  std::vector<String> Find(const std::vector<String>& paths, const String& name, int* events = nullptr) {
+    TLumoFind f(nullptr);
+    TRecorder r;
+    r.Attach(f);
+    TStringList names{name}, list;
+    for (const String& p : paths)
+      list.Add(p);
+    f.SetFileNames(&names);
+    f.SetPaths(&list);
+    f.SetTraversePaths(true);
+    EXPECT_TRUE(f.Execute());
+    if (events) *events = r.Count("OnFoundMatch");
+    return f.FoundList()->ToVector();
+  }
+  TTempTree T;
+  String Mount;
+  bool Mounted = false;
+};
+
+TEST_F(LumoFindFat, PathsAreReportedAsTheFileSystemSpellsThem) {
+  struct TCase {
+    String Name;
+  } cases[] = {{"readme.txt"}, {"README.TXT"}, {"ReadMe.*"}};
+  for (const TCase& c : cases) {
+    int events = 0;
+    EXPECT_EQ(Find({T.Root}, c.Name, &events), std::vector<String>{Mount + "Sub/"}) << c.Name;
+    EXPECT_EQ(events, 1) << c.Name;
+  }
+}
+
+TEST_F(LumoFindFat, AFolderReachedByAnotherSpellingIsReportedOnce) {
+  int events = 0;
+  std::vector<String> found =
+      Find({Mount + "Photos", Mount + "PHOTOS", Mount + "photos/", Mount}, "001", &events);
+  EXPECT_EQ(found, std::vector<String>{Mount + "Photos/"});
+  EXPECT_EQ(events, 1);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -74,7 +74,7 @@ TEST(CommandLine, ListPrintsTheDescriptionVersionUnitsAndPalette) {
             "Version: 1.0.0.1\n"
             "Units:\n"
             "  LumoVol1\n  Lumo\n  SysInit\n  LumoDriveQuery\n  LumoMarquee\n  LumoLabelList\n"
-            "  LumoGauge\n  LumoFontListBox\n  LumoFind\n  LumoStatus\n  LumoGlyphs\n"
+            "  LumoGauge\n  LumoFontListBox\n  LumoFind\n  LumoStatus\n"
             "Page: Tessaly\n"
             "  TLumoDriveQuery\n  TLumoMarquee\n  TLumoLabelList\n  TLumoGauge\n  TLumoFontListBox\n"
             "  TLumoFind\n  TLumoStatus\n");

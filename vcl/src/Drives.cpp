@@ -111,6 +111,7 @@ struct TBlockDevice {
   bool Removable = false;
   bool Optical = false;
   bool Ram = false;
+  bool Loop = false; // backed by a file: an image, whatever it holds
 };
 
 struct TBlockIndex {
@@ -136,6 +137,7 @@ TBlockDevice DescribeDisk(const fs::path& dir, const String& name) {
   d.Optical = StartsWith(name, "sr") || ReadFirstLine(dir / "device" / "type") == "5";
   d.Ram = StartsWith(name, "zram") || (StartsWith(name, "ram") && name.size() > 3);
   d.Removable = ReadFirstLine(dir / "removable") == "1" || devicePath.find("/usb") != String::npos;
+  d.Loop = StartsWith(name, "loop") || fs::exists(dir / "loop", ec);
   return d;
 }
 
@@ -214,8 +216,15 @@ const std::set<String, std::less<>> ImageFileSystems = {
 // Who gets letters first when there are more volumes than letters.
 enum class TLetterRank { Meant, Other, Last };
 
-TLetterRank RankOf(const TMountLine& m, unsigned kind) {
-  if (ImageFileSystems.contains(m.FileSystem)) return TLetterRank::Last;
+bool OnLoopDevice(const TMountLine& m, const TBlockIndex& devices) {
+  const TBlockDevice* d = FindDevice(devices, m);
+  return d ? d->Loop : StartsWith(m.Source, "/dev/loop");
+}
+
+TLetterRank RankOf(const TMountLine& m, unsigned kind, const TBlockIndex& devices) {
+  // A volume on a loop device is an image file mounted, however much it looks like a disk or a disc: a
+  // user's stick or second disk mounted after thirty of them still gets a letter.
+  if (ImageFileSystems.contains(m.FileSystem) || OnLoopDevice(m, devices)) return TLetterRank::Last;
   // Per-user runtime folders (/run/user/UID and what is mounted below) hold sockets and session state.
   if (Below(m.MountPoint, "/run/user")) return TLetterRank::Last;
   // Disks and their partitions, removable and optical media, network shares.
@@ -244,7 +253,7 @@ TDriveTable ReadDriveTable(const String& mountinfoPath, const String& sysBlockRo
     const TMountLine& m = *visible[point];
     if (point == "/" || !IsVolume(m)) continue;
     TDriveEntry e = MakeEntry(0, m, devices);
-    candidates.emplace_back(RankOf(m, e.Kind), std::move(e));
+    candidates.emplace_back(RankOf(m, e.Kind, devices), std::move(e));
   }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

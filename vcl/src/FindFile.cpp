@@ -10,14 +10,16 @@
 #include <cstddef>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <mutex>
+#include <poll.h>
+#include <pthread.h>
+#include <sstream>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -212,25 +214,60 @@ bool MagicMayFold(long fsType) {
   return true;
 }
 
-// Whether any mounted file system could fold letter case. Most systems have none, and then no directory
-// needs asking. The mount table is read again at most once a second.
-bool FoldingMounted() {
-  thread_local int64_t readAt = INT64_MIN;
-  thread_local bool mounted = true;
-  struct timespec now;
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  if (now.tv_sec == readAt) return mounted;
-  readAt = now.tv_sec;
-  std::ifstream in("/proc/self/mountinfo");
-  if (!in) return mounted = true; // unknown: ask every directory
-  mounted = false;
-  for (std::string line; !mounted && std::getline(in, line);) {
+// Whether the mount table `in` lists a file system that could fold letter case.
+bool ListsFoldingType(std::istream& in) {
+  for (std::string line; std::getline(in, line);) {
     size_t dash = line.find(" - ");
     if (dash == std::string::npos) continue;
     std::string_view rest = std::string_view(line).substr(dash + 3);
-    mounted = TypeMayFold(rest.substr(0, rest.find(' ')));
+    if (TypeMayFold(rest.substr(0, rest.find(' ')))) return true;
   }
-  return mounted;
+  return false;
+}
+
+// The mount table kept open, and what it last said. A child process opens its own: the inherited
+// descriptor shows its parent's table, and a child often enters a mount namespace of its own.
+std::mutex gMountTableLock;
+int gMountTable = -2; // -2 not opened yet, -1 unreadable
+bool gFoldingMounted = true;
+
+void MountTableForkPrepare() {
+  gMountTableLock.lock();
+}
+void MountTableForkParent() {
+  gMountTableLock.unlock();
+}
+void MountTableForkChild() {
+  if (gMountTable >= 0) ::close(gMountTable);
+  gMountTable = -2;
+  gMountTableLock.unlock();
+}
+
+// Whether any mounted file system could fold letter case. Most systems have none, and then no directory
+// needs asking. The mount table is read again only when the kernel says it changed (it marks the open
+// table for poll), so a file system mounted a moment ago is asked at once.
+bool FoldingMounted() {
+  static const bool forkHandled =
+      ::pthread_atfork(&MountTableForkPrepare, &MountTableForkParent, &MountTableForkChild) == 0;
+  (void)forkHandled;
+  int& table = gMountTable;
+  bool& mounted = gFoldingMounted;
+  std::lock_guard<std::mutex> hold(gMountTableLock);
+  if (table == -2) {
+    table = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  } else {
+    struct pollfd changed = {table, POLLPRI, 0};
+    if (table < 0 || ::poll(&changed, 1, 0) <= 0) return mounted;
+  }
+  if (table < 0) return mounted = true; // unknown: ask every directory
+  std::string text;
+  char chunk[4096];
+  ssize_t n;
+  if (::lseek(table, 0, SEEK_SET) == 0)
+    while ((n = ::read(table, chunk, sizeof chunk)) > 0)
+      text.append(chunk, static_cast<size_t>(n));
+  std::istringstream in(text);
+  return mounted = text.empty() || ListsFoldingType(in);
 }
 
 bool DirectoryFlagFolds(int fd) {
@@ -571,7 +608,8 @@ TCaseLookUp CaseLookUp = nullptr;
 // Asked once per read directory, as folding can differ from one directory to the next (a case-folding
 // ext4 directory beside ordinary ones, a FUSE mount that folds). A name of the listing with a letter,
 // looked up with its letter case swapped, tells: found, the directory folds, unless the listing holds both
-// spellings, which only a directory where case counts can. Without such a name the kernel's flag tells.
+// spellings, which only a directory where case counts can. Without such a name the kernel's flag tells,
+// and where it does not (FAT answers no flag) the parent on the same file system does.
 bool TDirectoryListing::FoldsCase() const {
   auto lookUp = findfileseam::CaseLookUp ? findfileseam::CaseLookUp : &StatAt;
   if (!findfileseam::CaseLookUp) {
@@ -598,7 +636,22 @@ bool TDirectoryListing::FoldsCase() const {
         return false;
     return lookUp(FFd, swapped.c_str()) == 0;
   }
-  return DirectoryFlagFolds(FFd);
+  return DirectoryFlagFolds(FFd) || ParentFoldsCase();
+}
+
+// Asked of one parent only, so a chain of directories without a letter costs one more listing each.
+bool TDirectoryListing::ParentFoldsCase() const {
+  thread_local bool asking = false;
+  if (asking) return false;
+  TDirectoryListing parent;
+  struct stat self, above;
+  if (!parent.OpenIn(*this, "..") || ::fstat(FFd, &self) != 0 || ::fstat(parent.FFd, &above) != 0 ||
+      self.st_dev != above.st_dev || self.st_ino == above.st_ino)
+    return false;
+  asking = true;
+  bool folds = parent.Read() && parent.IgnoresCase();
+  asking = false;
+  return folds;
 }
 
 void TDirectoryListing::Reserve(size_t bytes) {

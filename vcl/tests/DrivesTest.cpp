@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -186,6 +190,94 @@ TEST_F(TSampleMachine, AStickMountedAfterHundredsOfImagesStillGetsALetter) {
   EXPECT_EQ(t[2].Letter, 'e');
   EXPECT_EQ(GetDriveTypeA("e:\\"), DRIVE_REMOVABLE);
   EXPECT_EQ(t.back().MountPoint, "/run/user/1006"); // seven each of the three kinds fill the rest
+}
+
+// Images mounted through loop devices, thirty of them, before a stick, a disk, a disc, a share and a RAM
+// disk: those get the first letters; the images follow, whatever file system they hold, keeping their kind.
+TEST_F(TSampleMachine, VolumesOnLoopDevicesRankWithImagesWhateverTheirFileSystem) {
+  const char* types[] = {"ext4", "vfat", "iso9660"};
+  std::vector<String> mounts{Root};
+  for (int i = 1; i <= 30; ++i) {
+    String n = IntToStr(i);
+    Disk("loop" + n, "7:" + n,
+         i == 1 ? std::vector<std::pair<String, String>>{{"loop1p1", "259:0"}}
+                : std::vector<std::pair<String, String>>{});
+    mounts.push_back("7:" + n + " /mnt/img" + n + " " + types[i % 3] + " /dev/loop" + n);
+  }
+  mounts.push_back("259:0 /mnt/part ext4 /dev/loop1p1");    // a partition of an image
+  mounts.push_back("0:90 /mnt/unlisted btrfs /dev/loop77"); // a loop device /sys/block does not show
+  for (const char* m :
+       {"8:33 /media/stick vfat /dev/sdc1", "8:3 /home ext4 /dev/sda3", "11:0 /media/cdrom iso9660 /dev/sr0",
+        "0:50 /mnt/nfs nfs server:/export", "0:30 /tmp tmpfs tmpfs"})
+    mounts.push_back(m);
+  UseTable(mounts);
+  TDriveTable t = Read();
+  ASSERT_EQ(t.size(), 24u);
+  std::vector<String> letters = Letters(t);
+  EXPECT_EQ(std::vector<String>(letters.begin(), letters.begin() + 7),
+            (std::vector<String>{"c /", "d /media/stick", "e /home", "f /media/cdrom", "g /mnt/nfs", "h /tmp",
+                                 "i /mnt/img1"}));
+  EXPECT_EQ(GetDriveTypeA("d:\\"), DRIVE_REMOVABLE);
+  EXPECT_EQ(GetDriveTypeA("i:\\"), DRIVE_FIXED); // vfat in an image file
+  EXPECT_EQ(GetDriveTypeA("j:\\"), DRIVE_CDROM); // iso9660 in an image file
+  EXPECT_EQ(t.back().MountPoint, "/mnt/img18");
+}
+
+// The same on this machine's own mount table and block devices: three images mounted through loop
+// devices, then a RAM disk, which ranks before them. Needs a private mount namespace and loop devices, so
+// it runs in a child process.
+TEST(RealLoopMounts, RankAfterARamDiskMountedLater) {
+  if (std::system("command -v mkfs.ext4 >/dev/null && command -v mount >/dev/null") != 0)
+    GTEST_SKIP() << "mkfs.ext4 or mount is not installed";
+  char pattern[] = "/tmp/drives-loop-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  const char* types[] = {"img1", "img2", "img3", "ram"};
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(out[0]);
+    String report;
+    bool isolated =
+        ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    for (int i = 0; isolated && i < 4 && report.empty(); ++i) {
+      fs::path point = dir / types[i], image = dir / (String(types[i]) + ".ext4");
+      fs::create_directory(point);
+      String command = i == 3 ? "mount -t tmpfs tmpfs '" + point.string() + "'"
+                              : "truncate -s 4M '" + image.string() + "' && mkfs.ext4 -q '" + image.string() +
+                                    "' && timeout 20 mount -o loop '" + image.string() + "' '" +
+                                    point.string() + "'";
+      if (std::system((command + " 2>/dev/null").c_str()) != 0)
+        report = "skip: cannot mount " + point.string();
+    }
+    if (!isolated) report = "skip: no private mount namespace here";
+    if (report.empty()) {
+      for (const TDriveEntry& e : ReadDriveTable("/proc/self/mountinfo", "/sys/block"))
+        if (e.MountPoint.rfind(dir.string(), 0) == 0)
+          report += String(1, e.Letter) + " " + fs::path(e.MountPoint).filename().string() + "\n";
+    }
+    ssize_t n = ::write(out[1], report.data(), report.size());
+    ::_exit(n == static_cast<ssize_t>(report.size()) ? 0 : 1);
+  }
+  ::close(out[1]);
+  String report;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+    report.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  fs::remove_all(dir);
+  if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << report.substr(6);
+  // Letters in the order given; an image beyond z gets none, the RAM disk must have one before them.
+  std::istringstream in(report);
+  std::vector<String> order;
+  for (String letter, name; in >> letter >> name;)
+    order.push_back(name);
+  ASSERT_FALSE(order.empty()) << "no letter for any of the test's mounts";
+  EXPECT_EQ(order.front(), "ram") << report;
 }
 
 TEST_F(TSampleMachine, ASnapshotReadsTheMachineOnceForEveryQuestion) {

@@ -391,8 +391,9 @@ TEST_F(CaseFolding, DecidedByASwappedLookUpOfANameTheDirectoryHolds) {
       {{"Readme.txt", "x"}, true, true, 1},
       {{"Readme.txt"}, false, false, 0}, // this machine's own file system counts case
       {{"ab", "AB"}, true, false, 0},    // both spellings held: only where case counts
-      {{"123", "4_5"}, true, false, 0},  // no letter to ask with: the kernel's flag, not set here
-      {{}, true, false, 0},
+      // No letter to ask with: the kernel's flag, not set here, then the parent, which holds letters.
+      {{"123", "4_5"}, true, true, 1},
+      {{}, true, true, 1},
   };
   for (const TCase& c : cases) {
     TTempTree t;

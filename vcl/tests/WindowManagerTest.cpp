@@ -241,4 +241,69 @@ TEST_F(WindowManager, AFormAsksForTheTitleButtonsItsBorderIconsNameOnly) {
   Application->SetHandle(0);
 }
 
+// A form without border icons asks for its title and border only, whatever its border style, and lets
+// the window manager do nothing but move it (and resize it where its border is sizeable). A modal form
+// never offers to minimise, and a request to minimise it (as a task bar or a key binding makes) leaves
+// it on screen.
+TEST_F(WindowManager, AFormWithoutBorderIconsHasATitleOnlyAndAModalFormStaysOnScreen) {
+  constexpr unsigned long HintsBoth = 0x3, FuncResize = 0x2, FuncMove = 0x4, FuncMinimize = 0x8;
+  constexpr unsigned long DecorBorder = 0x2, DecorResizeHandle = 0x4, DecorTitle = 0x8;
+  struct {
+    TFormBorderStyle Border;
+    unsigned long Functions, Decorations;
+  } cases[] = {
+      {bsDialog, FuncMove, DecorBorder | DecorTitle},
+      {bsSingle, FuncMove, DecorBorder | DecorTitle},
+      {bsSizeable, FuncMove | FuncResize, DecorBorder | DecorTitle | DecorResizeHandle},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Border));
+    TForm form(nullptr);
+    form.SetCaption("No icons");
+    form.SetBorderStyle(c.Border);
+    form.SetBorderIcons({});
+    form.SetBounds(120, 120, 200, 150);
+    form.Show();
+    backend::WaitForExposed(&form);
+    TMotifHints hints = MotifHints(&form);
+    EXPECT_EQ(hints.Flags & HintsBoth, HintsBoth);
+    EXPECT_EQ(hints.Functions, c.Functions);
+    EXPECT_EQ(hints.Decorations, c.Decorations);
+  }
+
+  // Modal: the dialog without icons, and a sizeable one whose icons name minimise.
+  for (bool withIcons : {false, true}) {
+    SCOPED_TRACE(withIcons ? "sizeable, every icon" : "dialog, no icons");
+    Dialog->SetBorderStyle(withIcons ? bsSizeable : bsDialog);
+    Dialog->SetBorderIcons(withIcons ? TBorderIcons{biSystemMenu, biMinimize, biMaximize} : TBorderIcons{});
+    TMotifHints hints;
+    String state, netState;
+    bool minimized = true;
+    ShowDialog([&] {
+      backend::WaitForExposed(Dialog.get());
+      hints = MotifHints(Dialog.get());
+      String id = WindowId(Dialog.get());
+      Output("xdotool windowminimize " + id);
+      // The window manager takes requests in order: once the later one shows, the minimise was handled.
+      Output("wmctrl -i -r " + id + " -b add,above");
+      PumpUntil([&] { return Output("xprop -id " + id + " _NET_WM_STATE").find("ABOVE") != String::npos; });
+      // Restored by the program, if at all, after the window manager minimised it.
+      PumpUntil([&] {
+        return Output("xprop -id " + id + " WM_STATE").find("Normal") != String::npos &&
+               !backend::WindowMinimized(Dialog->WindowImpl());
+      });
+      state = Output("xprop -id " + id + " WM_STATE");
+      netState = Output("xprop -id " + id + " _NET_WM_STATE");
+      minimized = backend::WindowMinimized(Dialog->WindowImpl());
+      Dialog->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(hints.Flags & HintsBoth, HintsBoth);
+    EXPECT_EQ(hints.Functions & FuncMinimize, 0u);
+    EXPECT_NE(netState.find("ABOVE"), String::npos) << netState;
+    EXPECT_NE(state.find("Normal"), String::npos) << state;
+    EXPECT_EQ(netState.find("HIDDEN"), String::npos) << netState;
+    EXPECT_FALSE(minimized);
+  }
+}
+
 } // namespace

@@ -150,9 +150,9 @@ TEST(PackageFile, CarriesItsIdentityAsResources) {
   std::vector<String> units;
   for (const TPackageUnit& u : info.Contains)
     units.push_back(u.Name);
-  EXPECT_EQ(units, (std::vector<String>{"LumoVol1", "Lumo", "SysInit", "LumoDriveQuery", "LumoMarquee",
-                                        "LumoLabelList", "LumoGauge", "LumoFontListBox", "LumoFind",
-                                        "LumoStatus", "LumoGlyphs"}));
+  EXPECT_EQ(units,
+            (std::vector<String>{"LumoVol1", "Lumo", "SysInit", "LumoDriveQuery", "LumoMarquee",
+                                 "LumoLabelList", "LumoGauge", "LumoFontListBox", "LumoFind", "LumoStatus"}));
   EXPECT_TRUE(info.Contains[0].Main);
   EXPECT_TRUE(info.Contains[2].Startup);
   FreeLibrary(file);

@@ -226,8 +226,8 @@ public:
   // The read directory folds letter case in names (a FAT, NTFS or SMB mount, whether in the kernel or
   // through FUSE; a case-folding ext4 directory). Asked of the file system itself when the listing is
   // read: a name the listing holds is looked up with its letter case swapped, and where no name has a
-  // letter the kernel's case-folding flag tells. Only where a file system that can fold is mounted at all
-  // does finding out cost a system call.
+  // letter the kernel's case-folding flag tells, or else the parent on the same file system. Only where a
+  // file system that can fold is mounted at all does finding out cost a system call.
   bool IgnoresCase() const { return FIgnoresCase; }
 
 private:
@@ -239,6 +239,7 @@ private:
   void Reset();
   void Reserve(size_t bytes);
   bool FoldsCase() const;
+  bool ParentFoldsCase() const;
   int FFd = -1;
   String FPath; // the path being opened, kept for its buffer
   bool FIgnoresCase = false, FHasSelf = false;

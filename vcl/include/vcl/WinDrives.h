@@ -8,7 +8,9 @@
 //   1. fixed disks and their partitions, removable and optical media and network shares;
 //   2. then the rest (RAM disks such as /tmp and /dev/shm, volumes of undetermined kind);
 //   3. last, file-system images and layers (squashfs, erofs, overlay: what package managers and containers
-//      mount by the hundred) and anything at or below the per-user runtime folders /run/user.
+//      mount by the hundred), every volume on a loop device (an image file mounted, whatever its file
+//      system; its kind stays what its file system and device say) and anything at or below the per-user
+//      runtime folders /run/user.
 //   Within each group the order is the mount order (the order of the mount table). A mount point's group
 //   and kind are those of the file system visible there (the last one stacked on it). Bind mounts of the
 //   same source at different mount points are different folders, so each gets a letter of its own.

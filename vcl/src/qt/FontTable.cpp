@@ -91,6 +91,14 @@ const TInstalledFace* TFontTable::FaceOf(const String& name, int weight, bool it
   return best;
 }
 
+std::vector<String> TFontTable::FirstFamilies() const {
+  std::vector<String> names;
+  names.reserve(FFaces.size());
+  for (const TInstalledFace& face : FFaces)
+    names.push_back(face.Families.front());
+  return names;
+}
+
 String TFontTable::FamilyOf(const TInstalledFace& face, const String& name) {
   String folded = FoldFamily(name);
   for (const String& family : face.Families)

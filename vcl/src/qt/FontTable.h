@@ -38,6 +38,9 @@ public:
   // slant first, then the nearest weight, then the nearest to normal width. nullptr when no face
   // answers to the name.
   const TInstalledFace* FaceOf(const String& name, int weight, bool italic) const;
+  // The first family name of each face, in the order fontconfig lists the faces (a name may come more
+  // than once).
+  std::vector<String> FirstFamilies() const;
   // The family name of `face` that `name` stands for, spelled as the face spells it.
   static String FamilyOf(const TInstalledFace& face, const String& name);
 

@@ -274,12 +274,27 @@ void TVclWidget::changeEvent(QEvent* e) {
     if (auto* form = dynamic_cast<TCustomForm*>(FControl))
       Guarded([&] { isActiveWindow() ? form->Activated() : form->Deactivated(); });
   }
+  if (e->type() == QEvent::WindowStateChange && isMinimized() && FControl) RestoreModalForm();
   QWidget::changeEvent(e);
+}
+
+// A modal form minimised all the same (window managers minimise on request whatever the window asks
+// for) comes back at once: the windows it disables could not bring it back.
+void TVclWidget::RestoreModalForm() {
+  auto* form = dynamic_cast<TCustomForm*>(FControl);
+  if (!form || !form->Modal() || !isWindow()) return;
+  QTimer::singleShot(0, this, [this] {
+    if (!isMinimized()) return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+  });
 }
 
 // An update request brings a top-level window's picture up to date. Within a frame of the last one it is
 // held back and asked again when the frame is over.
 bool TVclWidget::event(QEvent* e) {
+  if (e->type() == QEvent::WinIdChange && isWindow() && FControl)
+    if (auto* form = dynamic_cast<TCustomForm*>(FControl)) SetFormFrameHints(form);
   if (e->type() != QEvent::UpdateRequest || !isWindow()) return QWidget::event(e);
   if (HoldBackPaint()) return true;
   bool handled = QWidget::event(e);
@@ -463,6 +478,27 @@ void TCustomControl::PaintFace(TCanvas* canvas) {
 // ---------------------------------------------------------------------------------------------------------
 // The backend operations
 
+// The frame a form's border style and icons give it. A modal form is never minimised: the windows it
+// disables could not bring it back.
+static vclqt::TFrameHints FrameHintsOf(TCustomForm* form) {
+  TBorderIcons icons = form->BorderIcons();
+  bool dialog = form->BorderStyle() == bsDialog;
+  vclqt::TFrameHints frame;
+  frame.Frameless = form->Shaped() || form->BorderStyle() == bsNone;
+  frame.Sizeable =
+      !form->Shaped() && (form->BorderStyle() == bsSizeable || form->BorderStyle() == bsSizeToolWin);
+  frame.Close = !frame.Frameless && icons.Contains(biSystemMenu);
+  frame.Minimize = !frame.Frameless && !dialog && !form->Modal() && icons.Contains(biMinimize);
+  frame.Maximize = !frame.Frameless && !dialog && icons.Contains(biMaximize);
+  return frame;
+}
+
+// Qt's own hints stay on a frameless window a user may still minimise from a task bar.
+void vclqt::SetFormFrameHints(TCustomForm* form) {
+  vclqt::TFrameHints frame = FrameHintsOf(form);
+  if (!frame.Frameless || form->Modal()) vclqt::SetFrameHints(form->WindowImpl()->Widget, frame);
+}
+
 namespace backend {
 
 void EnsureApplication() {
@@ -586,15 +622,14 @@ void SetFormFrame(TCustomForm* form) {
   // that belongs to a host's window.
   bool owned = Application && Application->Handle() != 0;
   Qt::WindowFlags flags = form->Modal() || owned ? Qt::Dialog : Qt::Window;
-  TBorderIcons icons = form->BorderIcons();
-  if (form->Shaped() || form->BorderStyle() == bsNone) {
+  vclqt::TFrameHints frame = FrameHintsOf(form);
+  if (frame.Frameless) {
     flags |= Qt::FramelessWindowHint;
   } else {
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    bool dialog = form->BorderStyle() == bsDialog;
-    if (icons.Contains(biSystemMenu)) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (!dialog && icons.Contains(biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
-    if (!dialog && icons.Contains(biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+    if (frame.Close) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (frame.Minimize) flags |= Qt::WindowMinimizeButtonHint;
+    if (frame.Maximize) flags |= Qt::WindowMaximizeButtonHint;
     if (form->BorderStyle() == bsToolWindow || form->BorderStyle() == bsSizeToolWin) flags |= Qt::Tool;
   }
   if (form->FormStyle() == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
@@ -602,6 +637,8 @@ void SetFormFrame(TCustomForm* form) {
     w->setWindowFlags(flags);
     if (visible) w->show();
   }
+  // Qt writes its hints again whenever the flags change.
+  SetFormFrameHints(form);
   PlaceClientArea(form);
   bool fixed = form->BorderStyle() != bsSizeable && form->BorderStyle() != bsSizeToolWin;
   if (form->Shaped())

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+class TCustomForm;
+
 // Every windowed control maps onto one QWidget. Plain windows are a TVclWidget that paints
 // through the control's PaintWindow; controls that map onto a native widget (push button, list
 // widget, ...) create that widget in their CreateWindowHandle and hand it to MakeWindow.
@@ -88,12 +90,23 @@ protected:
 
 private:
   bool HoldBackPaint();
+  void RestoreModalForm();
   // A pointer position as a point of the control's client area.
   QPoint ClientPos(const QMouseEvent* e) const;
   TWinControl* FControl;
   int64_t FLastPaint = -1; // when the window last brought its picture up to date (paint pacing clock)
   bool FPaintHeldBack = false;
 };
+
+// What a form's frame offers: the decorations and what the window manager may do with the window.
+struct TFrameHints {
+  bool Frameless = false, Sizeable = false, Close = false, Minimize = false, Maximize = false;
+};
+// Asks the window manager for exactly that frame (an X window's Motif hints); nothing on other platforms
+// or before the window is made.
+void SetFrameHints(QWidget* window, const TFrameHints& frame);
+// The frame hints of a form's window, as its border style and icons and its modality say.
+void SetFormFrameHints(TCustomForm* form);
 
 // Registers `widget` as the window of `control` (TWinControl::CreateWindowHandle uses it).
 TWindowImpl* MakeWindow(TWinControl* control, QWidget* widget, bool painted);
