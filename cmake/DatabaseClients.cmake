@@ -10,6 +10,7 @@ function(clients_of file result)
     message(FATAL_ERROR "ldd ${file} failed (${rc}): ${err}")
   endif()
   string(REGEX MATCHALL "(${clients})[^ \t\n]*" found "${out}")
+  list(REMOVE_DUPLICATES found)
   set(${result} "${found}" PARENT_SCOPE)
 endfunction()
 
