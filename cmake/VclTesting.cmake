@@ -27,9 +27,14 @@ function(vcl_add_test name)
   endif()
 endfunction()
 
+# vcl_link_static(TARGET [DB])
 # Links the static vcl into TARGET whole (classes register themselves by static initialisers)
-# and keeps its symbols out of TARGET's exports.
+# and keeps its symbols out of TARGET's exports. DB: the database engines too.
 function(vcl_link_static target)
+  cmake_parse_arguments(S "DB" "" "" ${ARGN})
+  if(S_DB)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,vcldb_static>")
+  endif()
   target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,vcl_static>")
   target_link_options(${target} PRIVATE "LINKER:--exclude-libs,ALL")
 endfunction()

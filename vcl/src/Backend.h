@@ -2,9 +2,14 @@
 // the Qt implementation lives in qt/.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Controls.h>
 
 #include <vector>
+
+// Exported beside the public headers: the library's tests reach this seam.
+VCL_INTERFACE_BEGIN
 
 class TCustomForm;
 class TMenuItem;
@@ -66,3 +71,5 @@ void EnsureApplication();
 std::vector<int> TrackPopupMenu(const TMenuItem& root, TPoint at);
 
 } // namespace backend
+
+VCL_INTERFACE_END

@@ -2,6 +2,11 @@
 // tests run.
 #pragma once
 
+#include <vcl/Export.h>
+
+// Exported beside the public headers: the library's tests reach this seam.
+VCL_INTERFACE_BEGIN
+
 namespace findfileseam {
 
 // Answers the look-up of `name` in the open directory `dirFd` made to learn whether the directory folds
@@ -11,3 +16,5 @@ using TCaseLookUp = int (*)(int dirFd, const char* name);
 extern TCaseLookUp CaseLookUp;
 
 } // namespace findfileseam
+
+VCL_INTERFACE_END

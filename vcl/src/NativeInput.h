@@ -2,10 +2,15 @@
 // what a native list shows: for tests of the behaviour users see, without naming the toolkit.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/StdCtrls.h>
 
 #include <functional>
 #include <vector>
+
+// Exported beside the public headers: the library's tests reach this seam.
+VCL_INTERFACE_BEGIN
 
 namespace nativeinput {
 
@@ -62,3 +67,5 @@ struct TMenuRow {
 void AnswerNextPopupMenu(std::function<int(const std::vector<TMenuRow>& rows)> choose);
 
 } // namespace nativeinput
+
+VCL_INTERFACE_END

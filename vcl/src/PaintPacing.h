@@ -3,8 +3,13 @@
 // depend on how fast the machine runs the test.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <cstdint>
 #include <functional>
+
+// Exported beside the public headers: the library's tests reach this seam.
+VCL_INTERFACE_BEGIN
 
 namespace paintpacing {
 
@@ -15,3 +20,5 @@ void SetClock(TClock clock);
 int64_t Now();
 
 } // namespace paintpacing
+
+VCL_INTERFACE_END

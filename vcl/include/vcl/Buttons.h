@@ -1,9 +1,13 @@
 // Buttons with glyphs: bit-map buttons and speed buttons.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/StdCtrls.h>
 
 #include <memory>
+
+VCL_INTERFACE_BEGIN
 
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 VCL_ENUM_NAMES(TButtonLayout, "blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom")
@@ -190,3 +194,5 @@ private:
   bool FPressedIn = false; // while dragging: the pointer is over the button
   bool FMouseInControl = false;
 };
+
+VCL_INTERFACE_END

@@ -2,6 +2,8 @@
 // registry and form-file streaming.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/SysUtils.h>
 #include <vcl/TypInfo.h>
 
@@ -12,6 +14,8 @@
 #include <string_view>
 #include <vector>
 #include <unordered_map>
+
+VCL_INTERFACE_BEGIN
 
 class TObject {
 public:
@@ -305,3 +309,5 @@ TComponent* ReadComponentFromFile(const String& path, TComponent* owner);
 String ReadFormFileText(const String& path);
 // Writes `root` and the components it owns, by the stored-property rule.
 String WriteComponentToText(TComponent* root);
+
+VCL_INTERFACE_END

@@ -1,11 +1,15 @@
 // Common controls: the animation control, the status bar, image lists, tree views and list views.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/ExtCtrls.h>
 
 #include <functional>
 #include <memory>
 #include <vector>
+
+VCL_INTERFACE_BEGIN
 
 enum TCommonAVI {
   aviNone,
@@ -690,3 +694,5 @@ private:
   int FThumbGrab = -1; // while the thumb is dragged: where it was taken, from its top
   std::unique_ptr<TCollection> FStoredItems;
 };
+
+VCL_INTERFACE_END

@@ -1,11 +1,15 @@
 // Controls: bounds, alignment, visibility, colour and font inheritance, painting, windows.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Classes.h>
 #include <vcl/Graphics.h>
 
 #include <memory>
 #include <vector>
+
+VCL_INTERFACE_BEGIN
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 VCL_ENUM_NAMES(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient")
@@ -396,3 +400,5 @@ protected:
 private:
   std::unique_ptr<TCanvas> FCanvas;
 };
+
+VCL_INTERFACE_END

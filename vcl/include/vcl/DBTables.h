@@ -15,9 +15,13 @@
 // ~/.local/share/lumo/): Samples (STANDARD) and SampleShop (SQLITE).
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Db.h>
 
 #include <memory>
+
+VCL_INTERFACE_BEGIN
 
 enum TTableType { ttDefault, ttParadox, ttDBase, ttASCII };
 VCL_ENUM_NAMES(TTableType, "ttDefault", "ttParadox", "ttDBase", "ttASCII")
@@ -145,3 +149,5 @@ private:
   std::unique_ptr<DbEngine::TCursor> FCursor;
   std::vector<int> FOrder;
 };
+
+VCL_INTERFACE_END

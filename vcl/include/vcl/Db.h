@@ -3,11 +3,15 @@
 // (a table of the database engine in DBTables.h, an in-memory list in a test).
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Classes.h>
 
 #include <cstdint>
 #include <variant>
 #include <vector>
+
+VCL_INTERFACE_BEGIN
 
 // The kinds of field values. A declared type without a counterpart reports ftOther, a value outside
 // the named range ftUnknown..ftTypedBinary.
@@ -373,3 +377,5 @@ private:
 
 // Raises EDatabaseError with `message`.
 [[noreturn]] void DatabaseError(const String& message);
+
+VCL_INTERFACE_END

@@ -1,9 +1,13 @@
 // Message boxes.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Controls.h>
 
 #include <functional>
+
+VCL_INTERFACE_BEGIN
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn {
@@ -37,3 +41,5 @@ struct TMessageDlgRequest {
 };
 using TMessageDlgHook = std::function<int(const TMessageDlgRequest&)>;
 void SetMessageDlgHook(TMessageDlgHook hook);
+
+VCL_INTERFACE_END

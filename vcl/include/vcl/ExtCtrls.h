@@ -1,8 +1,12 @@
 // Timers, panels, shapes, bevels, images.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Controls.h>
 #include <vcl/StdCtrls.h>
+
+VCL_INTERFACE_BEGIN
 
 class TTimerImpl;
 
@@ -193,3 +197,5 @@ private:
   bool FStretch = DefaultStretch;
   bool FTransparent = DefaultTransparent;
 };
+
+VCL_INTERFACE_END

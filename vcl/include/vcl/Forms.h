@@ -1,9 +1,13 @@
 // Forms, the application object and the screen.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Controls.h>
 
 #include <functional>
+
+VCL_INTERFACE_BEGIN
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 VCL_ENUM_NAMES(TFormBorderStyle, "bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow",
@@ -286,3 +290,5 @@ extern TScreen* Screen;
 bool CaptureScreen(TBitmap* bitmap);
 // The whole screen saved as a PNG file; false when it cannot be captured or written.
 bool SaveScreenshot(const String& path);
+
+VCL_INTERFACE_END

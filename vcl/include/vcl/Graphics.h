@@ -1,10 +1,14 @@
 // Colours, fonts, brushes, pens, canvases, bitmaps, icons and pictures.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Classes.h>
 
 #include <cstdint>
 #include <memory>
+
+VCL_INTERFACE_BEGIN
 
 // 0x00BBGGRR, or 0x80000000 | index for a system colour resolved when painting.
 using TColor = int32_t;
@@ -378,3 +382,5 @@ private:
   void Changed() { OnChange(this); }
   std::unique_ptr<TGraphic> FGraphic;
 };
+
+VCL_INTERFACE_END

@@ -1,7 +1,11 @@
 // Hints: the short help text a control shows near the pointer while the pointer rests over it.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Controls.h>
+
+VCL_INTERFACE_BEGIN
 
 // Whether the control shows its hint: its own ShowHint, or while ParentShowHint is set, the parent's
 // (asked again at every level, so a change on the parent reaches the children at once).
@@ -19,3 +23,5 @@ struct THintInfo {
 // controls take no pointer, so the window answers for their place. A disabled or hidden window, a
 // control whose ShowsHint is false and an empty hint show nothing.
 THintInfo HintAt(const TWinControl* window, TPoint p);
+
+VCL_INTERFACE_END

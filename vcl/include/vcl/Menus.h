@@ -1,11 +1,15 @@
 // Menus: menu items and the pop-up menu a control shows on a right click.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Controls.h>
 
 #include <functional>
 #include <memory>
 #include <vector>
+
+VCL_INTERFACE_BEGIN
 
 class TMenu;
 
@@ -107,3 +111,5 @@ private:
 // point and returns the item chosen, nullptr for a dismissed menu. nullptr restores the real menu.
 using TPopupMenuHook = std::function<TMenuItem*(TPopupMenu& menu, TPoint at)>;
 void SetPopupMenuHook(TPopupMenuHook hook);
+
+VCL_INTERFACE_END

@@ -12,6 +12,8 @@
 //   UnloadPackage(m);                                            // its classes leave the palette
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Classes.h>
 #include <vcl/Resources.h>
 
@@ -19,6 +21,8 @@
 #include <cstdint>
 #include <map>
 #include <vector>
+
+VCL_INTERFACE_BEGIN
 
 VCL_DECLARE_EXCEPTION(EPackageError, Exception)
 
@@ -120,3 +124,5 @@ std::vector<String> PalettePages();
 std::vector<const TMetaClass*> PaletteClasses(std::string_view page);
 // Takes every class that lives in `module` off the palette and out of the class registry.
 void UnregisterModuleClasses(HMODULE module);
+
+VCL_INTERFACE_END

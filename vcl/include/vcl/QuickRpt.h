@@ -4,6 +4,8 @@
 // them as a PDF with real text.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Controls.h>
 #include <vcl/StdCtrls.h>
 
@@ -11,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+VCL_INTERFACE_BEGIN
 
 class TDataSource;
 class TQuickReport;
@@ -409,3 +413,5 @@ private:
   std::time_t FRunTime = 0;
   std::function<std::time_t()> FClock;
 };
+
+VCL_INTERFACE_END

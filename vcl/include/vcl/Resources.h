@@ -9,6 +9,8 @@
 // Names are upper-case text; a numbered resource is named "#1".
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/SysUtils.h>
 
 #include <cstdint>
@@ -16,6 +18,8 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+
+VCL_INTERFACE_BEGIN
 
 // A module: the address its program or library is loaded at, or a resource library opened as data.
 using HMODULE = const void*;
@@ -80,3 +84,5 @@ std::vector<TResource> EnumResources(HMODULE module);
 // A bitmap resource (RT_BITMAP) of `module` as a TBitmap; nullptr when there is none. Raises
 // EResourceError when the resource is no bitmap that can be read.
 std::unique_ptr<TBitmap> LoadBitmap(HMODULE module, std::string_view name);
+
+VCL_INTERFACE_END

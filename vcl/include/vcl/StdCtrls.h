@@ -1,6 +1,8 @@
 // Standard controls: labels, push buttons, list boxes, group boxes.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Controls.h>
 #include <vcl/Forms.h>
 
@@ -8,6 +10,8 @@
 #include <memory>
 #include <string_view>
 #include <vector>
+
+VCL_INTERFACE_BEGIN
 
 // Window borders of controls: the first two values of the form border style.
 using TBorderStyle = TFormBorderStyle;
@@ -310,3 +314,5 @@ class TGroupBox : public TCustomGroupBox {
   VCL_DECLARE_CLASS(TGroupBox, TCustomGroupBox)
   using TCustomGroupBox::TCustomGroupBox;
 };
+
+VCL_INTERFACE_END

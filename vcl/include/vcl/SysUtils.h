@@ -1,12 +1,16 @@
 // Run-time routines: exceptions, string helpers, file search.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+VCL_INTERFACE_BEGIN
 
 using String = std::string;
 
@@ -251,3 +255,5 @@ private:
 
 // Whether the directory `directory` folds letter case in the names it holds.
 bool DirectoryIgnoresCase(const String& directory);
+
+VCL_INTERFACE_END

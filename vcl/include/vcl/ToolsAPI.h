@@ -9,12 +9,16 @@
 // callee and freed by the caller, and the host may destroy a click handler the expert made.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/SysUtils.h>
 #include <vcl/TypInfo.h>
 
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
+
+VCL_INTERFACE_BEGIN
 
 // The reference-counted base of every interface object. An object starts with one reference, held
 // by whoever made it; Release drops one and the object destroys itself when none is left.
@@ -191,3 +195,5 @@ using TExpertTerminateProc = void (*)();
 inline constexpr const char* ExpertEntryPointName = "INITEXPERT0016";
 using TExpertInitProc = bool (*)(THostServices* services, TExpertRegisterProc registerProc,
                                  TExpertTerminateProc* terminate);
+
+VCL_INTERFACE_END

@@ -2,6 +2,8 @@
 // streaming, formview, tests and anything else that lists properties.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/SysUtils.h>
 
 #include <any>
@@ -13,6 +15,8 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+
+VCL_INTERFACE_BEGIN
 
 class TObject;
 class TPersistent;
@@ -33,15 +37,17 @@ struct TEnumInfo {
 
 template <class E> struct TEnumTraits; // specialised by VCL_ENUM_NAMES
 
-template <class E> const TEnumInfo& EnumInfo() { return TEnumTraits<E>::Info(); }
+template <class E> const TEnumInfo& EnumInfo() {
+  return TEnumTraits<E>::Info();
+}
 
 // Declares the identifiers of an enumeration, in ordinal order, for streaming.
-#define VCL_ENUM_NAMES(E, ...)                                                                              \
-  template <> struct TEnumTraits<E> {                                                                       \
-    static const TEnumInfo& Info() {                                                                        \
-      static const TEnumInfo info{#E, {__VA_ARGS__}};                                                       \
-      return info;                                                                                          \
-    }                                                                                                       \
+#define VCL_ENUM_NAMES(E, ...)                                                                               \
+  template <> struct TEnumTraits<E> {                                                                        \
+    static const TEnumInfo& Info() {                                                                         \
+      static const TEnumInfo info{#E, {__VA_ARGS__}};                                                        \
+      return info;                                                                                           \
+    }                                                                                                        \
   };
 
 // A set of enumeration values (up to 64), bit n standing for ordinal n.
@@ -49,7 +55,8 @@ template <class E> class TSet {
 public:
   constexpr TSet() = default;
   constexpr TSet(std::initializer_list<E> values) {
-    for (E v : values) Bits |= Bit(v);
+    for (E v : values)
+      Bits |= Bit(v);
   }
   static constexpr TSet FromBits(uint64_t bits) {
     TSet s;
@@ -84,8 +91,7 @@ public:
         [object, method](Args... a) { (object->*method)(std::forward<Args>(a)...); });
     Data = object;
   }
-  template <class F, class = std::enable_if_t<std::is_invocable_v<F, Args...>>>
-  TEvent(F fn) {
+  template <class F, class = std::enable_if_t<std::is_invocable_v<F, Args...>>> TEvent(F fn) {
     TCode code(std::move(fn));
     if (code) Code = std::make_shared<const TCode>(std::move(code));
   }
@@ -163,7 +169,7 @@ struct TPropInfo {
   std::optional<int64_t> OrdDefault; // declared default of an ordinal property
   std::optional<int64_t> MinValue;   // integers: the range a stored value must lie in
   std::optional<int64_t> MaxValue;
-  std::optional<String> StrDefault;  // declared default of a string property
+  std::optional<String> StrDefault; // declared default of a string property
   std::function<bool(TObject*)> StoredIf;
 
   // The stored-property rule: declared default not written while equal, a stored condition honoured.
@@ -286,14 +292,12 @@ public:
   }
   // An owned persistent object (a font, a string list, a picture): its own properties are
   // reached by dotted paths, `Font.Name`.
-  template <class C, class R>
-  TPropInfo& Object(const char* name, R* (C::*get)() const) {
+  template <class C, class R> TPropInfo& Object(const char* name, R* (C::*get)() const) {
     TPropInfo& p = Add(name, TPropKind::Object);
     p.GetObject = [get](TObject* o) -> TPersistent* { return (Self(o)->*get)(); };
     return p;
   }
-  template <class C, class... Args>
-  TPropInfo& Event(const char* name, TEvent<Args...> C::*field) {
+  template <class C, class... Args> TPropInfo& Event(const char* name, TEvent<Args...> C::*field) {
     TPropInfo& p = Add(name, TPropKind::Event);
     p.SetMethod = [field](TObject* o, TObject* owner, const std::any& factory, const String& mname) {
       auto* f = std::any_cast<std::function<TEvent<Args...>(TObject*)>>(&factory);
@@ -365,9 +369,7 @@ private:
     return p;
   }
   template <class S> struct SetterArg;
-  template <class C, class A> struct SetterArg<void (C::*)(A)> {
-    using type = std::decay_t<A>;
-  };
+  template <class C, class A> struct SetterArg<void (C::*)(A)> { using type = std::decay_t<A>; };
   template <class S> static typename SetterArg<S>::type Cast(int64_t v) {
     return static_cast<typename SetterArg<S>::type>(v);
   }
@@ -377,33 +379,37 @@ private:
 // Per-class boilerplate. In the class: VCL_DECLARE_CLASS(TMyClass, TBase). In one source file:
 // VCL_IMPLEMENT_CLASS(TMyClass, TBase) { P.Integer(...); ... }  (P is a TPropertyTable<TMyClass>)
 // VCL_IMPLEMENT_COMPONENT registers a class that the reader can create (`new TMyClass(owner)`).
-#define VCL_DECLARE_CLASS(T, Base)                                                                          \
-public:                                                                                                     \
-  using inherited = Base;                                                                                   \
-  static const TMetaClass& StaticClass();                                                                   \
-  const TMetaClass& ClassType() const override { return StaticClass(); }                                   \
-                                                                                                            \
-private:                                                                                                    \
-  friend class TPropertyTable<T>;                                                                           \
-  static void DeclareProperties(TPropertyTable<T>& P);                                                      \
-                                                                                                            \
+#define VCL_DECLARE_CLASS(T, Base)                                                                           \
+public:                                                                                                      \
+  using inherited = Base;                                                                                    \
+  static const TMetaClass& StaticClass();                                                                    \
+  const TMetaClass& ClassType() const override {                                                             \
+    return StaticClass();                                                                                    \
+  }                                                                                                          \
+                                                                                                             \
+private:                                                                                                     \
+  friend class TPropertyTable<T>;                                                                            \
+  static void DeclareProperties(TPropertyTable<T>& P);                                                       \
+                                                                                                             \
 public:
 
-#define VCL_IMPLEMENT_CLASS_IMPL(T, Base, factory, reg)                                                     \
-  const TMetaClass& T::StaticClass() {                                                                      \
-    static const TMetaClass meta(#T, &Base::StaticClass(), factory, [](TMetaClass& m) {                    \
-      TPropertyTable<T> p(m);                                                                               \
-      T::DeclareProperties(p);                                                                              \
-    });                                                                                                     \
-    return meta;                                                                                            \
-  }                                                                                                         \
-  namespace {                                                                                               \
-  [[maybe_unused]] const bool T##_registered = reg;                                                         \
-  }                                                                                                         \
+#define VCL_IMPLEMENT_CLASS_IMPL(T, Base, factory, reg)                                                      \
+  const TMetaClass& T::StaticClass() {                                                                       \
+    static const TMetaClass meta(#T, &Base::StaticClass(), factory, [](TMetaClass& m) {                      \
+      TPropertyTable<T> p(m);                                                                                \
+      T::DeclareProperties(p);                                                                               \
+    });                                                                                                      \
+    return meta;                                                                                             \
+  }                                                                                                          \
+  namespace {                                                                                                \
+  [[maybe_unused]] const bool T##_registered = reg;                                                          \
+  }                                                                                                          \
   void T::DeclareProperties([[maybe_unused]] TPropertyTable<T>& P)
 
 #define VCL_IMPLEMENT_CLASS(T, Base) VCL_IMPLEMENT_CLASS_IMPL(T, Base, nullptr, (T::StaticClass(), true))
-#define VCL_IMPLEMENT_COMPONENT(T, Base)                                                                    \
-  VCL_IMPLEMENT_CLASS_IMPL(                                                                                 \
-      T, Base, [](TComponent* owner) -> TComponent* { return new T(owner); },                               \
+#define VCL_IMPLEMENT_COMPONENT(T, Base)                                                                     \
+  VCL_IMPLEMENT_CLASS_IMPL(                                                                                  \
+      T, Base, [](TComponent* owner) -> TComponent* { return new T(owner); },                                \
       (RegisterClass(T::StaticClass()), true))
+
+VCL_INTERFACE_END

@@ -26,9 +26,13 @@
 //   other type (an unknown FUSE file system) is of undetermined kind.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/SysUtils.h>
 
 #include <vector>
+
+VCL_INTERFACE_BEGIN
 
 // The kinds GetDriveTypeA answers, with the numbers of the model's platform.
 constexpr unsigned DRIVE_UNKNOWN = 0;
@@ -93,3 +97,5 @@ String DriveMountPoint(char letter);
 // folder, so tests can supply machines of their own; empty strings restore /proc/self/mountinfo and
 // /sys/block.
 void SetDriveTableSource(const String& mountinfoPath, const String& sysBlockRoot);
+
+VCL_INTERFACE_END

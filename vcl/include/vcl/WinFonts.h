@@ -21,11 +21,15 @@
 //   default size, and its metrics are scaled to the size asked for (to the nearest pixel).
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Windows.h>
 
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+VCL_INTERFACE_BEGIN
 
 using LONG = int32_t;
 using BYTE = uint8_t;
@@ -135,3 +139,5 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 
 // The metrics of the font selected into `dc`; FALSE when `dc` or `metrics` is nullptr.
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+
+VCL_INTERFACE_END

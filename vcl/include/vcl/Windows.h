@@ -1,11 +1,15 @@
 // The platform routines the model's code calls by their Win32 names, with their Linux meaning.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Classes.h>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+VCL_INTERFACE_BEGIN
 
 using DWORD = uint32_t;
 using BOOL = int;
@@ -75,6 +79,8 @@ using HWND = TWindowImpl*; // a windowed control's Handle()
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
 // The shape last given to a window (nullptr: rectangular), readable on every platform.
 HRGN GetWindowRgnHandle(HWND window);
+
+VCL_INTERFACE_END
 
 #include <vcl/WinDrives.h>
 #include <vcl/WinFonts.h>

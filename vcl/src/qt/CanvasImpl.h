@@ -14,6 +14,8 @@
 // transform that maps 96 units to the inch.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include <vcl/Graphics.h>
 
 #include <QFont>
@@ -22,6 +24,9 @@
 #include <QRawFont>
 
 #include <memory>
+
+// Exported beside the public headers: the library's tests reach this seam.
+VCL_INTERFACE_BEGIN
 
 class TCanvasImpl {
 public:
@@ -66,3 +71,5 @@ private:
   QFont FFont;
   QRawFont FFaceFont; // shares the kept face: valid while the canvas holds it
 };
+
+VCL_INTERFACE_END

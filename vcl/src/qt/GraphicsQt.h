@@ -2,6 +2,8 @@
 // paints or sets up a widget from the model's objects.
 #pragma once
 
+#include <vcl/Export.h>
+
 #include "DesktopPalette.h"
 
 #include <vcl/Graphics.h>
@@ -13,6 +15,9 @@
 #include <QString>
 
 #include <memory>
+
+// Exported beside the public headers: the library's tests reach this seam.
+VCL_INTERFACE_BEGIN
 
 class QPalette;
 
@@ -70,3 +75,5 @@ class TPngImageImpl {
 public:
   QImage Image; // Format_ARGB32
 };
+
+VCL_INTERFACE_END
