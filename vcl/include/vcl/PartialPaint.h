@@ -3,9 +3,12 @@
 #pragma once
 
 #include <vcl/Controls.h>
+#include <vcl/Export.h>
 #include <vcl/Graphics.h>
 
 #include <cstdint>
+
+VCL_INTERFACE_BEGIN
 
 // Paints the part `area` (client coordinates of `control`) of the control and of every child that meets
 // it onto `canvas`, with the client area's top-left corner at (x, y); children outside `area` are not
@@ -31,3 +34,5 @@ struct TBitmapPixels {
   int Width = 0, Height = 0, BytesPerLine = 0;
 };
 TBitmapPixels PixelsOf(const TBitmap& bitmap);
+
+VCL_INTERFACE_END
