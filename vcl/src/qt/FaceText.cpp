@@ -74,6 +74,21 @@ private:
   bool FUsable = false;
 };
 
+// The configuration of one face costs a second reading of fontconfig's rules, once; the toolkit's match
+// costs in proportion to the installed faces, at every face read. Below this many faces the match is
+// the cheaper (a program's start reads a face or two).
+constexpr size_t ManyFaces = 1000;
+
+bool ManyFacesInstalled() {
+  static const bool many = TFontTable::Current().FaceCount() >= ManyFaces;
+  return many;
+}
+
+TRenderingRules& Rules(const String& anyFace) {
+  static TRenderingRules rules(anyFace);
+  return rules;
+}
+
 using TKeptFaces = std::map<TFaceKey, TKeptFace>;
 
 // A face holds a font engine of the application's font database: the faces are let go with the
@@ -104,8 +119,8 @@ QRawFont KeptFace(const String& file, int pixelSize) {
       kept.erase(oldest);
     }
     // A file the toolkit cannot read is kept too (invalid), so it is not read again for every text.
-    static TRenderingRules rules(file);
-    QRawFont face = rules.Apply([&] { return QRawFont(Utf8ToQString(file), pixelSize); });
+    auto read = [&] { return QRawFont(Utf8ToQString(file), pixelSize); };
+    QRawFont face = ManyFacesInstalled() ? Rules(file).Apply(read) : read();
     it = kept.emplace(key, TKeptFace{face, 0}).first;
   }
   it->second.LastUse = ++uses;

@@ -43,6 +43,7 @@ public:
   std::vector<String> FirstFamilies() const;
   // The family name of `face` that `name` stands for, spelled as the face spells it.
   static String FamilyOf(const TInstalledFace& face, const String& name);
+  size_t FaceCount() const { return FFaces.size(); }
 
 private:
   TFontTable();
