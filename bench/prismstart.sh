@@ -23,7 +23,7 @@ export QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96
 
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-starts=() cpu=() rss=() peak=() plainStarts=() plainCpu=()
+starts=() cpu=() rss=() peak=() plainStarts=() plainCpu=() plainExposed=() plainExposedCpu=()
 
 # Runs PROGRAM ARGS..., waits until it prints LINE or ends, and leaves its output in $out and its
 # process id in $pid; $begin is the real-time clock, in microseconds, just before it started.
@@ -39,11 +39,12 @@ start() {
     sleep 0.02
   done
 }
-# Appends to the arrays named WALL and CPU the milliseconds from $begin to the splash stamp in $out.
+# Appends to the arrays named WALL and CPU the milliseconds from $begin to the stamp STAMP (by default the
+# splash on screen) in $out.
 splash_times() {
   local -n wall=$1 proc=$2
   local splash splashCpu
-  read -r _ splash splashCpu < <(grep '^splash-on-screen' "$out")
+  read -r _ splash splashCpu < <(grep "^${3:-splash-on-screen} " "$out")
   wall+=($(((splash - begin) / 1000)))
   proc+=($((splashCpu / 1000)))
 }
@@ -59,6 +60,7 @@ for ((i = 0; i < runs; i++)); do
   start splash-on-screen "$plain"
   wait "$pid" || { echo "$0: qtsplash failed (round $((i + 1)))" >&2; exit 1; }
   splash_times plainStarts plainCpu
+  splash_times plainExposed plainExposedCpu splash-exposed
 done
 
 median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
@@ -71,9 +73,9 @@ wall=$(median "${starts[@]}") plainWall=$(median "${plainStarts[@]}")
 proc=$(median "${cpu[@]}") plainProc=$(median "${plainCpu[@]}")
 echo "prismdemo against a plain Qt splash (qtsplash), $runs interleaved rounds on Xvfb:"
 echo "  process start to splash on screen, prismdemo: $(stats "${starts[@]}") ms (first round ${starts[0]} ms)"
-echo "                                     qtsplash:  $(stats "${plainStarts[@]}") ms"
+echo "                                     qtsplash:  $(stats "${plainStarts[@]}") ms (exposed, not yet painted: $(stats "${plainExposed[@]}") ms)"
 echo "  processor time until then,         prismdemo: $(stats "${cpu[@]}") ms (all threads)"
-echo "                                     qtsplash:  $(stats "${plainCpu[@]}") ms"
+echo "                                     qtsplash:  $(stats "${plainCpu[@]}") ms (exposed: $(stats "${plainExposedCpu[@]}") ms)"
 echo "  ratio prismdemo / qtsplash: wall $(ratio "$wall" "$plainWall"), processor $(ratio "$proc" "$plainProc") (goal <= 1.00)"
 echo "  resident memory, main window up:   $(stats $(kb_to_mb "${rss[@]}")) MB (goal < 60 MB)"
 echo "  peak resident memory:              $(stats $(kb_to_mb "${peak[@]}")) MB"

@@ -1,7 +1,9 @@
 // qtsplash: the plain Qt program prismdemo's start-up is measured against. It shows a QSplashScreen of
 // 640 x 480 cut to the same kind of polygon as the demo's anvil splash, with one line of bold Arial
-// text, and prints when its window is exposed, in the demo's --bench format: "splash-on-screen", then
-// microseconds of the real-time clock and the process's processor time so far. Then it ends.
+// text, and prints in the demo's --bench format (microseconds of the real-time clock, then the process's
+// processor time so far) when its window is first exposed, "splash-exposed", and once the picture is
+// painted and sent to the X server, "splash-on-screen", the point the demo stamps (it waits for the
+// expose, then paints). Then it ends.
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
@@ -23,17 +25,25 @@ long long Microseconds(clockid_t clock) {
   return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
-// Stamps the first expose of the window it watches and ends the program.
+void Stamp(const char* what) {
+  std::printf("%s %lld %lld\n", what, Microseconds(CLOCK_REALTIME), Microseconds(CLOCK_PROCESS_CPUTIME_ID));
+  std::fflush(stdout);
+}
+
+// Stamps the first expose of the window it watches, and the end of its handling (the window painted and
+// flushed), then ends the program.
 class TExposeStamp : public QObject {
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* window = static_cast<QWindow*>(watched);
     if (event->type() == QEvent::Expose && window->isExposed() && !FStamped) {
       FStamped = true;
-      std::printf("splash-on-screen %lld %lld\n", Microseconds(CLOCK_REALTIME),
-                  Microseconds(CLOCK_PROCESS_CPUTIME_ID));
-      std::fflush(stdout);
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      Stamp("splash-exposed");
+      // Runs once the expose has been handled: the toolkit paints an exposed window at once.
+      QTimer::singleShot(0, qApp, [] {
+        Stamp("splash-on-screen");
+        QCoreApplication::quit();
+      });
     }
     return false;
   }
