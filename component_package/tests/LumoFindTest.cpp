@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PrivateMounts.h"
+
 #include <algorithm>
 #include <climits>
 #include <csignal>
@@ -534,40 +536,24 @@ TEST(LumoFindWalk, BindMountLoopIsSearchedOnce) {
   TTempTree t;
   t.Dir("a/loop");
   t.File("w.txt");
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(out[0]);
-    String report;
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount(t.Root.c_str(), (t.Root + "a/loop").c_str(), nullptr, MS_BIND, nullptr) != 0) {
-      report = "skip";
-    } else {
-      TLumoFind f(nullptr);
-      TRecorder r;
-      r.Attach(f);
-      TStringList paths{t.Root}, names{"w.txt"};
-      f.SetPaths(&paths);
-      f.SetFileNames(&names);
-      f.SetTraversePaths(true);
-      f.Execute();
-      for (const String& d : r.Entered())
-        report += d + "\n";
-      report += "found " + f.FoundList()->Text();
-    }
-    ssize_t n = ::write(out[1], report.data(), report.size());
-    ::_exit(n == static_cast<ssize_t>(report.size()) ? 0 : 1);
-  }
-  ::close(out[1]);
-  String report;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
-    report.append(buf, static_cast<size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  String report = InPrivateMounts(
+      [&]() -> String {
+        if (::mount(t.Root.c_str(), (t.Root + "a/loop").c_str(), nullptr, MS_BIND, nullptr) != 0)
+          return "skip";
+        TLumoFind f(nullptr);
+        TRecorder r;
+        r.Attach(f);
+        TStringList paths{t.Root}, names{"w.txt"};
+        f.SetPaths(&paths);
+        f.SetFileNames(&names);
+        f.SetTraversePaths(true);
+        f.Execute();
+        String entered;
+        for (const String& d : r.Entered())
+          entered += d + "\n";
+        return entered + "found " + f.FoundList()->Text();
+      },
+      "skip");
   if (report == "skip") GTEST_SKIP() << "no private mount namespace here";
   TStringList parsed;
   parsed.SetText(report);
@@ -706,9 +692,13 @@ TEST_F(LumoFindStop, AbortBeforeAListLoopIsReportedOnce) {
     for (const String& e : R.Events)
       if (e.find('\t') == String::npos) seen.push_back(e);
     EXPECT_EQ(seen, expected) << c.Event;
-    if (c.AbortAfter == 2) EXPECT_EQ(R.Entered(), std::vector<String>{}) << c.Event;
+    if (c.AbortAfter == 2) {
+      EXPECT_EQ(R.Entered(), std::vector<String>{}) << c.Event;
+    }
     // Aborted after the most likely places: those were searched (d1, d1/sub, d2, d2/sub, d3), no path was.
-    if (c.AbortAfter == 4) EXPECT_EQ(R.Entered().size(), 5u) << c.Event;
+    if (c.AbortAfter == 4) {
+      EXPECT_EQ(R.Entered().size(), 5u) << c.Event;
+    }
   }
 }
 

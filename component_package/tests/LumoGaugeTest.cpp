@@ -521,8 +521,12 @@ TEST_F(Gauge, HugeStoredBoxCountsSaturateTheLength) {
     auto form = Load(k.Body);
     TLumoGauge* g = GaugeOf(form);
     EXPECT_EQ(g->BoxCount(), k.BoxCount);
-    if (k.Width) EXPECT_EQ(g->Width(), k.Width);
-    if (k.Height) EXPECT_EQ(g->Height(), k.Height);
+    if (k.Width) {
+      EXPECT_EQ(g->Width(), k.Width);
+    }
+    if (k.Height) {
+      EXPECT_EQ(g->Height(), k.Height);
+    }
   }
   EXPECT_THROW(Load("    BoxWidth = 1000001\n    Progress = 0\n"), EFormFileError);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PrivateMounts.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -233,42 +235,25 @@ TEST(RealLoopMounts, RankAfterARamDiskMountedLater) {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path dir = pattern;
   const char* types[] = {"img1", "img2", "img3", "ram"};
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(out[0]);
-    String report;
-    bool isolated =
-        ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    for (int i = 0; isolated && i < 4 && report.empty(); ++i) {
-      fs::path point = dir / types[i], image = dir / (String(types[i]) + ".ext4");
-      fs::create_directory(point);
-      String command = i == 3 ? "mount -t tmpfs tmpfs '" + point.string() + "'"
-                              : "truncate -s 4M '" + image.string() + "' && mkfs.ext4 -q '" + image.string() +
-                                    "' && timeout 20 mount -o loop '" + image.string() + "' '" +
-                                    point.string() + "'";
-      if (std::system((command + " 2>/dev/null").c_str()) != 0)
-        report = "skip: cannot mount " + point.string();
-    }
-    if (!isolated) report = "skip: no private mount namespace here";
-    if (report.empty()) {
-      for (const TDriveEntry& e : ReadDriveTable("/proc/self/mountinfo", "/sys/block"))
-        if (e.MountPoint.rfind(dir.string(), 0) == 0)
-          report += String(1, e.Letter) + " " + fs::path(e.MountPoint).filename().string() + "\n";
-    }
-    ssize_t n = ::write(out[1], report.data(), report.size());
-    ::_exit(n == static_cast<ssize_t>(report.size()) ? 0 : 1);
-  }
-  ::close(out[1]);
-  String report;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
-    report.append(buf, static_cast<size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  String report = InPrivateMounts(
+      [&]() -> String {
+        for (int i = 0; i < 4; ++i) {
+          fs::path point = dir / types[i], image = dir / (String(types[i]) + ".ext4");
+          fs::create_directory(point);
+          String command = i == 3 ? "mount -t tmpfs tmpfs '" + point.string() + "'"
+                                  : "truncate -s 4M '" + image.string() + "' && mkfs.ext4 -q '" +
+                                        image.string() + "' && timeout 20 mount -o loop '" + image.string() +
+                                        "' '" + point.string() + "'";
+          if (std::system((command + " 2>/dev/null").c_str()) != 0)
+            return "skip: cannot mount " + point.string();
+        }
+        String letters;
+        for (const TDriveEntry& e : ReadDriveTable("/proc/self/mountinfo", "/sys/block"))
+          if (e.MountPoint.rfind(dir.string(), 0) == 0)
+            letters += String(1, e.Letter) + " " + fs::path(e.MountPoint).filename().string() + "\n";
+        return letters;
+      },
+      "skip: no private mount namespace here");
   fs::remove_all(dir);
   if (report.rfind("skip: ", 0) == 0) GTEST_SKIP() << report.substr(6);
   // Letters in the order given; an image beyond z gets none, the RAM disk must have one before them.
