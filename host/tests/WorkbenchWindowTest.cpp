@@ -70,14 +70,22 @@ TEST_F(WindowFixture, WhileAndAfterADragTheScreenShowsWhatTheFormLooksLike) {
   QTest::qWait(50);
   // What the X server shows of the design form, against a picture of the form painted whole.
   auto expectScreenShowsTheForm = [&](const char* when) {
-    QTest::qWait(50);
     QRect visible = design->visibleRegion().boundingRect();
     QPoint at = design->mapTo(Window.get(), visible.topLeft());
-    QImage shown = Window->screen()
-                       ->grabWindow(Window->winId(), at.x(), at.y(), visible.width(), visible.height())
-                       .toImage()
-                       .convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(shown, ToQImage(*Surface().Render()).copy(visible)) << when;
+    const QImage expected = ToQImage(*Surface().Render()).copy(visible);
+    auto shown = [&] {
+      return Window->screen()
+          ->grabWindow(Window->winId(), at.x(), at.y(), visible.width(), visible.height())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
+    };
+    // A repaint reaches the screen a moment after it is asked for: wait for it, within a bound.
+    QImage last = shown();
+    for (int i = 0; i < 100 && last != expected; ++i) {
+      QTest::qWait(20);
+      last = shown();
+    }
+    EXPECT_EQ(last, expected) << when;
   };
   QTest::mousePress(design, Qt::LeftButton, {}, QPoint(30, 24));
   QTest::qWait(50); // the press selected: shown whole
