@@ -48,6 +48,18 @@ bool SortsByText(TSortType t) {
   return t == stText || t == stBoth;
 }
 
+void SetImageRef(TComponent* self, TImageList*& field, TImageList* v) {
+  if (v == field) return;
+  if (field) field->RemoveFreeNotification(self);
+  field = v;
+  if (v) v->FreeNotification(self);
+}
+
+TRect InsideBorder(TRect client, TBorderStyle border) {
+  if (border != bsNone) InflateRect(client, -2, -2);
+  return client;
+}
+
 namespace {
 
 constexpr int MinThumb = 8;

@@ -21,6 +21,10 @@ void DrawRowText(TCanvas* canvas, const TRect& r, int x, const String& text, TCo
 // Sibling and item order under stText: by text, ignoring case; equal texts keep their order.
 bool TextBefore(const String& a, const String& b);
 bool SortsByText(TSortType t);
+// Points `field` at `v`, watching for its freeing instead of the previous list's.
+void SetImageRef(TComponent* self, TImageList*& field, TImageList* v);
+// The client rectangle inside a view's border.
+TRect InsideBorder(TRect client, TBorderStyle border);
 
 // A vertical scroll bar painted by the list controls: an arrow button at each end and a thumb whose
 // size and place show which rows are in sight.

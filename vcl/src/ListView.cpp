@@ -317,15 +317,6 @@ void TListView::SetShowColumnHeaders(bool v) {
   Invalidate();
 }
 
-namespace {
-void SetImageRef(TComponent* self, TImageList*& field, TImageList* v) {
-  if (v == field) return;
-  if (field) field->RemoveFreeNotification(self);
-  field = v;
-  if (v) v->FreeNotification(self);
-}
-} // namespace
-
 void TListView::SetLargeImages(TImageList* v) {
   SetImageRef(this, FLargeImages, v);
   Invalidate();
@@ -350,9 +341,7 @@ void TListView::Notification(TComponent* component, TOperation operation) {
 }
 
 TRect TListView::FrameRect() const {
-  TRect r = ClientRect();
-  if (FBorderStyle != bsNone) InflateRect(r, -2, -2);
-  return r;
+  return InsideBorder(ClientRect(), FBorderStyle);
 }
 
 TRect TListView::ScrollBarRect() const {

@@ -279,18 +279,12 @@ void TTreeView::SetSortType(TSortType v) {
 }
 
 void TTreeView::SetImages(TImageList* v) {
-  if (v == FImages) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = v;
-  if (v) v->FreeNotification(this);
+  SetImageRef(this, FImages, v);
   Invalidate();
 }
 
 void TTreeView::SetStateImages(TImageList* v) {
-  if (v == FStateImages) return;
-  if (FStateImages) FStateImages->RemoveFreeNotification(this);
-  FStateImages = v;
-  if (v) v->FreeNotification(this);
+  SetImageRef(this, FStateImages, v);
   Invalidate();
 }
 
@@ -302,9 +296,7 @@ void TTreeView::Notification(TComponent* component, TOperation operation) {
 }
 
 TRect TTreeView::FrameRect() const {
-  TRect r = ClientRect();
-  if (FBorderStyle != bsNone) InflateRect(r, -2, -2);
-  return r;
+  return InsideBorder(ClientRect(), FBorderStyle);
 }
 
 int TTreeView::ShownRows() const {

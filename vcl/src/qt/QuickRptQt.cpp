@@ -56,8 +56,6 @@ struct TShapedText {
 // keeps a long report quick to draw.
 class TFontCache {
 public:
-  const QFont& Get(const TQRPrintedText& t) { return Entry(t).Font; }
-
   // The text of `t` laid out on one line in its font for `device`.
   const TShapedText& Shape(const TQRPrintedText& t, QPaintDevice* device) {
     if (device != FDevice) { // metrics belong to a device: start again on another
