@@ -189,6 +189,10 @@ bool TDesignSurface::IsVisual(const TComponent* c) const {
   return dynamic_cast<const TControl*>(c) != nullptr;
 }
 
+bool TDesignSurface::HasPlace(const TComponent* c) const {
+  return IsVisual(c) || FTiles.count(c);
+}
+
 void TDesignSurface::LayOutTiles() {
   // Form files keep no place for components without a window: they line up in a strip below the form,
   // where they cover no control, in rows as wide as the form; those that have a place keep it.
@@ -488,7 +492,7 @@ void TDesignSurface::MouseDown(TPoint p, bool shift, bool free, bool inside) {
   FDrag.Handle = handle;
   FDrag.Start = p;
   for (TComponent* c : FSelection)
-    if (c != FForm && (IsVisual(c) || FTiles.count(c)))
+    if (c != FForm && HasPlace(c))
       FDrag.Origins.emplace_back(c, IsVisual(c) ? static_cast<TControl*>(c)->BoundsRect() : ComponentRect(c));
 }
 
@@ -828,7 +832,7 @@ void TDesignSurface::SendSelectionToBack() {
 void TDesignSurface::NudgeSelection(int dx, int dy) {
   bool any = false;
   for (TComponent* c : FSelection) {
-    if (c == FForm || !(IsVisual(c) || FTiles.count(c))) continue; // a menu item has no place on the form
+    if (c == FForm || !HasPlace(c)) continue;
     TRect r = ComponentRect(c);
     OffsetRect(r, dx, dy);
     if (auto* control = dynamic_cast<TControl*>(c))

@@ -194,6 +194,9 @@ private:
   void ArrangeSelection(const std::function<std::vector<TRect>(std::vector<TRect>)>& arrange);
   void LayOutTiles();
   bool IsVisual(const TComponent* c) const;
+  // A control, or a component shown as a tile: something that can be moved on the form (a menu item
+  // shows in its menu instead).
+  bool HasPlace(const TComponent* c) const;
   String UniqueName(const TMetaClass& cls, const std::function<bool(const String&)>& taken) const;
   String UniqueName(const TMetaClass& cls) const;
   TComponent* ControlAt(TWinControl* parent, TPoint p, TPoint origin) const;
