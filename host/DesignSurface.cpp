@@ -567,17 +567,15 @@ void TDesignSurface::MouseMove(TPoint p, bool free) {
   FDrag.Moved = FDrag.Moved || dx || dy;
   // Only what the moved components covered before and cover now looks different, unless one of them is
   // aligned, which moves its neighbours too. A step the grid swallowed changes nothing.
-  bool aligned = false, changed = false;
+  bool aligned = false;
+  std::vector<std::pair<TComponent*, TRect>> after;
   for (const auto& [c, r] : before) {
     auto* control = dynamic_cast<TControl*>(c);
     aligned = aligned || (control && control->Align() != alNone);
-    changed = changed || ComponentRect(c) != r;
-  }
-  if (!changed) return;
-  if (aligned) return Changed();
-  std::vector<std::pair<TComponent*, TRect>> after;
-  for (const auto& [c, r] : before)
     after.emplace_back(c, ComponentRect(c));
+  }
+  if (after == before) return;
+  if (aligned) return Changed();
   Changed(Unite(AreaOf(before), AreaOf(after)));
 }
 
