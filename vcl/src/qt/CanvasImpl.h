@@ -24,6 +24,7 @@
 #include <QRawFont>
 
 #include <memory>
+#include <optional>
 
 // Exported beside the public headers: the library's tests reach this seam.
 VCL_INTERFACE_BEGIN
@@ -69,7 +70,8 @@ private:
   QImage* FImage = nullptr;
   std::unique_ptr<TFont> FFontKey;
   QFont FFont;
-  QRawFont FFaceFont; // shares the kept face: valid while the canvas holds it
+  // Shares the kept face, valid while the canvas holds it; read when text is first laid out in FFont.
+  std::optional<QRawFont> FFaceFont;
 };
 
 VCL_INTERFACE_END

@@ -84,14 +84,17 @@ const QFont& TCanvasImpl::Font(const TFont& font) {
     if (!FFontKey) FFontKey = std::make_unique<TFont>();
     FFontKey->Assign(&font);
     FFont = vclqt::ToQFont(font);
-    FFaceFont = vclqt::FaceFontFor(font);
+    FFaceFont.reset();
   }
   return FFont;
 }
 
+// Read when text is laid out, not when the font is only set: a painter takes the font of a canvas that
+// may draw no text in it.
 const QRawFont* TCanvasImpl::FaceFont(const TFont& font) {
   Font(font);
-  return FFaceFont.isValid() ? &FFaceFont : nullptr;
+  if (!FFaceFont) FFaceFont = vclqt::FaceFontFor(font);
+  return FFaceFont->isValid() ? &*FFaceFont : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------------
