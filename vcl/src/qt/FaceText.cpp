@@ -120,7 +120,16 @@ QRawFont KeptFace(const String& file, int pixelSize) {
     }
     // A file the toolkit cannot read is kept too (invalid), so it is not read again for every text.
     auto read = [&] { return QRawFont(Utf8ToQString(file), pixelSize); };
-    QRawFont face = ManyFacesInstalled() ? Rules(file).Apply(read) : read();
+    // Another size of a face already read is that face resized: it shares the file's bytes and the face
+    // the font engine parsed from them, where reading the file again would copy and parse it again.
+    QRawFont face;
+    auto sameFile = kept.lower_bound(TFaceKey{file, 0});
+    if (sameFile != kept.end() && std::get<0>(sameFile->first) == file && sameFile->second.Face.isValid()) {
+      face = sameFile->second.Face;
+      face.setPixelSize(pixelSize);
+    } else {
+      face = ManyFacesInstalled() ? Rules(file).Apply(read) : read();
+    }
     it = kept.emplace(key, TKeptFace{face, 0}).first;
   }
   it->second.LastUse = ++uses;
