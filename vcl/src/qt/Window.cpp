@@ -23,7 +23,6 @@
 #include <QPointer>
 #include <QPainter>
 #include <QScreen>
-#include <QThread>
 #include <QToolTip>
 #include <QWindow>
 
@@ -694,16 +693,20 @@ void EndModalWindow(TCustomForm* form) {
   SetFormFrame(form);
 }
 
+// Sleeps until the window system sends something rather than polling, so a window is painted the moment
+// it is exposed; a timer wakes the wait at its bound.
 void WaitForExposed(TCustomForm* form) {
+  constexpr int BoundMs = 2000;
   QWidget* w = form->Handle()->Widget;
   QWindow* win = w->windowHandle();
   if (!win) return;
   QElapsedTimer t;
   t.start();
-  while (!win->isExposed() && t.elapsed() < 2000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!win->isExposed()) QThread::msleep(1);
-  }
+  QTimer bound;
+  bound.setSingleShot(true);
+  bound.start(BoundMs);
+  while (!win->isExposed() && t.elapsed() < BoundMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   QCoreApplication::sendPostedEvents();
 }
 
