@@ -27,13 +27,17 @@ function(vcl_add_test name)
   endif()
 endfunction()
 
-# vcl_link_static(TARGET [DB])
+# vcl_link_static(TARGET [DB] [REPORTS])
 # Links the static vcl into TARGET whole (classes register themselves by static initialisers)
-# and keeps its symbols out of TARGET's exports. DB: the database engines too.
+# and keeps its symbols out of TARGET's exports. DB: the database engines too. REPORTS: the report
+# pack too, with the print support it loads.
 function(vcl_link_static target)
-  cmake_parse_arguments(S "DB" "" "" ${ARGN})
+  cmake_parse_arguments(S "DB;REPORTS" "" "" ${ARGN})
   if(S_DB)
     target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,vcldb_static>")
+  endif()
+  if(S_REPORTS)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,vcl_report_static>")
   endif()
   target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,vcl_static>")
   target_link_options(${target} PRIVATE "LINKER:--exclude-libs,ALL")

@@ -1,0 +1,37 @@
+# Fails unless each file of WITHOUT loads none of the libraries LIBRARIES names (a regular expression of
+# file names) and each file of WITH loads at least one: the loader's own list (ldd) of every library the
+# file needs, directly or through another. WHAT names the libraries in the messages.
+#   cmake "-DLIBRARIES=REGEX" "-DWHAT=TEXT" "-DWITHOUT=FILE;..." "-DWITH=FILE;..." -P LoadedLibraries.cmake
+foreach(required LIBRARIES WHAT)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "LoadedLibraries.cmake needs -D${required}=...")
+  endif()
+endforeach()
+
+function(loaded_of file result)
+  execute_process(COMMAND ldd ${file} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "ldd ${file} failed (${rc}): ${err}")
+  endif()
+  string(REGEX MATCHALL "(${LIBRARIES})[^ \t\n]*" found "${out}")
+  list(REMOVE_DUPLICATES found)
+  set(${result} "${found}" PARENT_SCOPE)
+endfunction()
+
+set(failures)
+foreach(file IN LISTS WITHOUT)
+  loaded_of(${file} found)
+  if(found)
+    list(JOIN found ", " found)
+    string(APPEND failures "${file} loads ${found}\n")
+  endif()
+endforeach()
+foreach(file IN LISTS WITH)
+  loaded_of(${file} found)
+  if(NOT found)
+    string(APPEND failures "${file} loads no ${WHAT}, but it is one that should\n")
+  endif()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
