@@ -1,6 +1,7 @@
 #include <vcl/Classes.h>
 #include <vcl/Graphics.h>
 
+#include "FileRead.h"
 #include "ModuleTables.h"
 
 #include <dlfcn.h>
@@ -448,29 +449,20 @@ const std::string* FindFormResource(std::string_view name) {
   return it == t.end() ? nullptr : &it->second;
 }
 
-// Read in pieces, so that a device without end stops at the limit.
 String ReadFormFileText(const String& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw EFormFileError(path + ": cannot open the file: " + std::strerror(errno));
-  std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) { ::close(*f); });
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-    throw EFormFileError(path + ": is a folder, not a form file");
-  auto tooLong = [&] {
-    return EFormFileError(path + ": the file is longer than the " + IntToStr(MaxFormFileBytes) +
-                          " bytes a form file may have");
-  };
-  if (S_ISREG(st.st_mode) && st.st_size > MaxFormFileBytes) throw tooLong();
-  std::string text;
-  std::vector<char> piece(1 << 16);
-  for (;;) {
-    ssize_t n = ::read(fd, piece.data(), piece.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EFormFileError(path + ": cannot read the file: " + std::strerror(errno));
-    if (n == 0) return text;
-    if (static_cast<int64_t>(text.size()) + n > MaxFormFileBytes) throw tooLong();
-    text.append(piece.data(), static_cast<size_t>(n));
-  }
+  return ReadFileUpTo(path, MaxFormFileBytes, [&](TFileReadFailure why, const String& reason) {
+    switch (why) {
+    case TFileReadFailure::CannotOpen:
+      throw EFormFileError(path + ": cannot open the file: " + reason);
+    case TFileReadFailure::Folder:
+      throw EFormFileError(path + ": is a folder, not a form file");
+    case TFileReadFailure::TooLong:
+      throw EFormFileError(path + ": the file is longer than the " + IntToStr(MaxFormFileBytes) +
+                           " bytes a form file may have");
+    case TFileReadFailure::CannotRead:
+      throw EFormFileError(path + ": cannot read the file: " + reason);
+    }
+  });
 }
 
 TComponent* ReadComponentFromFile(const String& path, TComponent* owner) {

@@ -1,5 +1,7 @@
 #include <vcl/SysUtils.h>
 
+#include "FileRead.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 String Trim(std::string_view s) {
   return TrimRight(TrimLeft(s));
@@ -278,6 +281,36 @@ void WriteFileAtomically(const String& path, std::string_view data, std::string_
     fail(error);
   }
   SyncFolderOf(target);
+}
+
+String ReadFileUpTo(const String& path, int64_t limit, const TFileReadRefusal& refuse) {
+  auto fail = [&](TFileReadFailure why, const String& reason = {}) {
+    refuse(why, reason);
+    throw EInOutError("Cannot read \"" + path + "\""); // for a `refuse` that returned
+  };
+  // Opened without waiting: a named pipe blocks its reader's open until a writer comes.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) fail(TFileReadFailure::CannotOpen, std::strerror(errno));
+  std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) { ::close(*f); });
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) fail(TFileReadFailure::CannotRead, std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) fail(TFileReadFailure::Folder);
+  if (S_ISREG(st.st_mode) && st.st_size > limit) fail(TFileReadFailure::TooLong);
+  // Read as any file from here: a pipe without a writer reads as its end.
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
+    fail(TFileReadFailure::CannotRead, std::strerror(errno));
+  String text;
+  if (S_ISREG(st.st_mode)) text.reserve(static_cast<size_t>(st.st_size));
+  std::vector<char> piece(1 << 16);
+  for (;;) {
+    ssize_t n = ::read(fd, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(TFileReadFailure::CannotRead, std::strerror(errno));
+    if (n == 0) return text;
+    if (static_cast<int64_t>(text.size()) + n > limit) fail(TFileReadFailure::TooLong);
+    text.append(piece.data(), static_cast<size_t>(n));
+  }
 }
 
 void CheckFileWritable(const String& path, std::string_view what) {

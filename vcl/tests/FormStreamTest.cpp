@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <functional>
 #include <memory>
@@ -560,6 +561,11 @@ TEST(FormStream, FormFileTextFromDiskAndWhatIsNoFormFile) {
   std::fputs("object TFuzzLike\nend\n", f);
   ASSERT_EQ(std::fclose(f), 0);
   EXPECT_EQ(ReadFormFileText(file), "object TFuzzLike\nend\n");
+  // A named pipe that nobody writes to reads as empty: the reader does not wait for a writer.
+  const String pipe = folder + "/pipe.form";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(ReadFormFileText(pipe), "");
+  std::remove(pipe.c_str());
   struct TCase {
     String Path, Expected;
   } cases[] = {

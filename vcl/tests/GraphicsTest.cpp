@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <limits>
 
 #include <functional>
@@ -876,6 +881,49 @@ TEST(Picture, BadDataSaysWhatIsWrong) {
   EXPECT_NE(message({4, 'T', 'F', 'o', 'o', 1}).find("\"TFoo\""), String::npos);
   EXPECT_NE(message({5, 'T', 'I', 'c', 'o', 'n', 0, 0}).find("icon"), String::npos);
   EXPECT_TRUE(p.Empty());
+}
+
+// A picture is read from disk only up to the largest a picture file can be: a huge file is refused by its
+// size before it is read, a device that never ends stops at the bound, and a named pipe nobody writes to
+// reads as empty instead of hanging the program. A file that cannot be opened says why.
+TEST(Picture, FilesThatCannotHoldAPictureAreRefusedWithoutReadingThemWhole) {
+  char dir[] = "/tmp/picturefile-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const String folder = dir, huge = folder + "/huge.bmp", pipe = folder + "/pipe.bmp";
+  // Longer than the bound, but sparse: it takes no room on the disk.
+  int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, MaxPictureFileBytes + 1), 0);
+  ASSERT_EQ(::close(fd), 0);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+  struct TCase {
+    String Path, Expected;
+  } cases[] = {
+      {huge, "The file \"" + huge + "\" is longer than the " + IntToStr(MaxPictureFileBytes) +
+                 " bytes a picture file may have"},
+      {"/dev/zero", "The file \"/dev/zero\" is longer than the " + IntToStr(MaxPictureFileBytes) +
+                        " bytes a picture file may have"},
+      {folder, "Cannot open file \"" + folder + "\": it is a folder"},
+      {folder + "/missing.bmp", "Cannot open file \"" + folder + "/missing.bmp\": No such file or directory"},
+  };
+  for (const TCase& c : cases) {
+    TBitmap bitmap(2, 2);
+    try {
+      bitmap.LoadFromFile(c.Path);
+      ADD_FAILURE() << c.Path << " was read";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, c.Expected);
+    }
+    EXPECT_EQ(bitmap.Width(), 2) << c.Path; // the picture it held is kept
+  }
+  TPicture picture;
+  EXPECT_THROW(picture.LoadFromFile(pipe), EInvalidGraphic); // empty: returns at once, no picture
+  EXPECT_TRUE(picture.Empty());
+
+  std::remove(huge.c_str());
+  std::remove(pipe.c_str());
+  rmdir(dir);
 }
 
 // ---------------------------------------------------------------------------------------------------------

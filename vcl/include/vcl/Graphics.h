@@ -117,6 +117,9 @@ constexpr int64_t MaxImagePixels = int64_t{4096} * 4096;
 // them in): 4,096 pictures of 32 x 32, or four of the largest side.
 constexpr int MaxImageListCount = 4096;
 constexpr int64_t MaxImageListPixels = int64_t{4096} * 32 * 32;
+// Bytes of a picture file read from disk: a picture of the largest size as a bitmap of 4 bytes a pixel,
+// with room for its headers; a bound on what is read from a device that never ends.
+constexpr int64_t MaxPictureFileBytes = MaxImagePixels * 4 + (int64_t{1} << 20);
 // Bytes of a form file read from disk: room for a form holding a picture of the largest size as text,
 // and a bound on what is read from a device that never ends.
 constexpr int64_t MaxFormFileBytes = int64_t{256} << 20;

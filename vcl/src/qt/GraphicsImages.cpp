@@ -1,4 +1,5 @@
 // Bitmaps, icons, PNG images and pictures.
+#include "FileRead.h"
 #include "qt/CanvasImpl.h"
 #include "qt/GraphicsQt.h"
 
@@ -6,7 +7,6 @@
 #include <QImageReader>
 
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -175,9 +175,21 @@ QImage WithoutColor(const QImage& image, TColor color) {
 VCL_IMPLEMENT_CLASS(TGraphic, TPersistent) {}
 
 void TGraphic::LoadFromFile(const String& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EInOutError("Cannot open file \"" + path + "\"");
-  TBytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const String bytes =
+      ReadFileUpTo(path, MaxPictureFileBytes, [&](TFileReadFailure why, const String& reason) {
+        switch (why) {
+        case TFileReadFailure::CannotOpen:
+          throw EInOutError("Cannot open file \"" + path + "\": " + reason);
+        case TFileReadFailure::Folder:
+          throw EInOutError("Cannot open file \"" + path + "\": it is a folder");
+        case TFileReadFailure::TooLong:
+          throw EInvalidGraphic("The file \"" + path + "\" is longer than the " +
+                                IntToStr(MaxPictureFileBytes) + " bytes a picture file may have");
+        case TFileReadFailure::CannotRead:
+          throw EInOutError("Cannot read file \"" + path + "\": " + reason);
+        }
+      });
+  TBytes data(bytes.begin(), bytes.end());
   try {
     LoadFromBytes(data);
   } catch (const EInvalidGraphic& e) {
