@@ -250,6 +250,8 @@ TLumoFind::TLevel& TLumoFind::Level(size_t depth) {
 // The walk from one entry, depth first. It keeps its levels itself instead of recursing, so a chain of
 // directories tens of thousands deep takes no more stack than one directory.
 void TLumoFind::Walk(String& path, bool traverse) {
+  // The mounts made before the walk starts count, and the kernel is not asked again at every directory.
+  TMountTableSnapshot mounts;
   // An error from a handler ends the run where it happens: every level still open is closed.
   struct TUnwind {
     TLumoFind& Self;

@@ -243,10 +243,20 @@ void MountTableForkChild() {
   gMountTableLock.unlock();
 }
 
+// Snapshots of the mount table alive on this thread (see TMountTableSnapshot), and what the newest read.
+thread_local int gSnapshots = 0;
+thread_local bool gSnapshotFolding = true;
+
 // Whether any mounted file system could fold letter case. Most systems have none, and then no directory
 // needs asking. The mount table is read again only when the kernel says it changed (it marks the open
-// table for poll), so a file system mounted a moment ago is asked at once.
+// table for poll), so a file system mounted a moment ago is asked at once; within a snapshot, the table
+// as the snapshot found it.
+bool FoldingMountedNow();
 bool FoldingMounted() {
+  return gSnapshots > 0 ? gSnapshotFolding : FoldingMountedNow();
+}
+
+bool FoldingMountedNow() {
   static const bool forkHandled =
       ::pthread_atfork(&MountTableForkPrepare, &MountTableForkParent, &MountTableForkChild) == 0;
   (void)forkHandled;
@@ -448,6 +458,16 @@ bool HasSuffix(std::string_view s, std::string_view p, bool ignoreCase) {
 }
 
 } // namespace
+
+TMountTableSnapshot::TMountTableSnapshot() : FOuterAnswer(gSnapshotFolding) {
+  gSnapshotFolding = FoldingMountedNow();
+  ++gSnapshots;
+}
+
+TMountTableSnapshot::~TMountTableSnapshot() {
+  --gSnapshots;
+  gSnapshotFolding = FOuterAnswer;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // TFileMask

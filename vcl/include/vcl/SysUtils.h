@@ -175,6 +175,20 @@ private:
   TKind FKind = TKind::Exact;
 };
 
+// While one lives, the directory listings this thread reads take the mount table as it was when it was
+// made, instead of asking the kernel at every listing whether the table changed since: for a walk that
+// reads thousands of directories, which sees every mount made before it starts. Snapshots nest.
+class TMountTableSnapshot {
+public:
+  TMountTableSnapshot();
+  ~TMountTableSnapshot();
+  TMountTableSnapshot(const TMountTableSnapshot&) = delete;
+  TMountTableSnapshot& operator=(const TMountTableSnapshot&) = delete;
+
+private:
+  bool FOuterAnswer;
+};
+
 // One directory's entries, read whole and then closed, so that a walk holds no descriptor per level while
 // it descends. The buffers stay between reads: one object serves a whole walk level after level.
 class TDirectoryListing {
