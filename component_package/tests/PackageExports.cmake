@@ -2,11 +2,11 @@
 # points: no class of the model (TForm, Exception), no standard library instantiation, no guard variable
 # but those of the units' enumeration names.
 #   cmake -DLIBRARY=FILE -P PackageExports.cmake
-execute_process(COMMAND nm -D -C --defined-only ${LIBRARY} RESULT_VARIABLE rc OUTPUT_VARIABLE out
-                ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "nm -D ${LIBRARY} failed (${rc}): ${err}")
-endif()
+
+# The entry points and a unit's interface are there (and `out` holds what nm -D says).
+set(EXPORTED Initialize Finalize GetPackageInfoTable "LumoGauge::Register()" "typeinfo for TLumoGauge"
+             "vtable for TLumoStatusForm")
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/LibraryExports.cmake)
 
 set(unit "(TLumo|TfrmLumo|Lumo(DriveQuery|Find|FontListBox|Gauge|Glyphs|LabelList|Marquee|Status|Vol1)::)")
 set(enum "(LumoGauge::T[A-Za-z]+|TDriveType|TSelectedStyle|TScrollDirection|TCurrentDirection|TDialogBorder)")
@@ -40,11 +40,4 @@ endforeach()
 if(strays)
   message(FATAL_ERROR "${LIBRARY} exports what is not its units' interface:\n${strays}")
 endif()
-foreach(needed Initialize Finalize GetPackageInfoTable "LumoGauge::Register()" "typeinfo for TLumoGauge"
-               "vtable for TLumoStatusForm")
-  string(FIND "${out}" " ${needed}\n" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${LIBRARY} does not export ${needed}")
-  endif()
-endforeach()
 message(STATUS "${LIBRARY}: ${exported} symbols exported")
