@@ -29,23 +29,6 @@ TRect Normalized(TRect r) {
   return r;
 }
 
-bool IsEmpty(const TRect& r) {
-  return r.Width() <= 0 || r.Height() <= 0;
-}
-
-// The smallest rectangle holding both; an empty one holds nothing.
-TRect Unite(const TRect& a, const TRect& b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
-  return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-              std::max(a.Bottom, b.Bottom));
-}
-
-TRect Inflated(TRect r, int by) {
-  InflateRect(r, by, by);
-  return r;
-}
-
 } // namespace
 
 TDesignSurface::TDesignSurface() {
@@ -501,7 +484,10 @@ void TDesignSurface::MouseMove(TPoint p, bool free) {
     TRect before = Normalized(Rect(FDrag.Start.X, FDrag.Start.Y, FDrag.BandEnd.X, FDrag.BandEnd.Y));
     FDrag.BandEnd = p;
     TRect after = Normalized(Rect(FDrag.Start.X, FDrag.Start.Y, FDrag.BandEnd.X, FDrag.BandEnd.Y));
-    return Changed(Inflated(Unite(before, after), 1)); // the band's outline reaches one pixel further
+    TRect changed;
+    UnionRect(changed, before, after);
+    InflateRect(changed, 1, 1); // the band's outline reaches one pixel further
+    return Changed(changed);
   }
   if (FDrag.Active && (FDrag.FormRight || FDrag.FormBottom)) {
     int width = FDrag.FormSize.X, height = FDrag.FormSize.Y;
@@ -576,7 +562,9 @@ void TDesignSurface::MouseMove(TPoint p, bool free) {
   }
   if (after == before) return;
   if (aligned) return Changed();
-  Changed(Unite(AreaOf(before), AreaOf(after)));
+  TRect changed;
+  UnionRect(changed, AreaOf(before), AreaOf(after));
+  Changed(changed);
 }
 
 void TDesignSurface::MouseUp(TPoint p, bool free) {
@@ -675,7 +663,7 @@ const TBitmap& TDesignSurface::UpdateImage(TRect* repainted) {
     area = Rect(0, 0, size.X, size.Y);
   else
     IntersectRect(area, FStaleArea, Rect(0, 0, size.X, size.Y));
-  if (!IsEmpty(area)) {
+  if (!IsRectEmpty(area)) {
     TCanvasClip clip(FImage->Canvas(), area);
     PaintArea(FImage->Canvas(), area);
   }
@@ -688,8 +676,11 @@ const TBitmap& TDesignSurface::UpdateImage(TRect* repainted) {
 TRect TDesignSurface::AreaOf(const std::vector<std::pair<TComponent*, TRect>>& components) const {
   // Grab handles stand half outside a control, a tile's selection frame two pixels outside the tile.
   TRect area;
-  for (const auto& [c, r] : components)
-    area = Unite(area, Inflated(r, HandleSize));
+  for (const auto& [c, r] : components) {
+    TRect handles = r;
+    InflateRect(handles, HandleSize, HandleSize);
+    UnionRect(area, area, handles);
+  }
   return area;
 }
 
@@ -750,7 +741,7 @@ void TDesignSurface::Changed() {
 }
 
 void TDesignSurface::Changed(const TRect& area) {
-  FStaleArea = Unite(FStaleArea, area);
+  UnionRect(FStaleArea, FStaleArea, area);
   if (OnChange) OnChange();
 }
 

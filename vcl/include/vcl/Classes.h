@@ -271,6 +271,24 @@ inline void OffsetRect(TRect& r, int dx, int dy) {
 inline void InflateRect(TRect& r, int dx, int dy) {
   r.Left -= dx, r.Right += dx, r.Top -= dy, r.Bottom += dy;
 }
+inline bool IsRectEmpty(const TRect& r) {
+  return r.Right <= r.Left || r.Bottom <= r.Top;
+}
+// The smallest rectangle holding `a` and `b` into `dst` (which may be either), an empty one holding
+// nothing; false (and an empty `dst`) when both are empty.
+inline bool UnionRect(TRect& dst, const TRect& a, const TRect& b) {
+  if (IsRectEmpty(a) && IsRectEmpty(b)) {
+    dst = {};
+    return false;
+  }
+  if (IsRectEmpty(a) || IsRectEmpty(b)) {
+    dst = IsRectEmpty(a) ? b : a;
+    return true;
+  }
+  dst = {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+         std::max(a.Bottom, b.Bottom)};
+  return true;
+}
 // The common part of `a` and `b` into `dst`; false (and an empty `dst`) when they do not meet.
 inline bool IntersectRect(TRect& dst, const TRect& a, const TRect& b) {
   dst = {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),

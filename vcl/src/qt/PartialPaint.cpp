@@ -10,7 +10,7 @@
 
 void PaintControlArea(TWinControl* control, TCanvas* canvas, int x, int y, const TRect& area) {
   QPainter* painter = canvas->Impl()->Painter();
-  if (!painter || area.Width() <= 0 || area.Height() <= 0) return;
+  if (!painter || IsRectEmpty(area)) return;
   QWidget* widget = control->Handle()->Widget;
   const QRect source(area.Left, area.Top, area.Width(), area.Height());
   painter->save();
