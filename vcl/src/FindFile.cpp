@@ -249,35 +249,32 @@ thread_local bool gSnapshotFolding = true;
 
 // Whether any mounted file system could fold letter case. Most systems have none, and then no directory
 // needs asking. The mount table is read again only when the kernel says it changed (it marks the open
-// table for poll), so a file system mounted a moment ago is asked at once; within a snapshot, the table
-// as the snapshot found it.
-bool FoldingMountedNow();
-bool FoldingMounted() {
-  return gSnapshots > 0 ? gSnapshotFolding : FoldingMountedNow();
-}
-
+// table for poll), so a file system mounted a moment ago is asked at once.
 bool FoldingMountedNow() {
   static const bool forkHandled =
       ::pthread_atfork(&MountTableForkPrepare, &MountTableForkParent, &MountTableForkChild) == 0;
   (void)forkHandled;
-  int& table = gMountTable;
-  bool& mounted = gFoldingMounted;
   std::lock_guard<std::mutex> hold(gMountTableLock);
-  if (table == -2) {
-    table = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  if (gMountTable == -2) {
+    gMountTable = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
   } else {
-    struct pollfd changed = {table, POLLPRI, 0};
-    if (table < 0 || ::poll(&changed, 1, 0) <= 0) return mounted;
+    struct pollfd changed = {gMountTable, POLLPRI, 0};
+    if (gMountTable < 0 || ::poll(&changed, 1, 0) <= 0) return gFoldingMounted;
   }
-  if (table < 0) return mounted = true; // unknown: ask every directory
+  if (gMountTable < 0) return gFoldingMounted = true; // unknown: ask every directory
   std::string text;
   char chunk[4096];
   ssize_t n;
-  if (::lseek(table, 0, SEEK_SET) == 0)
-    while ((n = ::read(table, chunk, sizeof chunk)) > 0)
+  if (::lseek(gMountTable, 0, SEEK_SET) == 0)
+    while ((n = ::read(gMountTable, chunk, sizeof chunk)) > 0)
       text.append(chunk, static_cast<size_t>(n));
   std::istringstream in(text);
-  return mounted = text.empty() || ListsFoldingType(in);
+  return gFoldingMounted = text.empty() || ListsFoldingType(in);
+}
+
+// As FoldingMountedNow, but within a snapshot the table as the snapshot found it.
+bool FoldingMounted() {
+  return gSnapshots > 0 ? gSnapshotFolding : FoldingMountedNow();
 }
 
 bool DirectoryFlagFolds(int fd) {
