@@ -216,7 +216,7 @@ void TDesignView::Refresh() {
   if (size() != FImage.size()) {
     setFixedSize(FImage.size());
     update();
-  } else if (repainted.Width() > 0 && repainted.Height() > 0) {
+  } else if (!IsRectEmpty(repainted)) {
     update(repainted.Left, repainted.Top, repainted.Width(), repainted.Height());
   }
 }
