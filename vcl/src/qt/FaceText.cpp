@@ -106,31 +106,36 @@ TKeptFaces& Kept() {
   return *kept;
 }
 
+void LetOldestGo(TKeptFaces& kept) {
+  auto oldest = kept.begin();
+  for (auto k = kept.begin(); k != kept.end(); ++k)
+    if (k->second.LastUse < oldest->second.LastUse) oldest = k;
+  kept.erase(oldest);
+}
+
+// Another size of a face already read is that face resized: it shares the file's bytes and the face the
+// font engine parsed from them, where reading the file again would copy and parse it again. A file the
+// toolkit cannot read gives an invalid face.
+QRawFont NewFace(const TKeptFaces& kept, const String& file, int pixelSize) {
+  auto sameFile = kept.lower_bound(TFaceKey{file, 0});
+  if (sameFile != kept.end() && std::get<0>(sameFile->first) == file && sameFile->second.Face.isValid()) {
+    QRawFont face = sameFile->second.Face;
+    face.setPixelSize(pixelSize);
+    return face;
+  }
+  auto read = [&] { return QRawFont(Utf8ToQString(file), pixelSize); };
+  return ManyFacesInstalled() ? Rules(file).Apply(read) : read();
+}
+
 QRawFont KeptFace(const String& file, int pixelSize) {
   TKeptFaces& kept = Kept();
   static unsigned long uses = 0;
   TFaceKey key{file, pixelSize};
   auto it = kept.find(key);
   if (it == kept.end()) {
-    if (kept.size() >= KeptFaces) {
-      auto oldest = kept.begin();
-      for (auto k = kept.begin(); k != kept.end(); ++k)
-        if (k->second.LastUse < oldest->second.LastUse) oldest = k;
-      kept.erase(oldest);
-    }
-    // A file the toolkit cannot read is kept too (invalid), so it is not read again for every text.
-    auto read = [&] { return QRawFont(Utf8ToQString(file), pixelSize); };
-    // Another size of a face already read is that face resized: it shares the file's bytes and the face
-    // the font engine parsed from them, where reading the file again would copy and parse it again.
-    QRawFont face;
-    auto sameFile = kept.lower_bound(TFaceKey{file, 0});
-    if (sameFile != kept.end() && std::get<0>(sameFile->first) == file && sameFile->second.Face.isValid()) {
-      face = sameFile->second.Face;
-      face.setPixelSize(pixelSize);
-    } else {
-      face = ManyFacesInstalled() ? Rules(file).Apply(read) : read();
-    }
-    it = kept.emplace(key, TKeptFace{face, 0}).first;
+    if (kept.size() >= KeptFaces) LetOldestGo(kept);
+    // An invalid face is kept too, so that its file is not read again for every text.
+    it = kept.emplace(key, TKeptFace{NewFace(kept, file, pixelSize), 0}).first;
   }
   it->second.LastUse = ++uses;
   return it->second.Face;
