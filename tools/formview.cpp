@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -168,6 +169,8 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails with its error and is reported, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Headless unless told otherwise, one model pixel per screen pixel.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);

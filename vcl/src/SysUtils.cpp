@@ -3,7 +3,6 @@
 #include "FileRead.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -197,92 +196,6 @@ bool DeleteFile(const String& path) {
   return ::unlink(path.c_str()) == 0;
 }
 
-namespace {
-
-[[noreturn]] void FailWriting(const String& path, std::string_view what, int error) {
-  throw EInOutError("Cannot write " + String(what) + " \"" + path + "\": " + std::strerror(error));
-}
-
-// A new file beside `path` that no one else has: its name is tried until it was free.
-int CreateSiblingFile(const String& path, String& temp) {
-  static std::atomic<unsigned> counter{0};
-  String dir = ExtractFilePath(path), name = ExtractFileName(path);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = dir + "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    // 0666 less the umask: the mode a new file gets from any other program.
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = ENOSPC; // nothing written and no reason given: no room
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// The file a link leads to, so that saving through a link keeps the link.
-String FollowLinks(const String& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-  return real ? String(real.get()) : path;
-}
-
-void SyncFolderOf(const String& path) {
-  String dir = ExtractFilePath(path);
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd); // the rename is done; a folder that cannot be synced loses nothing that was not lost before
-  ::close(fd);
-}
-
-} // namespace
-
-void WriteFileAtomically(const String& path, std::string_view data, std::string_view what) {
-  String target = FollowLinks(path);
-  auto fail = [&](int error) { FailWriting(path, what, error); };
-  struct stat old;
-  bool replacing = ::stat(target.c_str(), &old) == 0;
-  if (replacing && S_ISDIR(old.st_mode)) fail(EISDIR);
-  // A device or a pipe is written as it is: renaming over it would put a plain file in its place.
-  if (replacing && !S_ISREG(old.st_mode)) {
-    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) fail(errno);
-    bool ok = WriteAll(fd, data);
-    int error = errno;
-    if (::close(fd) != 0 && ok) ok = false, error = errno;
-    if (!ok) fail(error);
-    return;
-  }
-  String temp;
-  int fd = CreateSiblingFile(target, temp);
-  if (fd < 0) fail(errno);
-  bool ok = WriteAll(fd, data) && (!replacing || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
-  int error = errno;
-  // Some file systems report a failed write only when the file is closed.
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    fail(error);
-  }
-  SyncFolderOf(target);
-}
-
 String ReadFileUpTo(const String& path, int64_t limit, const TFileReadRefusal& refuse) {
   auto fail = [&](TFileReadFailure why, const String& reason = {}) {
     refuse(why, reason);
@@ -313,15 +226,3 @@ String ReadFileUpTo(const String& path, int64_t limit, const TFileReadRefusal& r
   }
 }
 
-void CheckFileWritable(const String& path, std::string_view what) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) FailWriting(path, what, EISDIR);
-    if (!S_ISREG(st.st_mode)) return; // a device or a pipe: its own writes will tell
-  }
-  String folder = ExtractFilePath(path);
-  if (folder.empty()) folder = ".";
-  if (::stat(folder.c_str(), &st) != 0) FailWriting(path, what, errno);
-  if (!S_ISDIR(st.st_mode)) FailWriting(path, what, ENOTDIR);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) FailWriting(path, what, errno);
-}
