@@ -156,9 +156,10 @@ void TLumoGauge::AdjustSize(int width, int height) {
 
 double TLumoGauge::GetPercentDone() const {
   if (FMinValue == FMaxValue) return 0;
-  // The differences wrap as 32-bit integers would; they are never 0 since the bounds differ.
-  auto done = static_cast<int32_t>(static_cast<uint32_t>(FProgress) - static_cast<uint32_t>(FMinValue));
-  auto range = static_cast<int32_t>(static_cast<uint32_t>(FMaxValue) - static_cast<uint32_t>(FMinValue));
+  // The differences are taken in 64 bits: a range wider than 2^31 would wrap in 32 and report a
+  // negative share, or one past 100 %. Every range that fits in 32 bits gives the same result.
+  int64_t done = int64_t{FProgress} - FMinValue;
+  int64_t range = int64_t{FMaxValue} - FMinValue;
   long double percent = static_cast<long double>(done) / static_cast<long double>(range) * 100.0L;
   return static_cast<double>(percent);
 }

@@ -178,17 +178,33 @@ TEST_F(Gauge, RangeChangesLeaveProgressAndCapTheLitCount) {
   EXPECT_EQ(g.LitBoxes(), 0);
 }
 
-TEST_F(Gauge, ExtremeRangesWrapLikeThirtyTwoBitDifferences) {
+// Ranges wider than 2^31 hold their share: the differences do not wrap.
+TEST_F(Gauge, RangesWiderThanThirtyTwoBitsKeepTheirShare) {
+  struct {
+    int Min, Max, Progress;
+    double Percent;
+    int Lit;
+  } cases[] = {
+      {-2000000000, 2000000000, 0, 50, 10},
+      {-2000000000, 2000000000, 1000000000, 75, 15},
+      {-2000000000, 2000000000, -2000000000, 0, 0},
+      {INT_MIN, INT_MAX, INT_MAX, 100, 20},
+      {INT_MIN, INT_MAX, INT_MIN, 0, 0},
+  };
+  for (const auto& c : cases) {
+    TLumoGauge g(nullptr);
+    g.SetMaxValue(c.Max);
+    g.SetMinValue(c.Min);
+    g.SetProgress(c.Progress);
+    EXPECT_DOUBLE_EQ(g.GetPercentDone(), c.Percent) << c.Progress << " in " << c.Min << ".." << c.Max;
+    EXPECT_EQ(g.LitBoxes(), c.Lit) << c.Progress << " in " << c.Min << ".." << c.Max;
+  }
   TLumoGauge g(nullptr);
   g.SetMaxValue(INT_MAX);
   g.SetMinValue(INT_MIN);
   g.SetProgress(INT_MAX);
-  // MaxValue - MinValue wraps to -1 and Progress - MinValue to -1.
-  EXPECT_EQ(g.GetPercentDone(), 100);
   g.AddProgress(INT_MAX); // leaves the range: nothing happens
   EXPECT_EQ(g.Progress(), INT_MAX);
-  g.SetProgress(0);
-  EXPECT_EQ(g.LitBoxes(), 20);
 }
 
 // ---------------------------------------------------------------------------------------------------------
