@@ -86,15 +86,21 @@ String ChangeFileExt(std::string_view path, std::string_view ext);
 bool FileExists(const String& path);
 bool DirectoryExists(const String& path);
 bool DeleteFile(const String& path);
-// Replaces the file at `path` (a link: the file it points to) with `data` so that it holds either its
-// old text or the new one whole, whatever happens meanwhile: the data goes to a temporary file in the
-// same folder, which is synced and renamed over the old one, keeping its permissions. On any failure
-// (a full disk, a file-size limit, a folder that cannot be written, an error noticed only at close)
-// raises EInOutError "Cannot write WHAT \"PATH\": REASON" with the system's reason; the old file is
-// untouched then and no temporary file is left.
+// Replaces the file at `path` with `data` so that it holds either its old text or the new one whole,
+// whatever happens meanwhile, keeping what its user had. The data goes to a new file in the same folder
+// (mode 0600 under an unguessable name), which takes the old file's mode, owner and group, is synced and
+// renamed over it. A file that a new one cannot replace without losing something (other hard links, an
+// owner the caller cannot give, a mount on it, a folder the caller may not write) is written in place
+// after a synced copy of its old content is made, which goes once the new content is synced. A link is
+// followed, except another user's link in a sticky folder everyone may write; a read-only file is
+// refused; a device or a named pipe with a reader is written as it is; `/dev/stdout`, `/dev/stderr`,
+// `/dev/fd/N` and `/proc/self/fd/N` are written through that descriptor. On any failure (a full disk, a
+// file-size limit, a folder that cannot be written, an error noticed only at close) raises EInOutError
+// "Cannot write WHAT \"PATH\": REASON"; the old file is untouched then and no temporary file is left.
 void WriteFileAtomically(const String& path, std::string_view data, std::string_view what = "the file");
 // Raises EInOutError as WriteFileAtomically would where it cannot write `path`: its folder is missing,
-// is no folder or may not be written, or `path` is a folder. Checked before a long job, so that the job
+// is no folder or may not be written (for a file that does not exist yet), `path` is a folder, a
+// read-only file or another user's link in a shared folder. Checked before a long job, so that the job
 // does not run for nothing.
 void CheckFileWritable(const String& path, std::string_view what = "the file");
 
