@@ -862,24 +862,46 @@ TEST_F(Postgres, TrickyIdentifiersAndKeyFlagsReadRight) {
   sql += "CREATE TABLE \"Other.in schema\" (decoy int);";
   pg.Exec(sql, "tricky");
 
-  std::vector<String> expected(std::begin(TrickyNames), std::end(TrickyNames));
-  expected.push_back("nokey");
-  expected.push_back("Other.in schema"); // the table of the public schema of that name
-  expected.push_back("Other.in schema"); // and the table of schema Other, by its qualified name
+  // A name holding a dot or a quote is listed quoted, so that the public table "Other.in schema"
+  // and the table "in schema" of schema Other are listed apart.
+  std::vector<String> expected{"\"it's \"\"quoted\"\"\"",
+                               "with space",
+                               "\"dot.ted\"",
+                               "MiXeD Case",
+                               "\xC3\x9C"
+                               "ber\xE6\x97\xA5",
+                               "nokey",
+                               "\"Other.in schema\"",
+                               "Other.in schema"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Tables("Pg"), expected);
 
   for (const char* name : TrickyNames)
     ExpectTrickyTable("Pg", name, 1, "1|v");
+  for (const auto& [listed, table] : {std::pair<String, String>{"\"dot.ted\"", "dot.ted"},
+                                      {"\"it's \"\"quoted\"\"\"", "it's \"quoted\""}}) {
+    TTable quoted(nullptr);
+    quoted.SetDatabaseName("Pg");
+    quoted.SetTableName(listed);
+    quoted.Open();
+    EXPECT_EQ(quoted.Fields(1)->FieldName(), table + " col") << "the listed name opens its table: " << listed;
+  }
   TTable t(nullptr);
   t.SetDatabaseName("Pg");
   t.SetTableName("nokey");
   t.Open();
   EXPECT_FALSE(t.Fields(0)->IsIndexField()) << "a unique index is not the primary key";
   t.Close();
-  t.SetTableName("Other.in schema");
-  t.Open();
-  EXPECT_EQ(t.Fields(0)->FieldName(), "decoy") << "the name the search path reaches comes first";
+  struct TCase {
+    const char* Listed;
+    const char* FirstField;
+  } cases[] = {{"Other.in schema", "k"}, {"\"Other.in schema\"", "decoy"}};
+  for (const TCase& c : cases) {
+    t.SetTableName(c.Listed);
+    t.Open();
+    EXPECT_EQ(t.Fields(0)->FieldName(), c.FirstField) << "each listed name opens its own table: " << c.Listed;
+    t.Close();
+  }
 }
 
 // A schema or table name holding a dot or a quote is listed quoted, and the listed name opens that
