@@ -7,11 +7,11 @@
 //
 // Collects the structures of the named tables (all of the alias's tables when none is named) into a
 // structure table in a fresh private temporary folder, exactly as the expert's Print does, lays out the
-// structure report and writes it as PDF or shows it in the preview window; --format writes the structure
-// table's rows as Markdown, CSV or JSON instead, to a file or to standard output. --list-aliases prints
-// NAME<TAB>DRIVER lines, --list-tables the alias's table names, each escaped so that one line is one
-// name. Exit status: 0 on success, 1 on an engine error (one line naming the alias or table, with the
-// engine's words) or output that could not be written, 2 on bad usage. The temporary folder is gone
+// structure report and writes it as PDF or shows it in the preview window; --format markdown, csv or
+// json describes the tables from the database's catalog instead, to a file or to standard output.
+// --list-aliases prints NAME<TAB>DRIVER lines, --list-tables the alias's table names, each escaped so that
+// one line is one name. Exit status: 0 on success, 1 on an engine error (one line naming the alias or table,
+// with the engine's words) or output that could not be written, 2 on bad usage. The temporary folder is gone
 // afterwards, whatever happened.
 #include "StructureExport.h"
 #include "StructureTable.h"
@@ -44,10 +44,13 @@ constexpr const char* kHelp =
     "Listed names are one to a line whatever they hold: a backslash is written as \\\\, a newline, tab\n"
     "and carriage return as \\n, \\t and \\r, and every other control character (C1 ones included)\n"
     "and every byte that is not part of valid UTF-8 as \\xHH. The report draws control characters\n"
-    "the same way. --format writes the report's rows (table, field, type, size, key) in table, then\n"
-    "field order: markdown shows names as the report does with Markdown's punctuation escaped, csv\n"
-    "(RFC 4180) keeps them byte for byte, json escapes them as JSON does. --output - writes to standard\n"
-    "output. Exit status: 0 done, 1 an engine error or output that could not be written, 2 bad usage.\n";
+    "the same way. --format describes each table from the database's catalog, its fields in the\n"
+    "table's own order (name, type, native type, size, precision, scale, key, nullable, default,\n"
+    "generated, identity, comment), its indexes, checks, foreign keys and the tables referring to it:\n"
+    "markdown shows names as the report does with Markdown's punctuation escaped, csv (RFC 4180)\n"
+    "keeps them byte for byte but puts a single quote before a cell starting with =, +, -, @, tab or\n"
+    "carriage return, json escapes them as JSON does. --output - writes to standard output.\n"
+    "Exit status: 0 done, 1 an engine error or output that could not be written, 2 bad usage.\n";
 
 enum class TMode { None, Report, ListAliases, ListTables };
 enum class TFormat { Pdf, Markdown, Csv, Json };
@@ -236,15 +239,14 @@ const char* WhatIsWritten(TFormat format) {
   return "the PDF file";
 }
 
-String Rows(TFormat format, TTable* structure) {
-  std::vector<StructureExport::TRow> rows = StructureExport::ReadRows(structure);
+String TextReport(TFormat format, const std::vector<TCatalogTable>& tables) {
   switch (format) {
   case TFormat::Markdown:
-    return StructureExport::Markdown(rows);
+    return StructureExport::Markdown(tables);
   case TFormat::Csv:
-    return StructureExport::Csv(rows);
+    return StructureExport::Csv(tables);
   case TFormat::Json:
-    return StructureExport::Json(rows);
+    return StructureExport::Json(tables);
   case TFormat::Pdf:
     break;
   }
@@ -265,21 +267,21 @@ int Report(const TOptions& o) {
     setenv("LUMO_DB_ALIASES", std::filesystem::absolute(aliases).string().c_str(), 1);
   String database = DatabaseOf(o.Alias);
   std::vector<String> tables = ListOrder(o.Tables.empty() ? TableNames(database) : o.Tables);
-  TScratchFolder scratch;
-  TComponent owner(nullptr);
-  TTable* structure = StructureTable::NewStructureTable(&owner);
-  StructureTable::TOnDisk disk(structure);
-  disk.Create();
-  StructureTable::Collect(structure, database, tables, &owner);
+  // The text formats come from the catalog itself: no structure table, no fonts, no windows.
   if (o.Format != TFormat::Pdf) {
-    String text = Rows(o.Format, structure);
-    disk.Delete();
+    String text = TextReport(o.Format, Session->DescribeTables(database, tables));
     if (toStdout)
       WriteStandardOutput(text);
     else
       WriteFileAtomically(output, text, WhatIsWritten(o.Format));
     return 0;
   }
+  TScratchFolder scratch;
+  TComponent owner(nullptr);
+  TTable* structure = StructureTable::NewStructureTable(&owner);
+  StructureTable::TOnDisk disk(structure);
+  disk.Create();
+  StructureTable::Collect(structure, database, tables, &owner);
   {
     std::unique_ptr<TfrmTableStructureReport> report(new TfrmTableStructureReport(&owner));
     if (o.Preview)

@@ -233,8 +233,8 @@ TEST_F(SchemarepReport, AFolderGivenByARelativePathMakesItsReport) {
   EXPECT_NE(text.find("part_no"), std::string::npos) << text;
 }
 
-// The rows as text, to a file or standard output, in table then field order, each format escaping
-// names its own way.
+// The tables as text, to a file or standard output, each table's fields in its own order, each format
+// escaping names its own way.
 TEST_F(SchemarepReport, WritesTheRowsAsMarkdownCsvAndJson) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((Dir / "rows.db").c_str(), &db), SQLITE_OK);
@@ -246,23 +246,56 @@ TEST_F(SchemarepReport, WritesTheRowsAsMarkdownCsvAndJson) {
       SQLITE_OK);
   sqlite3_close(db);
   std::ofstream(Dir / "aliases.ini", std::ios::app) << "\n[Rows]\nDriver = SQLITE\nPath = rows.db\n";
-  const std::string header = "\n\n| Field Name | Field Type | Field Size | Key |\n|---|---|---:|:---:|\n";
+  const std::string header =
+      "| # | Field Name | Field Type | Native Type | Field Size | Key | Null | Default | "
+      "Comment |\n|---:|---|---|---|---:|:---:|:---:|---|---|\n";
+  const std::string fieldNulls = R"("precision": null, "scale": null, )";
+  const std::string fieldRest = R"("default": null, "generated": null, "identity": null, "comment": null})";
+  const std::string noRelations = "   \"foreign_keys\": [],\n   \"checks\": [],\n   \"referenced_by\": []}";
   struct TCase {
     const char* Format;
     std::string Expected;
   } cases[] = {
-      {"markdown", "## plain" + header + "| a | Integer | 0 |  |\n| b | Memo | 0 |  |\n\n## we,ird \"t\"" +
-                       header + "| id | Integer | 0 | \\* |\n| li\\|ne\\\\nbreak | String | 12 |  |\n"},
+      {"markdown",
+       "<a id=\"table-plain\"></a>\n\n## plain\n\nKind: table\n\n" + header +
+           "| 1 | b | Memo | TEXT | 0 |  | yes |  |  |\n| 2 | a | Integer | INT | 0 |  | yes |  |  |\n"
+           "\n<a id=\"table-we-ird-t-\"></a>\n\n## we\\,ird \\\"t\\\"\n\nKind: table\n\n" +
+           header +
+           "| 1 | id | Integer | INTEGER | 0 | \\* | yes |  |  |\n"
+           "| 2 | li\\|ne\\\\nbreak | String | VARCHAR\\(12\\) | 12 |  | yes |  |  |\n"
+           "\nIndexes:\n\n- (unnamed) (id) primary key\n"},
       {"csv",
-       "table,field,type,size,key\r\nplain,a,Integer,0,false\r\nplain,b,Memo,0,false\r\n"
-       "\"we,ird \"\"t\"\"\",id,Integer,0,true\r\n\"we,ird \"\"t\"\"\",\"li|ne\nbreak\",String,12,false\r\n"},
+       "table,field,type,size,key,schema,kind,position,native,precision,scale,nullable,default,generated,"
+       "generation_expression,identity,comment\r\n"
+       "plain,b,Memo,0,false,,table,1,TEXT,,,true,,,,,\r\nplain,a,Integer,0,false,,table,2,INT,,,true,,,,,"
+       "\r\n"
+       "\"we,ird \"\"t\"\"\",id,Integer,0,true,,table,1,INTEGER,,,true,,,,,\r\n"
+       "\"we,ird \"\"t\"\"\",\"li|ne\nbreak\",String,12,false,,table,2,VARCHAR(12),,,true,,,,,\r\n"},
       {"json",
-       "[\n  {\"table\": \"plain\", \"fields\": [\n"
-       "    {\"name\": \"a\", \"type\": \"Integer\", \"size\": 0, \"key\": false},\n"
-       "    {\"name\": \"b\", \"type\": \"Memo\", \"size\": 0, \"key\": false}]},\n"
-       "  {\"table\": \"we,ird \\\"t\\\"\", \"fields\": [\n"
-       "    {\"name\": \"id\", \"type\": \"Integer\", \"size\": 0, \"key\": true},\n"
-       "    {\"name\": \"li|ne\\nbreak\", \"type\": \"String\", \"size\": 12, \"key\": false}]}\n]\n"},
+       "[\n  {\"table\": \"plain\", \"schema\": null, \"kind\": \"table\", \"comment\": null,\n"
+       "   \"fields\": [\n"
+       "    {\"name\": \"b\", \"position\": 1, \"type\": \"Memo\", \"native\": \"TEXT\", \"size\": 0, " +
+           fieldNulls + R"("key": false, "nullable": true, )" + fieldRest +
+           ",\n"
+           "    {\"name\": \"a\", \"position\": 2, \"type\": \"Integer\", \"native\": \"INT\", \"size\": "
+           "0, " +
+           fieldNulls + R"("key": false, "nullable": true, )" + fieldRest + "],\n   \"indexes\": [],\n" +
+           noRelations +
+           ",\n  {\"table\": \"we,ird \\\"t\\\"\", \"schema\": null, \"kind\": \"table\", \"comment\": "
+           "null,\n"
+           "   \"fields\": [\n"
+           "    {\"name\": \"id\", \"position\": 1, \"type\": \"Integer\", \"native\": \"INTEGER\", "
+           "\"size\": 0, " +
+           fieldNulls + R"("key": true, "nullable": true, )" + fieldRest +
+           ",\n"
+           "    {\"name\": \"li|ne\\nbreak\", \"position\": 2, \"type\": \"String\", \"native\": "
+           "\"VARCHAR(12)\", "
+           "\"size\": 12, " +
+           fieldNulls + R"("key": false, "nullable": true, )" + fieldRest +
+           "],\n   \"indexes\": [\n    {\"name\": null, \"columns\": [\"id\"], \"unique\": true, "
+           "\"primary\": true, "
+           "\"constraint\": true}],\n" +
+           noRelations + "\n]\n"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Format);

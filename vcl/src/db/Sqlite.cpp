@@ -735,6 +735,13 @@ void ReadColumns(TSqliteConnection& db, TCatalogTable& table, const TDeclaration
     c.Name = TSqliteConnection::ColumnText(s.get(), 0);
     c.Native = TSqliteConnection::ColumnText(s.get(), 1);
     MapSqliteType(c.Native, c.Type, c.Size);
+    if (c.Type == ftBCD) {
+      String words;
+      std::vector<int> args;
+      SplitDeclaredType(c.Native, words, args);
+      c.Precision = args.empty() ? 0 : args[0];
+      c.Scale = args.size() < 2 ? 0 : args[1];
+    }
     c.Nullable = sqlite3_column_int(s.get(), 2) == 0;
     c.HasDefault = sqlite3_column_type(s.get(), 3) != SQLITE_NULL;
     c.Default = TSqliteConnection::ColumnText(s.get(), 3);
