@@ -194,6 +194,44 @@ bool ParseListedName(std::string_view name, TListedName& listed) {
   return TakeListedPart(tail, listed.Table, rest) && rest.empty();
 }
 
+// The rows of one catalog query, gathered one at a time into one result, up to a bound: no catalog
+// of a real database comes near it, a server sending rows without end reaches it in moments.
+class TBoundedRows {
+public:
+  static constexpr int MaxRows = 1000000;
+  static constexpr int64_t MaxBytes = int64_t{64} << 20;
+
+  // Takes the row of a single-row result; false once the bound is passed.
+  bool Add(const PGresult* row) {
+    if (!FRows) FRows.reset(PQcopyResult(row, PG_COPYRES_ATTRS));
+    if (!FRows) return Refuse("the reply could not be kept (out of memory)");
+    int n = PQntuples(FRows.get());
+    if (n >= MaxRows) return Refuse("the server sent more than " + IntToStr(MaxRows) + " rows for one query");
+    for (int column = 0; column < PQnfields(row); ++column) {
+      bool null = PQgetisnull(row, 0, column);
+      int length = null ? -1 : PQgetlength(row, 0, column);
+      FBytes += std::max(length, 0);
+      if (FBytes > MaxBytes)
+        return Refuse("the server sent more than " + IntToStr(MaxBytes >> 20) + " MB for one query");
+      if (!PQsetvalue(FRows.get(), n, column, null ? nullptr : PQgetvalue(row, 0, column), length))
+        return Refuse("the reply could not be kept (out of memory)");
+    }
+    return true;
+  }
+  // The rows gathered, or the query's closing result where it sent none.
+  TResult Finish(TResult closing) { return FRows ? std::move(FRows) : std::move(closing); }
+  String Refusal() const { return FRefusal + "; the connection is closed"; }
+
+private:
+  bool Refuse(const String& why) {
+    FRefusal = why;
+    return false;
+  }
+  TResult FRows;
+  int64_t FBytes = 0;
+  String FRefusal;
+};
+
 // A serial column or an identity numbers its rows itself: smallserial and bigserial as well as serial.
 bool IsWholeNumber(TFieldType type) {
   return type == ftSmallint || type == ftInteger;
@@ -277,8 +315,9 @@ public:
   }
 
   // Sends what `send` queued, then collects the results: the first failure's, else the last. A reply
-  // that has not come within ReplyTimeoutMs closes the connection.
-  template <class TSend> TResult Exchange(TSend send) {
+  // that has not come within ReplyTimeoutMs closes the connection. With `rows`, the query's rows come
+  // one at a time (single-row mode) and are gathered there; rows past its bound close the connection.
+  template <class TSend> TResult Exchange(TSend send, TBoundedRows* rows = nullptr) {
     PGconn* conn = Live();
     if (!send(conn)) throw TEngineFailure(Trimmed(PQerrorMessage(conn)));
     DWORD start = GetTickCount();
@@ -290,19 +329,24 @@ public:
         TResult r(PQgetResult(conn));
         if (!r) return failed ? std::move(failed) : std::move(last);
         ExecStatusType st = PQresultStatus(r.get());
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !failed)
+        if (st == PGRES_SINGLE_TUPLE && rows) {
+          if (!rows->Add(r.get())) Abandon(rows->Refusal());
+        } else if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !failed)
           failed = std::move(r);
         else
-          last = std::move(r);
+          last = rows && st == PGRES_TUPLES_OK ? rows->Finish(std::move(r)) : std::move(r);
       }
-      if (!WaitSocket(flushed ? POLLIN | POLLOUT : POLLIN, start, ReplyTimeoutMs)) {
-        PQfinish(FConn);
-        FConn = nullptr;
-        throw TEngineFailure("the server did not answer within " + Seconds(ReplyTimeoutMs) +
-                             "; the connection is closed");
-      }
+      if (!WaitSocket(flushed ? POLLIN | POLLOUT : POLLIN, start, ReplyTimeoutMs))
+        Abandon("the server did not answer within " + Seconds(ReplyTimeoutMs) + "; the connection is closed");
       if (!PQconsumeInput(conn)) throw TEngineFailure(Trimmed(PQerrorMessage(conn)));
     }
+  }
+
+  // Gives the connection up in the middle of a reply, which can only be read to its end or dropped.
+  [[noreturn]] void Abandon(const String& why) {
+    PQfinish(FConn);
+    FConn = nullptr;
+    throw TEngineFailure(why);
   }
 
   static TResult Checked(TResult r) {
@@ -320,6 +364,19 @@ public:
     }));
   }
 
+  // Runs a catalog query: its reply is bounded in rows and bytes, so that a server sending rows
+  // without end costs a bounded amount of memory and an error saying so.
+  TResult RunCatalog(const String& sql, const std::vector<const char*>& params = {}) {
+    TBoundedRows rows;
+    return Checked(Exchange(
+        [&](PGconn* conn) {
+          return PQsendQueryParams(conn, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(),
+                                   nullptr, nullptr, 0) == 1 &&
+                 PQsetSingleRowMode(conn) == 1;
+        },
+        &rows));
+  }
+
   String Ident(std::string_view name) {
     if (name.find('\0') != std::string_view::npos) throw TEngineFailure("a name holds a NUL character");
     char* q = PQescapeIdentifier(Live(), name.data(), name.size());
@@ -331,11 +388,12 @@ public:
 
   std::vector<String> TableNames(bool systemTables) override {
     // Tables the search path reaches go by their own names, others as schema.table.
-    TResult r = Run("SELECT pg_catalog.pg_table_is_visible(c.oid), n.nspname, c.relname "
-                    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                    "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') "
-                    "AND ($1::bool OR (n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%'))",
-                    {systemTables ? "true" : "false"});
+    TResult r =
+        RunCatalog("SELECT pg_catalog.pg_table_is_visible(c.oid), n.nspname, c.relname "
+                   "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                   "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+                   "AND ($1::bool OR (n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%'))",
+                   {systemTables ? "true" : "false"});
     CheckReplyShape(r.get(), {OidBool, OidName, OidName});
     std::vector<String> names;
     for (int i = 0; i < PQntuples(r.get()); ++i) {
@@ -375,16 +433,17 @@ public:
     bool parsed = ParseListedName(table, listed);
     const char* schema = parsed && listed.Qualified ? listed.Schema.c_str() : nullptr;
     const char* rel = parsed ? listed.Table.c_str() : nullptr;
-    TResult r = Run(CatalogQuery("SELECT c.oid, n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid) "
-                                 "AS visible FROM pg_catalog.pg_class c "
-                                 "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                 "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND ("
-                                 "(c.relname = $3 AND (n.nspname = $2 OR ($2 IS NULL AND "
-                                 "pg_catalog.pg_table_is_visible(c.oid)))) "
-                                 "OR (c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid))) "
-                                 "ORDER BY (c.relname = $3 AND (n.nspname = $2 OR $2 IS NULL)) IS TRUE DESC "
-                                 "LIMIT 1"),
-                    {table.c_str(), schema, rel});
+    TResult r =
+        RunCatalog(CatalogQuery("SELECT c.oid, n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid) "
+                                "AS visible FROM pg_catalog.pg_class c "
+                                "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND ("
+                                "(c.relname = $3 AND (n.nspname = $2 OR ($2 IS NULL AND "
+                                "pg_catalog.pg_table_is_visible(c.oid)))) "
+                                "OR (c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid))) "
+                                "ORDER BY (c.relname = $3 AND (n.nspname = $2 OR $2 IS NULL)) IS TRUE DESC "
+                                "LIMIT 1"),
+                   {table.c_str(), schema, rel});
     if (PQntuples(r.get()) == 0) throw TEngineFailure("relation \"" + table + "\" does not exist");
     int row = 0;
     TTableInfo info = ReadRelation(r.get(), row);
@@ -395,11 +454,12 @@ public:
   // Every table TableNames lists (the engine's own schemas aside) in one round trip, each under the
   // name it is listed by: its own name when the search path reaches it, else "schema.table".
   void LoadCatalog(DWORD now) {
-    TResult r = Run(CatalogQuery("SELECT c.oid, n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid) "
-                                 "AS visible FROM pg_catalog.pg_class c "
-                                 "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                 "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') "
-                                 "AND n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%'"));
+    TResult r =
+        RunCatalog(CatalogQuery("SELECT c.oid, n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid) "
+                                "AS visible FROM pg_catalog.pg_class c "
+                                "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+                                "AND n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%'"));
     FCatalog = {};
     for (int row = 0; row < PQntuples(r.get());) {
       bool visible = PQgetvalue(r.get(), row, ColVisible)[0] == 't';
@@ -901,7 +961,7 @@ std::vector<TCatalogTable> TPgConnection::Catalog(const std::vector<String>& tab
     relations.push_back(parsed ? listed[i].Table.c_str() : nullptr);
   }
   String rawArray = TextArray(raw), schemaArray = TextArray(schemas), relationArray = TextArray(relations);
-  TResult found = Run(kResolveTables, {rawArray.c_str(), schemaArray.c_str(), relationArray.c_str()});
+  TResult found = RunCatalog(kResolveTables, {rawArray.c_str(), schemaArray.c_str(), relationArray.c_str()});
   CheckReplyShape(found.get(), {OidInt8, OidOid, OidName, OidName, OidChar, OidBool, OidText});
   if (PQntuples(found.get()) != static_cast<int>(tables.size()))
     throw TEngineFailure("unexpected reply from the server: " + IntToStr(PQntuples(found.get())) +
@@ -927,9 +987,9 @@ std::vector<TCatalogTable> TPgConnection::Catalog(const std::vector<String>& tab
   std::map<String, TCatalogTable*> byOid;
   for (auto& [oid, table] : described)
     byOid[oid] = &table;
-  ReadColumns(Run(kColumns, {oidArray.c_str()}).get(), byOid);
-  ReadIndexes(Run(kIndexes, {oidArray.c_str()}).get(), byOid);
-  ReadConstraints(Run(kConstraints, {oidArray.c_str()}).get(), byOid);
+  ReadColumns(RunCatalog(kColumns, {oidArray.c_str()}).get(), byOid);
+  ReadIndexes(RunCatalog(kIndexes, {oidArray.c_str()}).get(), byOid);
+  ReadConstraints(RunCatalog(kConstraints, {oidArray.c_str()}).get(), byOid);
   std::vector<TCatalogTable> result;
   for (size_t i = 0; i < tables.size(); ++i) {
     result.push_back(described[oids[i]]);
