@@ -1,8 +1,13 @@
 // schemarep-report as a user runs it: its listings, the report as PDF, its exit statuses and
 // messages, and the temporary folder it leaves empty whatever happened.
+#include "JsonReader.h"
+#include "PgCluster.h"
+
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -338,6 +343,185 @@ TEST_F(SchemarepReport, NamesWithControlCharactersAreShownEscaped) {
   EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
   TResult help = Run("--help");
   EXPECT_NE(help.Out.find("\\xHH"), std::string::npos) << help.Out;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Schemas that Debian packages ship (tests/data/README.md), each loaded into a throwaway database and
+// reported as JSON, every field compared with what the engine's own catalog says of it.
+
+std::string DataFile(const std::string& name) {
+  return ReadFile(fs::path(SCHEMAREP_TEST_DATA) / name);
+}
+
+// One line per column: table, position, name, native type, nullable, default ("-": none), key.
+using TColumnLines = std::vector<std::string>;
+
+std::string ColumnLine(const std::string& table, int position, const std::string& name,
+                       const std::string& native, bool nullable, const std::string& defaultText, bool key) {
+  return table + " | " + std::to_string(position) + " | " + name + " | " + native + " | " +
+         (nullable ? "null" : "not null") + " | " + defaultText + " | " + (key ? "key" : "-");
+}
+
+TColumnLines ReportedColumns(const TJson& report) {
+  TColumnLines lines;
+  for (const TJson& table : report.Items)
+    for (const TJson& f : table["fields"].Items)
+      lines.push_back(ColumnLine(table["table"].Text, static_cast<int>(f["position"].Value), f["name"].Text,
+                                 f["native"].IsNull() ? "" : f["native"].Text, f["nullable"].Flag,
+                                 f["default"].IsNull() ? "-" : f["default"].Text, f["key"].Flag));
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// What PostgreSQL's information schema says of every column of the public schema.
+TColumnLines PostgresColumns(const std::string& conninfo) {
+  PGconn* conn = PQconnectdb(conninfo.c_str());
+  PGresult* r = PQexec(
+      conn,
+      "SELECT c.table_name, c.ordinal_position, c.column_name, "
+      "pg_catalog.format_type(a.atttypid, a.atttypmod), c.is_nullable, COALESCE(c.column_default, '-'), "
+      "EXISTS (SELECT 1 FROM information_schema.table_constraints t JOIN "
+      "information_schema.key_column_usage k USING (constraint_schema, constraint_name, table_name) "
+      "WHERE t.constraint_type = 'PRIMARY KEY' AND t.table_schema = c.table_schema AND t.table_name = "
+      "c.table_name AND k.column_name = c.column_name) "
+      "FROM information_schema.columns c JOIN pg_catalog.pg_attribute a ON a.attrelid = "
+      "pg_catalog.format('%I.%I', c.table_schema, c.table_name)::regclass AND a.attname = c.column_name "
+      "WHERE c.table_schema = 'public'");
+  TColumnLines lines;
+  if (PQresultStatus(r) == PGRES_TUPLES_OK)
+    for (int i = 0; i < PQntuples(r); ++i)
+      lines.push_back(ColumnLine(PQgetvalue(r, i, 0), std::atoi(PQgetvalue(r, i, 1)), PQgetvalue(r, i, 2),
+                                 PQgetvalue(r, i, 3), PQgetvalue(r, i, 4) == std::string("YES"),
+                                 PQgetvalue(r, i, 5), PQgetvalue(r, i, 6)[0] == 't'));
+  else
+    ADD_FAILURE() << PQerrorMessage(conn);
+  PQclear(r);
+  PQfinish(conn);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// What SQLite's pragmas say of every column of every table.
+TColumnLines SqliteColumns(const fs::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(
+      db,
+      "SELECT m.name, p.cid + 1, p.name, p.type, p.\"notnull\", COALESCE(p.dflt_value, '-'), p.pk "
+      "FROM sqlite_schema m, pragma_table_xinfo(m.name) p "
+      "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+      -1, &s, nullptr);
+  TColumnLines lines;
+  auto text = [&](int c) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))); };
+  while (sqlite3_step(s) == SQLITE_ROW)
+    lines.push_back(ColumnLine(text(0), sqlite3_column_int(s, 1), text(2), text(3),
+                               sqlite3_column_int(s, 4) == 0, text(5), sqlite3_column_int(s, 6) > 0));
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+size_t CountLines(const std::string& text, const std::string& start) {
+  size_t n = 0;
+  for (size_t at = 0; (at = text.find(start, at)) != std::string::npos; at += start.size())
+    ++n;
+  return n;
+}
+
+class RealSchemas : public SchemarepReport {
+protected:
+  // The alias's report as JSON, with the CSV and the Markdown checked to hold the same tables and fields.
+  TJson Report(const std::string& alias) {
+    TResult json = Run("--alias " + alias + " --format json --output -");
+    EXPECT_EQ(json.Status, 0) << json.Err;
+    TJson report = TJsonReader::Read(json.Out);
+    size_t fields = 0;
+    for (const TJson& t : report.Items)
+      fields += std::max<size_t>(t["fields"].Items.size(), 1);
+    TResult csv = Run("--alias " + alias + " --format csv --output -");
+    EXPECT_EQ(csv.Status, 0) << csv.Err;
+    EXPECT_EQ(CountLines(csv.Out, "\r\n"), fields + 1) << "a row per field, and the header";
+    TResult markdown = Run("--alias " + alias + " --format markdown --output -");
+    EXPECT_EQ(markdown.Status, 0) << markdown.Err;
+    EXPECT_EQ(CountLines(markdown.Out, "\n## "), report.Items.size()) << "a section per table";
+    return report;
+  }
+};
+
+TEST_F(RealSchemas, EveryFieldOfEachPostgresSchemaIsReportedAsTheEngineStatesIt) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  struct TCase {
+    const char* File;
+    size_t Tables;
+  } cases[] = {
+      {"zabbix-server-pgsql.sql", 173}, {"icinga2-ido-pgsql.sql", 61}, {"mediawiki-postgres.sql", 58},
+      {"roundcube-postgres.sql", 17},   {"pdns-backend-pgsql.sql", 7}, {"bacula-director-pgsql.sql", 26},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    std::string db = "real_" + std::string(c.File).substr(0, std::string(c.File).find('-'));
+    pg.CreateDatabase(db);
+    pg.Exec(DataFile(c.File), db);
+    std::string alias = "Real" + std::to_string(&c - cases);
+    std::ofstream(Dir / "aliases.ini", std::ios::app)
+        << "\n[" << alias << "]\nDriver = POSTGRESQL\nConnection = " << pg.ConnectionString(db) << "\n";
+    TJson report = Report(alias);
+    EXPECT_EQ(report.Items.size(), c.Tables);
+    TColumnLines engine = PostgresColumns(pg.ConnectionString(db));
+    TColumnLines reported = ReportedColumns(report);
+    EXPECT_EQ(reported.size(), engine.size());
+    EXPECT_EQ(reported, engine);
+  }
+}
+
+// The monitoring database's tables whose names agree in their first 25 characters, and its foreign
+// keys pointing both ways.
+TEST_F(RealSchemas, TheIdoSchemasNearDuplicateNamesAllReportWhole) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  pg.CreateDatabase("real_ido");
+  pg.Exec(DataFile("icinga2-ido-pgsql.sql"), "real_ido");
+  std::ofstream(Dir / "aliases.ini", std::ios::app)
+      << "\n[Ido]\nDriver = POSTGRESQL\nConnection = " << pg.ConnectionString("real_ido") << "\n";
+  TResult r = Run("--alias Ido --table icinga_contactnotifications --table icinga_contactnotificationmethods "
+                  "--format json --output -");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  TJson report = TJsonReader::Read(r.Out);
+  ASSERT_EQ(report.Items.size(), 2u);
+  EXPECT_EQ(report.Items[0]["table"].Text, "icinga_contactnotificationmethods");
+  EXPECT_EQ(report.Items[1]["table"].Text, "icinga_contactnotifications");
+  for (const TJson& t : report.Items) {
+    EXPECT_EQ(t["schema"].Text, "public");
+    EXPECT_EQ(t["kind"].Text, "table");
+    EXPECT_FALSE(t["fields"].Items.empty());
+    EXPECT_FALSE(t["indexes"].Items.empty()) << t["table"].Text;
+  }
+}
+
+TEST_F(RealSchemas, EveryFieldOfEachSqliteSchemaIsReportedAsTheEngineStatesIt) {
+  struct TCase {
+    const char* File;
+    size_t Tables;
+  } cases[] = {{"mediawiki-sqlite.sql", 58}, {"roundcube-sqlite.sql", 17}, {"pdns-backend-sqlite3.sql", 7}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    fs::path file = Dir / (std::string(c.File) + ".db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, DataFile(c.File).c_str(), nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+    std::string alias = "Lite" + std::to_string(&c - cases);
+    std::ofstream(Dir / "aliases.ini", std::ios::app)
+        << "\n[" << alias << "]\nDriver = SQLITE\nPath = " << file.string() << "\n";
+    TJson report = Report(alias);
+    EXPECT_EQ(report.Items.size(), c.Tables);
+    EXPECT_EQ(ReportedColumns(report), SqliteColumns(file));
+  }
 }
 
 } // namespace
