@@ -2,6 +2,7 @@
 
 #include "StructureTable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -235,6 +236,116 @@ template <class T, class F> String JsonArray(const std::vector<T>& items, F writ
   return out + "]";
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// HTML
+
+String HtmlText(std::string_view name) {
+  String out;
+  for (char c : Escaped(name)) {
+    switch (c) {
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    case '\'':
+      out += "&#39;";
+      break;
+    default:
+      out += c;
+    }
+  }
+  return out;
+}
+
+String HtmlList(const std::vector<String>& names) {
+  String out;
+  for (const String& name : names)
+    out += (out.empty() ? "" : ", ") + HtmlText(name);
+  return out;
+}
+
+String HtmlTableLink(const String& name, const std::map<String, String>& anchors) {
+  auto found = anchors.find(name);
+  if (found == anchors.end()) return HtmlText(name);
+  return "<a href=\"#" + found->second + "\">" + HtmlText(name) + "</a>";
+}
+
+constexpr const char* kHtmlStyle =
+    "body{font-family:sans-serif;margin:2em;color:#111}"
+    "table{border-collapse:collapse;margin:.5em 0 1em}"
+    "th,td{border:1px solid #999;padding:.2em .5em;text-align:left;vertical-align:top}"
+    "th{background:#eee}td.n{text-align:right}"
+    "section{margin-bottom:2em}h2{border-bottom:1px solid #999}"
+    "@media print{body{margin:0}section{break-inside:avoid-page}a{color:inherit;text-decoration:none}"
+    "nav{break-after:page}}";
+
+String HtmlColumns(const TCatalogTable& t) {
+  String out =
+      "<table><thead><tr><th>#</th><th>Field Name</th><th>Field Type</th><th>Native Type</th>"
+      "<th>Field Size</th><th>Key</th><th>Null</th><th>Default</th><th>Comment</th></tr></thead><tbody>\n";
+  for (const TCatalogColumn& c : t.Columns) {
+    String value = c.Generated.empty() ? (c.HasDefault ? HtmlText(c.Default) : String())
+                                       : "generated " + c.Generated + ": " + HtmlText(c.GeneratedExpression);
+    if (!c.Identity.empty()) value += (value.empty() ? "" : "; ") + String("identity ") + c.Identity;
+    out += "<tr><td class=\"n\">" + IntToStr(c.Position) + "</td><td>" + HtmlText(c.Name) + "</td><td>" +
+           HtmlText(StructureTable::FieldTypeName(c.Type)) + "</td><td>" + HtmlText(c.Native) +
+           "</td><td class=\"n\">" + IntToStr(c.Size) + "</td><td>" + (c.Key ? "*" : "") + "</td><td>" +
+           (c.Nullable ? "yes" : "no") + "</td><td>" + value + "</td><td>" + HtmlText(c.Comment) +
+           "</td></tr>\n";
+  }
+  return out + "</tbody></table>\n";
+}
+
+String HtmlRelations(const TCatalogTable& t, const std::map<String, String>& anchors) {
+  String out;
+  auto list = [&](const char* heading, auto& items, auto line) {
+    if (items.empty()) return;
+    out += String("<h3>") + heading + "</h3>\n<ul>\n";
+    for (const auto& item : items)
+      out += "<li>" + line(item) + "</li>\n";
+    out += "</ul>\n";
+  };
+  list("Indexes", t.Indexes, [](const TCatalogIndex& i) {
+    return (i.Name.empty() ? String("(unnamed)") : HtmlText(i.Name)) + " (" + HtmlList(i.Columns) + ")" +
+           (i.Primary  ? " primary key"
+            : i.Unique ? " unique"
+                       : "");
+  });
+  list("Checks", t.Checks, [](const TCatalogCheck& c) {
+    return (c.Name.empty() ? String() : HtmlText(c.Name) + ": ") + HtmlText(c.Expression);
+  });
+  list("Foreign keys", t.ForeignKeys, [&](const TCatalogForeignKey& k) {
+    return "(" + HtmlList(k.Columns) + ") &rarr; " + HtmlTableLink(k.Table, anchors) + " (" +
+           HtmlList(k.ReferencedColumns) + ") ON DELETE " + k.OnDelete + " ON UPDATE " + k.OnUpdate;
+  });
+  list("Referenced by", t.ReferencedBy, [&](const TCatalogForeignKey& k) {
+    return HtmlTableLink(k.Table, anchors) + " (" + HtmlList(k.Columns) + ") &rarr; (" +
+           HtmlList(k.ReferencedColumns) + ")";
+  });
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// DOT
+
+// A DOT string's contents: the name as the report shows it, with a backslash and a quote escaped.
+String DotText(std::string_view name) {
+  String out;
+  for (char c : Escaped(name)) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 } // namespace
 
 String Markdown(const std::vector<TCatalogTable>& tables) {
@@ -283,6 +394,48 @@ String Json(const std::vector<TCatalogTable>& tables) {
            ",\n   \"referenced_by\": " + JsonArray(t.ReferencedBy, JsonForeignKey, "    ") + "}";
   }
   return out + (tables.empty() ? "]\n" : "\n]\n");
+}
+
+String Html(const std::vector<TCatalogTable>& tables) {
+  std::map<String, String> anchors = Anchors(tables);
+  String out = String("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Table Structures</title>"
+                      "<style>") +
+               kHtmlStyle + "</style></head><body>\n<h1>Table Structures</h1>\n<nav><ul>\n";
+  for (const TCatalogTable& t : tables)
+    out += "<li>" + HtmlTableLink(t.Name, anchors) + "</li>\n";
+  out += "</ul></nav>\n";
+  for (const TCatalogTable& t : tables)
+    out += "<section id=\"" + anchors[t.Name] + "\">\n<h2>" + HtmlText(t.Name) + "</h2>\n<p>Kind: " + t.Kind +
+           (t.Schema.empty() ? String() : ", schema " + HtmlText(t.Schema)) + "</p>\n" +
+           (t.Comment.empty() ? String() : "<p>" + HtmlText(t.Comment) + "</p>\n") + HtmlColumns(t) +
+           HtmlRelations(t, anchors) + "</section>\n";
+  return out + "</body></html>\n";
+}
+
+String Dot(const std::vector<TCatalogTable>& tables) {
+  std::map<String, String> nodes;
+  for (const TCatalogTable& t : tables)
+    nodes.try_emplace(t.Name, "t" + IntToStr(static_cast<int>(nodes.size())));
+  String out = "digraph schema {\n  rankdir=LR;\n  node [shape=box, fontname=\"sans-serif\"];\n";
+  for (const TCatalogTable& t : tables) {
+    String label = DotText(t.Name) + "\\n";
+    for (const TCatalogColumn& c : t.Columns) {
+      bool foreign =
+          std::any_of(t.ForeignKeys.begin(), t.ForeignKeys.end(), [&](const TCatalogForeignKey& k) {
+            return std::find(k.Columns.begin(), k.Columns.end(), c.Name) != k.Columns.end();
+          });
+      if (c.Key || foreign) label += String(c.Key ? "PK " : "FK ") + DotText(c.Name) + "\\l";
+    }
+    out += "  " + nodes[t.Name] + " [label=\"" + label + "\"];\n";
+  }
+  String edges;
+  for (const TCatalogTable& t : tables)
+    for (const TCatalogForeignKey& k : t.ForeignKeys) {
+      auto [target, added] = nodes.try_emplace(k.Table, "t" + IntToStr(static_cast<int>(nodes.size())));
+      if (added) out += "  " + target->second + " [label=\"" + DotText(k.Table) + "\", style=dashed];\n";
+      edges += "  " + nodes[t.Name] + " -> " + target->second + ";\n";
+    }
+  return out + edges + "}\n";
 }
 
 } // namespace StructureExport

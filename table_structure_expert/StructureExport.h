@@ -27,4 +27,14 @@ String Csv(const std::vector<TCatalogTable>& tables);
 // reads as U+FFFD, since JSON text is UTF-8.
 String Json(const std::vector<TCatalogTable>& tables);
 
+// One self-contained HTML page (no scripts, no outside resources) that prints as it shows: a table of
+// contents, then a section per table with an anchor, its columns, indexes, checks, foreign keys and the
+// tables referring to it, each table linked to its own section where it is reported. Names are shown
+// as the report shows them (control characters escaped), with HTML's special characters as entities.
+String Html(const std::vector<TCatalogTable>& tables);
+// The relationship diagram as Graphviz DOT: each table a node listing its key columns (primary and
+// foreign), each foreign key an edge to the table it references; a referenced table that is not
+// reported is a dashed node.
+String Dot(const std::vector<TCatalogTable>& tables);
+
 } // namespace StructureExport

@@ -1,14 +1,15 @@
 // schemarep-report: the structure report from the command line.
 //
 //   schemarep-report --alias NAME [--table T]... (--pdf OUT.pdf | --preview)
-//   schemarep-report --alias NAME [--table T]... [--format pdf|markdown|csv|json] --output (FILE | -)
+//   schemarep-report --alias NAME [--table T]... [--format pdf|markdown|csv|json|html|dot|svg]
+//                    --output (FILE | -)
 //   schemarep-report --list-aliases
 //   schemarep-report --list-tables --alias NAME
 //
 // Collects the structures of the named tables (all of the alias's tables when none is named) into a
 // structure table in a fresh private temporary folder, exactly as the expert's Print does, lays out the
-// structure report and writes it as PDF or shows it in the preview window; --format markdown, csv or
-// json describes the tables from the database's catalog instead, to a file or to standard output.
+// structure report and writes it as PDF or shows it in the preview window; the other formats describe
+// the tables from the database's catalog instead, to a file or to standard output.
 // --list-aliases prints NAME<TAB>DRIVER lines, --list-tables the alias's table names, each escaped so that
 // one line is one name. Exit status: 0 on success, 1 on an engine error (one line naming the alias or table,
 // with the engine's words) or output that could not be written, 2 on bad usage. The temporary folder is gone
@@ -34,8 +35,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: schemarep-report --alias NAME [--table T]... (--pdf OUT.pdf | --preview)\n"
-    "       schemarep-report --alias NAME [--table T]... [--format pdf|markdown|csv|json]\n"
-    "                        --output (FILE | -)\n"
+    "       schemarep-report --alias NAME [--table T]...\n"
+    "                        [--format pdf|markdown|csv|json|html|dot|svg] --output (FILE | -)\n"
     "       schemarep-report --list-aliases\n"
     "       schemarep-report --list-tables --alias NAME\n";
 
@@ -49,11 +50,13 @@ constexpr const char* kHelp =
     "generated, identity, comment), its indexes, checks, foreign keys and the tables referring to it:\n"
     "markdown shows names as the report does with Markdown's punctuation escaped, csv (RFC 4180)\n"
     "keeps them byte for byte but puts a single quote before a cell starting with =, +, -, @, tab or\n"
-    "carriage return, json escapes them as JSON does. --output - writes to standard output.\n"
+    "carriage return, json escapes them as JSON does; html is one page with a section per table,\n"
+    "dot the tables and their foreign keys as a Graphviz diagram, svg that diagram drawn by\n"
+    "Graphviz's dot. --output - writes to standard output.\n"
     "Exit status: 0 done, 1 an engine error or output that could not be written, 2 bad usage.\n";
 
 enum class TMode { None, Report, ListAliases, ListTables };
-enum class TFormat { Pdf, Markdown, Csv, Json };
+enum class TFormat { Pdf, Markdown, Csv, Json, Html, Dot, Svg };
 
 struct TOptions {
   TMode Mode = TMode::None;
@@ -70,10 +73,12 @@ struct THelp {};
 
 TFormat ParseFormat(const String& name) {
   static const std::pair<const char*, TFormat> kFormats[] = {
-      {"pdf", TFormat::Pdf}, {"markdown", TFormat::Markdown}, {"csv", TFormat::Csv}, {"json", TFormat::Json}};
+      {"pdf", TFormat::Pdf},   {"markdown", TFormat::Markdown}, {"csv", TFormat::Csv},
+      {"json", TFormat::Json}, {"html", TFormat::Html},         {"dot", TFormat::Dot},
+      {"svg", TFormat::Svg}};
   for (const auto& [text, format] : kFormats)
     if (name == text) return format;
-  throw TUsageError{"--format takes pdf, markdown, csv or json, not '" + Escaped(name) + "'"};
+  throw TUsageError{"--format takes pdf, markdown, csv, json, html, dot or svg, not '" + Escaped(name) + "'"};
 }
 
 TOptions Parse(int argc, char** argv) {
@@ -233,11 +238,22 @@ const char* WhatIsWritten(TFormat format) {
     return "the CSV file";
   case TFormat::Json:
     return "the JSON file";
+  case TFormat::Html:
+    return "the HTML file";
+  case TFormat::Dot:
+    return "the DOT file";
+  case TFormat::Svg:
+    return "the SVG file";
   case TFormat::Pdf:
     break;
   }
   return "the PDF file";
 }
+
+// Graphviz draws the diagram; a drawing that takes longer than this, or grows past this size, is not
+// coming to an end worth waiting for.
+constexpr uint32_t kDotTimeoutMs = 120000;
+constexpr size_t kMaxSvgBytes = size_t{256} << 20;
 
 String TextReport(TFormat format, const std::vector<TCatalogTable>& tables) {
   switch (format) {
@@ -247,6 +263,12 @@ String TextReport(TFormat format, const std::vector<TCatalogTable>& tables) {
     return StructureExport::Csv(tables);
   case TFormat::Json:
     return StructureExport::Json(tables);
+  case TFormat::Html:
+    return StructureExport::Html(tables);
+  case TFormat::Dot:
+    return StructureExport::Dot(tables);
+  case TFormat::Svg:
+    return RunFilterProgram("dot", {"-Tsvg"}, StructureExport::Dot(tables), kDotTimeoutMs, kMaxSvgBytes);
   case TFormat::Pdf:
     break;
   }
