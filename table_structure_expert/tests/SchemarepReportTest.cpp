@@ -524,4 +524,56 @@ TEST_F(RealSchemas, EveryFieldOfEachSqliteSchemaIsReportedAsTheEngineStatesIt) {
   }
 }
 
+// The mail client's schema (17 tables, 14 foreign keys) as one HTML page in a real browser (headless
+// Chromium): it loads with no console error and no failed request, every link lands on an element of
+// the page, the foreign keys and "referenced by" link tables, and it prints. As SVG, Graphviz draws a
+// node per table and an edge per foreign key.
+TEST_F(RealSchemas, TheHtmlLoadsInABrowserItsLinksLandAndTheDiagramDraws) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  pg.CreateDatabase("real_mail");
+  pg.Exec(DataFile("roundcube-postgres.sql"), "real_mail");
+  std::ofstream(Dir / "aliases.ini", std::ios::app)
+      << "\n[Mail]\nDriver = POSTGRESQL\nConnection = " << pg.ConnectionString("real_mail") << "\n";
+  TJson report = Report("Mail");
+  ASSERT_EQ(report.Items.size(), 17u);
+  size_t foreignKeys = 0;
+  for (const TJson& t : report.Items)
+    foreignKeys += t["foreign_keys"].Items.size();
+  EXPECT_EQ(foreignKeys, 14u) << "the schema's REFERENCES clauses";
+
+  TResult svg = Run("--alias Mail --format svg --output mail.svg");
+  ASSERT_EQ(svg.Status, 0) << svg.Err;
+  std::string drawing = ReadFile(Dir / "mail.svg");
+  EXPECT_EQ(CountLines(drawing, "class=\"node\""), 17u);
+  EXPECT_EQ(CountLines(drawing, "class=\"edge\""), foreignKeys);
+
+  TResult html = Run("--alias Mail --format html --output mail.html");
+  ASSERT_EQ(html.Status, 0) << html.Err;
+  if (system("command -v chromium >/dev/null") != 0)
+    GTEST_SKIP() << "chromium is not installed (scripts/bootstrap)";
+  std::string browser = "HOME=" + Quote(Dir.string()) + " timeout 120 chromium --headless --no-sandbox " +
+                        "--disable-gpu --user-data-dir=" + Quote((Dir / "chromium").string()) + " ";
+  std::string page = "file://" + (Dir / "mail.html").string();
+  std::string dom = Capture(browser + "--enable-logging=stderr --v=0 --dump-dom " + Quote(page) + " 2>" +
+                            Quote((Dir / "browser.log").string()));
+  std::string log = ReadFile(Dir / "browser.log");
+  EXPECT_EQ(log.find(":CONSOLE"), std::string::npos) << log;
+  EXPECT_EQ(log.find("net::ERR"), std::string::npos) << log;
+  ASSERT_NE(dom.find("</section>"), std::string::npos) << "the browser read the page: " << dom.substr(0, 500);
+  EXPECT_EQ(CountLines(dom, "<section id="), 17u);
+  size_t links = 0;
+  for (size_t at = 0; (at = dom.find("href=\"#", at)) != std::string::npos; ++links) {
+    at += 7;
+    std::string target = dom.substr(at, dom.find('"', at) - at);
+    EXPECT_NE(dom.find("id=\"" + target + "\""), std::string::npos)
+        << "a link to #" << target << " lands nowhere";
+  }
+  EXPECT_EQ(links, 17u + 2 * foreignKeys) << "the contents, each foreign key and each reference back";
+  Capture(browser + "--no-pdf-header-footer --print-to-pdf=" + Quote((Dir / "mail.pdf").string()) + " " +
+          Quote(page) + " 2>/dev/null");
+  std::string printed = Capture("pdftotext " + Quote((Dir / "mail.pdf").string()) + " -");
+  for (const TJson& t : report.Items)
+    EXPECT_NE(printed.find(t["table"].Text), std::string::npos) << t["table"].Text << " is printed";
+}
+
 } // namespace

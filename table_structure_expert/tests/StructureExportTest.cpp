@@ -118,4 +118,37 @@ TEST(StructureExport, JsonReadsBackToTheNamesAndNullsWhatIsNotStated) {
   EXPECT_TRUE(report.Items[1]["fields"].Items.empty()) << "a table without columns is listed";
 }
 
+// The HTML page shows names as text, never as markup, and every link lands on a section of the page.
+TEST(StructureExport, HtmlEscapesNamesAndLinksSections) {
+  TCatalogTable evil = TableWithField("<script>alert('x')</script>", "a&b\"c");
+  evil.ForeignKeys.push_back({"fk", {"a&b\"c"}, "target", {"id"}, "CASCADE", "NO ACTION"});
+  TCatalogTable target = TableWithField("target", "id");
+  target.ReferencedBy.push_back({"fk", {"a&b\"c"}, evil.Name, {"id"}, "CASCADE", "NO ACTION"});
+  String html = StructureExport::Html({evil, target});
+  EXPECT_EQ(html.find("<script"), String::npos) << html;
+  EXPECT_NE(html.find("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"), String::npos) << html;
+  EXPECT_NE(html.find("<td>a&amp;b&quot;c</td>"), String::npos) << html;
+  EXPECT_NE(html.find("<section id=\"table-target\">"), String::npos) << html;
+  EXPECT_NE(html.find("&rarr; <a href=\"#table-target\">target</a> (id)"), String::npos) << html;
+  EXPECT_NE(html.find("<a href=\"#table-script-alert-x-script-\">"), String::npos) << "referenced by, linked";
+  EXPECT_EQ(html.find("http"), String::npos) << "nothing from outside the page";
+}
+
+// The diagram: a node per table with its key columns, an edge per foreign key, names quoted for DOT.
+TEST(StructureExport, DotDrawsTablesWithTheirKeysAndForeignKeysAsEdges) {
+  TCatalogTable order = TableWithField("or\"der\\s", "customer");
+  order.Columns.push_back(order.Columns[0]);
+  order.Columns[1].Name = "id";
+  order.Columns[1].Key = true;
+  order.ForeignKeys.push_back({"fk", {"customer"}, "customer", {"id"}, "CASCADE", "NO ACTION"});
+  order.ForeignKeys.push_back({"fk2", {"customer"}, "elsewhere", {"id"}, "NO ACTION", "NO ACTION"});
+  TCatalogTable customer = TableWithField("customer", "id");
+  customer.Columns[0].Key = true;
+  String dot = StructureExport::Dot({order, customer});
+  EXPECT_NE(dot.find("t0 [label=\"or\\\"der\\\\\\\\s\\nFK customer\\lPK id\\l\"];"), String::npos) << dot;
+  EXPECT_NE(dot.find("t1 [label=\"customer\\nPK id\\l\"];"), String::npos) << dot;
+  EXPECT_NE(dot.find("t2 [label=\"elsewhere\", style=dashed];"), String::npos) << dot;
+  EXPECT_NE(dot.find("t0 -> t1;\n  t0 -> t2;\n}"), String::npos) << dot;
+}
+
 } // namespace
