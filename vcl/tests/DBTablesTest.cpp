@@ -817,12 +817,6 @@ void ExpectColumns(const TCatalogTable& table, std::initializer_list<TColumnCase
   }
 }
 
-const TCatalogTable& Named(const std::vector<TCatalogTable>& tables, const String& name) {
-  for (const TCatalogTable& t : tables)
-    if (t.Name == name) return t;
-  throw std::runtime_error("no table " + name);
-}
-
 // The catalog of a SQLite database: columns as the pragmas state them, CHECKs and generated columns'
 // expressions read from CREATE TABLE as SQL (a string or a comment that looks like one is none), keys
 // and indexes, foreign keys both ways, kinds.
