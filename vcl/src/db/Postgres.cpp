@@ -951,7 +951,26 @@ void ReadConstraints(const PGresult* r, std::map<String, TCatalogTable*>& byOid)
   }
 }
 
+// The catalog queries' costs are estimated far above what they take (the planner cannot know how many
+// columns an index has), which starts the server's JIT compiler: half a second of compiling for a few
+// milliseconds of reading. They run without it; the session's setting returns afterwards.
+class TWithoutJit {
+public:
+  explicit TWithoutJit(TPgConnection& connection) : FConnection(connection) {
+    connection.RunScript("SET jit = off");
+  }
+  ~TWithoutJit() {
+    if (!FConnection.Broken()) FConnection.RunQuietly("RESET jit");
+  }
+  TWithoutJit(const TWithoutJit&) = delete;
+  TWithoutJit& operator=(const TWithoutJit&) = delete;
+
+private:
+  TPgConnection& FConnection;
+};
+
 std::vector<TCatalogTable> TPgConnection::Catalog(const std::vector<String>& tables) {
+  TWithoutJit withoutJit(*this);
   std::vector<TListedName> listed(tables.size());
   std::vector<const char*> raw, schemas, relations;
   for (size_t i = 0; i < tables.size(); ++i) {
