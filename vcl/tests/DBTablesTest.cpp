@@ -888,6 +888,28 @@ TEST_F(Engine, TheSqliteCatalogDescribesEachTableAsDeclared) {
   }
 }
 
+// Describing the catalog in the middle of reading a table of the same database leaves the reading
+// whole.
+TEST_F(Engine, DescribingTheSqliteCatalogLeavesAnOpenTableReading) {
+  std::string rows;
+  for (int i = 0; i < 600; ++i)
+    rows += (i ? ", (" : "(") + std::to_string(i) + ")";
+  SqliteExec(Dir / "busy.db",
+             "CREATE TABLE items (id INTEGER PRIMARY KEY); INSERT INTO items VALUES " + rows);
+  UseAliases("[Busy]\nDriver = SQLITE\nPath = busy.db\n");
+  TTable t(nullptr);
+  t.SetDatabaseName("Busy");
+  t.SetTableName("items");
+  t.Open();
+  int read = 0;
+  for (; read < 10; ++read)
+    t.Next();
+  ASSERT_EQ(Session->DescribeTables("Busy", {"items"}).size(), 1u);
+  for (; !t.Eof(); t.Next())
+    ++read;
+  EXPECT_EQ(read, 600);
+}
+
 // A SQLite alias leading to a device or a FIFO is no database: it is refused, not read as empty.
 TEST_F(Engine, ASqliteAliasThatIsNoRegularFileIsRefused) {
   ASSERT_EQ(mkfifo((Dir / "fifo.db").c_str(), 0600), 0);

@@ -694,8 +694,9 @@ public:
     db.Exec("BEGIN");
     FOwn = true;
   }
+  // The transaction wrote nothing; the connection's other statements (a table's open cursor) read on.
   ~TReadTransaction() {
-    if (FOwn) sqlite3_exec(FDb.Db(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (FOwn) sqlite3_exec(FDb.Db(), "COMMIT", nullptr, nullptr, nullptr);
   }
   TReadTransaction(const TReadTransaction&) = delete;
   TReadTransaction& operator=(const TReadTransaction&) = delete;
