@@ -1,5 +1,5 @@
-// The structure table's rows as text a repository can keep and diff: Markdown, CSV and JSON. Rows
-// come in the table's own order (table name, then field name), exactly as the report prints them.
+// The catalog's description of tables as text a repository can keep and diff: Markdown, CSV and
+// JSON. Tables come in the order given, their columns in each table's own order.
 #pragma once
 
 #include <vcl/DBTables.h>
@@ -8,24 +8,33 @@
 
 namespace StructureExport {
 
-struct TRow {
-  String Table, Field, Type, Size;
-  bool Key = false;
-};
+// A section per table: its kind and comment, a table of its columns, its indexes, checks, foreign keys
+// and the tables referring to it, each table named in another's section linked to its own section
+// where it is one of `tables`. Names are shown as they are: control characters and bytes that are no
+// UTF-8 escaped, a backslash doubled, punctuation escaped so that nothing reads as markup or as a
+// link, and spaces that Markdown would trim or fold kept.
+String Markdown(const std::vector<TCatalogTable>& tables);
+// RFC 4180, one row per column (a table without columns has one row with its field cells empty): a
+// header row, CRLF line ends, a field in double quotes (doubled inside) where it holds a comma, a quote
+// or a line break. Names are kept byte for byte, except that a text cell starting with "=", "+", "-",
+// "@", a tab or a carriage return gets a single quote in front, so that no spreadsheet takes it for a
+// formula.
+String Csv(const std::vector<TCatalogTable>& tables);
+// An array of tables, each {"table", "schema", "kind", "comment", "fields", "indexes", "foreign_keys",
+// "checks", "referenced_by"}; each field {"name", "position", "type", "native", "size", "precision",
+// "scale", "key", "nullable", "default", "generated", "identity", "comment"}, with null for what the
+// engine does not state. Strings are escaped as JSON asks; a byte that is not part of valid UTF-8
+// reads as U+FFFD, since JSON text is UTF-8.
+String Json(const std::vector<TCatalogTable>& tables);
 
-// Every row of the open structure table, in its key order.
-std::vector<TRow> ReadRows(TTable* structure);
-
-// One "## table" heading and one table of fields per table. Names are shown as the report shows them
-// (control characters and bytes that are no UTF-8 escaped, a backslash doubled), with Markdown's
-// punctuation escaped, so they render as text and never as markup.
-String Markdown(const std::vector<TRow>& rows);
-// RFC 4180: a header row, CRLF line ends, a field in double quotes (doubled inside) where it holds a
-// comma, a quote or a line break; names are kept byte for byte.
-String Csv(const std::vector<TRow>& rows);
-// An array of tables, each {"table": NAME, "fields": [{"name", "type", "size", "key"}...]}, size a
-// number and key a boolean. Strings are escaped as JSON asks (control characters as \uXXXX or their
-// short forms); a byte that is not part of valid UTF-8 reads as U+FFFD, since JSON text is UTF-8.
-String Json(const std::vector<TRow>& rows);
+// One self-contained HTML page (no scripts, no outside resources) that prints as it shows: a table of
+// contents, then a section per table with an anchor, its columns, indexes, checks, foreign keys and the
+// tables referring to it, each table linked to its own section where it is reported. Names are shown
+// as the report shows them (control characters escaped), with HTML's special characters as entities.
+String Html(const std::vector<TCatalogTable>& tables);
+// The relationship diagram as Graphviz DOT: each table a node listing its key columns (primary and
+// foreign), each foreign key an edge to the table it references; a referenced table that is not
+// reported is a dashed node.
+String Dot(const std::vector<TCatalogTable>& tables);
 
 } // namespace StructureExport

@@ -1,17 +1,18 @@
 // schemarep-report: the structure report from the command line.
 //
 //   schemarep-report --alias NAME [--table T]... (--pdf OUT.pdf | --preview)
-//   schemarep-report --alias NAME [--table T]... [--format pdf|markdown|csv|json] --output (FILE | -)
+//   schemarep-report --alias NAME [--table T]... [--format pdf|markdown|csv|json|html|dot|svg]
+//                    --output (FILE | -)
 //   schemarep-report --list-aliases
 //   schemarep-report --list-tables --alias NAME
 //
 // Collects the structures of the named tables (all of the alias's tables when none is named) into a
 // structure table in a fresh private temporary folder, exactly as the expert's Print does, lays out the
-// structure report and writes it as PDF or shows it in the preview window; --format writes the structure
-// table's rows as Markdown, CSV or JSON instead, to a file or to standard output. --list-aliases prints
-// NAME<TAB>DRIVER lines, --list-tables the alias's table names, each escaped so that one line is one
-// name. Exit status: 0 on success, 1 on an engine error (one line naming the alias or table, with the
-// engine's words) or output that could not be written, 2 on bad usage. The temporary folder is gone
+// structure report and writes it as PDF or shows it in the preview window; the other formats describe
+// the tables from the database's catalog instead, to a file or to standard output.
+// --list-aliases prints NAME<TAB>DRIVER lines, --list-tables the alias's table names, each escaped so that
+// one line is one name. Exit status: 0 on success, 1 on an engine error (one line naming the alias or table,
+// with the engine's words) or output that could not be written, 2 on bad usage. The temporary folder is gone
 // afterwards, whatever happened.
 #include "StructureExport.h"
 #include "StructureTable.h"
@@ -34,8 +35,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: schemarep-report --alias NAME [--table T]... (--pdf OUT.pdf | --preview)\n"
-    "       schemarep-report --alias NAME [--table T]... [--format pdf|markdown|csv|json]\n"
-    "                        --output (FILE | -)\n"
+    "       schemarep-report --alias NAME [--table T]...\n"
+    "                        [--format pdf|markdown|csv|json|html|dot|svg] --output (FILE | -)\n"
     "       schemarep-report --list-aliases\n"
     "       schemarep-report --list-tables --alias NAME\n";
 
@@ -44,13 +45,18 @@ constexpr const char* kHelp =
     "Listed names are one to a line whatever they hold: a backslash is written as \\\\, a newline, tab\n"
     "and carriage return as \\n, \\t and \\r, and every other control character (C1 ones included)\n"
     "and every byte that is not part of valid UTF-8 as \\xHH. The report draws control characters\n"
-    "the same way. --format writes the report's rows (table, field, type, size, key) in table, then\n"
-    "field order: markdown shows names as the report does with Markdown's punctuation escaped, csv\n"
-    "(RFC 4180) keeps them byte for byte, json escapes them as JSON does. --output - writes to standard\n"
-    "output. Exit status: 0 done, 1 an engine error or output that could not be written, 2 bad usage.\n";
+    "the same way. --format describes each table from the database's catalog, its fields in the\n"
+    "table's own order (name, type, native type, size, precision, scale, key, nullable, default,\n"
+    "generated, identity, comment), its indexes, checks, foreign keys and the tables referring to it:\n"
+    "markdown shows names as the report does with Markdown's punctuation escaped, csv (RFC 4180)\n"
+    "keeps them byte for byte but puts a single quote before a cell starting with =, +, -, @, tab or\n"
+    "carriage return, json escapes them as JSON does; html is one page with a section per table,\n"
+    "dot the tables and their foreign keys as a Graphviz diagram, svg that diagram drawn by\n"
+    "Graphviz's dot. --output - writes to standard output.\n"
+    "Exit status: 0 done, 1 an engine error or output that could not be written, 2 bad usage.\n";
 
 enum class TMode { None, Report, ListAliases, ListTables };
-enum class TFormat { Pdf, Markdown, Csv, Json };
+enum class TFormat { Pdf, Markdown, Csv, Json, Html, Dot, Svg };
 
 struct TOptions {
   TMode Mode = TMode::None;
@@ -67,10 +73,12 @@ struct THelp {};
 
 TFormat ParseFormat(const String& name) {
   static const std::pair<const char*, TFormat> kFormats[] = {
-      {"pdf", TFormat::Pdf}, {"markdown", TFormat::Markdown}, {"csv", TFormat::Csv}, {"json", TFormat::Json}};
+      {"pdf", TFormat::Pdf},   {"markdown", TFormat::Markdown}, {"csv", TFormat::Csv},
+      {"json", TFormat::Json}, {"html", TFormat::Html},         {"dot", TFormat::Dot},
+      {"svg", TFormat::Svg}};
   for (const auto& [text, format] : kFormats)
     if (name == text) return format;
-  throw TUsageError{"--format takes pdf, markdown, csv or json, not '" + Escaped(name) + "'"};
+  throw TUsageError{"--format takes pdf, markdown, csv, json, html, dot or svg, not '" + Escaped(name) + "'"};
 }
 
 TOptions Parse(int argc, char** argv) {
@@ -230,21 +238,37 @@ const char* WhatIsWritten(TFormat format) {
     return "the CSV file";
   case TFormat::Json:
     return "the JSON file";
+  case TFormat::Html:
+    return "the HTML file";
+  case TFormat::Dot:
+    return "the DOT file";
+  case TFormat::Svg:
+    return "the SVG file";
   case TFormat::Pdf:
     break;
   }
   return "the PDF file";
 }
 
-String Rows(TFormat format, TTable* structure) {
-  std::vector<StructureExport::TRow> rows = StructureExport::ReadRows(structure);
+// Graphviz draws the diagram; a drawing that takes longer than this, or grows past this size, is not
+// coming to an end worth waiting for.
+constexpr uint32_t kDotTimeoutMs = 120000;
+constexpr size_t kMaxSvgBytes = size_t{256} << 20;
+
+String TextReport(TFormat format, const std::vector<TCatalogTable>& tables) {
   switch (format) {
   case TFormat::Markdown:
-    return StructureExport::Markdown(rows);
+    return StructureExport::Markdown(tables);
   case TFormat::Csv:
-    return StructureExport::Csv(rows);
+    return StructureExport::Csv(tables);
   case TFormat::Json:
-    return StructureExport::Json(rows);
+    return StructureExport::Json(tables);
+  case TFormat::Html:
+    return StructureExport::Html(tables);
+  case TFormat::Dot:
+    return StructureExport::Dot(tables);
+  case TFormat::Svg:
+    return RunFilterProgram("dot", {"-Tsvg"}, StructureExport::Dot(tables), kDotTimeoutMs, kMaxSvgBytes);
   case TFormat::Pdf:
     break;
   }
@@ -265,21 +289,21 @@ int Report(const TOptions& o) {
     setenv("LUMO_DB_ALIASES", std::filesystem::absolute(aliases).string().c_str(), 1);
   String database = DatabaseOf(o.Alias);
   std::vector<String> tables = ListOrder(o.Tables.empty() ? TableNames(database) : o.Tables);
-  TScratchFolder scratch;
-  TComponent owner(nullptr);
-  TTable* structure = StructureTable::NewStructureTable(&owner);
-  StructureTable::TOnDisk disk(structure);
-  disk.Create();
-  StructureTable::Collect(structure, database, tables, &owner);
+  // The text formats come from the catalog itself: no structure table, no fonts, no windows.
   if (o.Format != TFormat::Pdf) {
-    String text = Rows(o.Format, structure);
-    disk.Delete();
+    String text = TextReport(o.Format, Session->DescribeTables(database, tables));
     if (toStdout)
       WriteStandardOutput(text);
     else
       WriteFileAtomically(output, text, WhatIsWritten(o.Format));
     return 0;
   }
+  TScratchFolder scratch;
+  TComponent owner(nullptr);
+  TTable* structure = StructureTable::NewStructureTable(&owner);
+  StructureTable::TOnDisk disk(structure);
+  disk.Create();
+  StructureTable::Collect(structure, database, tables, &owner);
   {
     std::unique_ptr<TfrmTableStructureReport> report(new TfrmTableStructureReport(&owner));
     if (o.Preview)

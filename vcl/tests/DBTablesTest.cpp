@@ -22,6 +22,7 @@
 #include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -777,6 +778,154 @@ TEST_F(Engine, TableNamesOfAStandardAliasStayInsideItsFolder) {
 // ---------------------------------------------------------------------------------------------------------
 // PostgreSQL
 
+// What the catalog states of one column, as the tests compare it.
+struct TColumnCase {
+  const char* Name;
+  int Position;
+  TFieldType Type;
+  const char* Native;
+  int Size, Precision, Scale;
+  bool Key, Nullable;
+  const char* Default; // nullptr: none
+  const char* Generated;
+  const char* GeneratedFrom;
+  const char* Identity;
+  const char* Comment;
+};
+
+void ExpectColumns(const TCatalogTable& table, std::initializer_list<TColumnCase> cases) {
+  ASSERT_EQ(table.Columns.size(), cases.size()) << table.Name;
+  size_t i = 0;
+  for (const TColumnCase& c : cases) {
+    const TCatalogColumn& got = table.Columns[i++];
+    SCOPED_TRACE(table.Name + "." + c.Name);
+    EXPECT_EQ(got.Name, c.Name);
+    EXPECT_EQ(got.Position, c.Position);
+    EXPECT_EQ(got.Type, c.Type);
+    EXPECT_EQ(got.Native, c.Native);
+    EXPECT_EQ(got.Size, c.Size);
+    EXPECT_EQ(got.Precision, c.Precision);
+    EXPECT_EQ(got.Scale, c.Scale);
+    EXPECT_EQ(got.Key, c.Key);
+    EXPECT_EQ(got.Nullable, c.Nullable);
+    EXPECT_EQ(got.HasDefault, c.Default != nullptr);
+    EXPECT_EQ(got.Default, c.Default ? c.Default : "");
+    EXPECT_EQ(got.Generated, c.Generated);
+    EXPECT_EQ(got.GeneratedExpression, c.GeneratedFrom);
+    EXPECT_EQ(got.Identity, c.Identity);
+    EXPECT_EQ(got.Comment, c.Comment);
+  }
+}
+
+// The catalog of a SQLite database: columns as the pragmas state them, CHECKs and generated columns'
+// expressions read from CREATE TABLE as SQL (a string or a comment that looks like one is none), keys
+// and indexes, foreign keys both ways, kinds.
+TEST_F(Engine, TheSqliteCatalogDescribesEachTableAsDeclared) {
+  SqliteExec(
+      Dir / "cat.db",
+      "CREATE TABLE parent (id INTEGER PRIMARY KEY AUTOINCREMENT, code VARCHAR(20) NOT NULL "
+      "DEFAULT 'CHECK (x)' UNIQUE, -- CHECK (not one)\n"
+      " total NUMERIC(20,0) CHECK (total >= 0), twice INT AS (CAST(id AS INT) * 2) STORED, "
+      " half GENERATED ALWAYS AS (id / 2), CONSTRAINT named CHECK (code <> ''));"
+      "CREATE TABLE child (a INT, b INT, note TEXT, FOREIGN KEY (a) REFERENCES parent ON DELETE SET NULL, "
+      " FOREIGN KEY (a, b) REFERENCES pair (x, y) ON UPDATE CASCADE);"
+      "CREATE TABLE pair (x INT, y INT, PRIMARY KEY (x, y));"
+      "CREATE INDEX child_note ON child (lower(note), b);"
+      "CREATE VIEW v AS SELECT id FROM parent;"
+      "CREATE VIRTUAL TABLE docs USING fts5(body);");
+  UseAliases("[Cat]\nDriver = SQLITE\nPath = cat.db\n");
+  std::vector<TCatalogTable> tables =
+      Session->DescribeTables("Cat", {"parent", "CHILD", "pair", "v", "docs", "docs_data"});
+  ASSERT_EQ(tables.size(), 6u);
+  const TCatalogTable& parent = tables[0];
+  EXPECT_EQ(parent.Kind, "table");
+  ExpectColumns(
+      parent, {
+                  {"id", 1, ftAutoInc, "INTEGER", 0, 0, 0, true, true, nullptr, "", "", "autoincrement", ""},
+                  {"code", 2, ftString, "VARCHAR(20)", 20, 0, 0, false, false, "'CHECK (x)'", "", "", "", ""},
+                  {"total", 3, ftBCD, "NUMERIC(20,0)", 0, 20, 0, false, true, nullptr, "", "", "", ""},
+                  {"twice", 4, ftInteger, "INT", 0, 0, 0, false, true, nullptr, "stored",
+                   "CAST(id AS INT) * 2", "", ""},
+                  {"half", 5, ftUnknown, "", 0, 0, 0, false, true, nullptr, "virtual", "id / 2", "", ""},
+              });
+  ASSERT_EQ(parent.Checks.size(), 2u);
+  EXPECT_EQ(parent.Checks[0].Name, "");
+  EXPECT_EQ(parent.Checks[0].Expression, "total >= 0");
+  EXPECT_EQ(parent.Checks[1].Name, "named");
+  EXPECT_EQ(parent.Checks[1].Expression, "code <> ''");
+  ASSERT_EQ(parent.Indexes.size(), 2u);
+  EXPECT_TRUE(parent.Indexes[0].Primary);
+  EXPECT_EQ(parent.Indexes[0].Columns, std::vector<String>{"id"});
+  EXPECT_TRUE(parent.Indexes[1].Unique && parent.Indexes[1].Constraint);
+  EXPECT_EQ(parent.Indexes[1].Columns, std::vector<String>{"code"});
+  ASSERT_EQ(parent.ReferencedBy.size(), 1u);
+  EXPECT_EQ(parent.ReferencedBy[0].Table, "child");
+  EXPECT_EQ(parent.ReferencedBy[0].Columns, std::vector<String>{"a"});
+  EXPECT_EQ(parent.ReferencedBy[0].ReferencedColumns, std::vector<String>{"id"}) << "the key it points at";
+
+  const TCatalogTable& child = tables[1];
+  EXPECT_EQ(child.Name, "CHILD") << "named as asked";
+  ASSERT_EQ(child.ForeignKeys.size(), 2u);
+  EXPECT_EQ(child.ForeignKeys[0].Table, "parent");
+  EXPECT_EQ(child.ForeignKeys[0].ReferencedColumns, std::vector<String>{"id"});
+  EXPECT_EQ(child.ForeignKeys[0].OnDelete, "SET NULL");
+  EXPECT_EQ(child.ForeignKeys[1].Columns, (std::vector<String>{"a", "b"}));
+  EXPECT_EQ(child.ForeignKeys[1].ReferencedColumns, (std::vector<String>{"x", "y"}));
+  EXPECT_EQ(child.ForeignKeys[1].OnUpdate, "CASCADE");
+  ASSERT_EQ(child.Indexes.size(), 1u);
+  EXPECT_EQ(child.Indexes[0].Columns, (std::vector<String>{"(expression)", "b"}));
+  EXPECT_TRUE(child.Checks.empty());
+  EXPECT_EQ(tables[2].ReferencedBy.size(), 1u);
+  EXPECT_EQ(tables[3].Kind, "view");
+  EXPECT_EQ(tables[4].Kind, "virtual table");
+  EXPECT_EQ(tables[5].Kind, "shadow table");
+
+  try {
+    Session->DescribeTables("Cat", {"parent", "nowhere"});
+    FAIL() << "no exception";
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.Message, "Database 'Cat': no such table: nowhere");
+  }
+}
+
+// Describing the catalog in the middle of reading a table of the same database leaves the reading
+// whole.
+TEST_F(Engine, DescribingTheSqliteCatalogLeavesAnOpenTableReading) {
+  std::string rows;
+  for (int i = 0; i < 600; ++i)
+    rows += (i ? ", (" : "(") + std::to_string(i) + ")";
+  SqliteExec(Dir / "busy.db",
+             "CREATE TABLE items (id INTEGER PRIMARY KEY); INSERT INTO items VALUES " + rows);
+  UseAliases("[Busy]\nDriver = SQLITE\nPath = busy.db\n");
+  TTable t(nullptr);
+  t.SetDatabaseName("Busy");
+  t.SetTableName("items");
+  t.Open();
+  int read = 0;
+  for (; read < 10; ++read)
+    t.Next();
+  ASSERT_EQ(Session->DescribeTables("Busy", {"items"}).size(), 1u);
+  for (; !t.Eof(); t.Next())
+    ++read;
+  EXPECT_EQ(read, 600);
+}
+
+// A SQLite alias leading to a device or a FIFO is no database: it is refused, not read as empty.
+TEST_F(Engine, ASqliteAliasThatIsNoRegularFileIsRefused) {
+  ASSERT_EQ(mkfifo((Dir / "fifo.db").c_str(), 0600), 0);
+  for (const std::string& path : std::vector<std::string>{"/dev/zero", (Dir / "fifo.db").string()}) {
+    SCOPED_TRACE(path);
+    UseAliases("[Odd]\nDriver = SQLITE\nPath = " + path + "\n");
+    try {
+      Tables("Odd");
+      FAIL() << "no exception";
+    } catch (const EDBEngineError& e) {
+      EXPECT_EQ(e.Message, "Alias 'Odd': " + path + ": not a regular file, so not a database");
+    }
+    Session->DropConnections();
+  }
+}
+
 class Postgres : public Engine {
 protected:
   void SetUp() override {
@@ -862,24 +1011,46 @@ TEST_F(Postgres, TrickyIdentifiersAndKeyFlagsReadRight) {
   sql += "CREATE TABLE \"Other.in schema\" (decoy int);";
   pg.Exec(sql, "tricky");
 
-  std::vector<String> expected(std::begin(TrickyNames), std::end(TrickyNames));
-  expected.push_back("nokey");
-  expected.push_back("Other.in schema"); // the table of the public schema of that name
-  expected.push_back("Other.in schema"); // and the table of schema Other, by its qualified name
+  // A name holding a dot or a quote is listed quoted, so that the public table "Other.in schema"
+  // and the table "in schema" of schema Other are listed apart.
+  std::vector<String> expected{"\"it's \"\"quoted\"\"\"",
+                               "with space",
+                               "\"dot.ted\"",
+                               "MiXeD Case",
+                               "\xC3\x9C"
+                               "ber\xE6\x97\xA5",
+                               "nokey",
+                               "\"Other.in schema\"",
+                               "Other.in schema"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Tables("Pg"), expected);
 
   for (const char* name : TrickyNames)
     ExpectTrickyTable("Pg", name, 1, "1|v");
+  for (const auto& [listed, table] : {std::pair<String, String>{"\"dot.ted\"", "dot.ted"},
+                                      {"\"it's \"\"quoted\"\"\"", "it's \"quoted\""}}) {
+    TTable quoted(nullptr);
+    quoted.SetDatabaseName("Pg");
+    quoted.SetTableName(listed);
+    quoted.Open();
+    EXPECT_EQ(quoted.Fields(1)->FieldName(), table + " col") << "the listed name opens its table: " << listed;
+  }
   TTable t(nullptr);
   t.SetDatabaseName("Pg");
   t.SetTableName("nokey");
   t.Open();
   EXPECT_FALSE(t.Fields(0)->IsIndexField()) << "a unique index is not the primary key";
   t.Close();
-  t.SetTableName("Other.in schema");
-  t.Open();
-  EXPECT_EQ(t.Fields(0)->FieldName(), "decoy") << "the name the search path reaches comes first";
+  struct TCase {
+    const char* Listed;
+    const char* FirstField;
+  } cases[] = {{"Other.in schema", "k"}, {"\"Other.in schema\"", "decoy"}};
+  for (const TCase& c : cases) {
+    t.SetTableName(c.Listed);
+    t.Open();
+    EXPECT_EQ(t.Fields(0)->FieldName(), c.FirstField) << "each listed name opens its own table: " << c.Listed;
+    t.Close();
+  }
 }
 
 // A schema or table name holding a dot or a quote is listed quoted, and the listed name opens that
@@ -908,6 +1079,105 @@ TEST_F(Postgres, ASchemaWithADotInItsNameIsListedQuotedAndOpens) {
   missing.SetDatabaseName("Pg");
   missing.SetTableName("\"we.ird.t");
   EXPECT_THROW(missing.Open(), EDBEngineError) << "an unclosed quote names no table";
+}
+
+// The catalog of a PostgreSQL database, read for many tables at once: the engine's own type text,
+// defaults, generated and identity columns, comments, keys, indexes, checks, foreign keys both ways,
+// and every kind of relation, each named as the list names it.
+TEST_F(Postgres, TheCatalogDescribesEachTableAsTheServerStatesIt) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  UsePostgres(pg, "catalog");
+  pg.Exec("CREATE TYPE mood AS ENUM ('sad', 'ok');"
+          "CREATE TABLE parent (id serial PRIMARY KEY, code varchar(65535) NOT NULL UNIQUE);"
+          "CREATE TABLE kinds (gone int, z int, s smallserial, b bigint NOT NULL DEFAULT 42, n numeric(20,0),"
+          " u uuid, j jsonb, i inet, iv interval, bt bit(3), arr integer[], m mood,"
+          " gen int GENERATED ALWAYS AS (z * 2) STORED, ident bigint GENERATED BY DEFAULT AS IDENTITY,"
+          " pid int REFERENCES parent ON DELETE CASCADE, CONSTRAINT positive CHECK (z > 0),"
+          " PRIMARY KEY (ident));"
+          "ALTER TABLE kinds DROP COLUMN gone;"
+          "COMMENT ON TABLE kinds IS 'all kinds'; COMMENT ON COLUMN kinds.b IS 'big one';"
+          "CREATE INDEX kinds_lower ON kinds (lower(j::text), b);"
+          "CREATE VIEW v AS SELECT 1 AS one; CREATE MATERIALIZED VIEW mv AS SELECT 1 AS one;"
+          "CREATE TABLE part (k int) PARTITION BY RANGE (k);"
+          "CREATE TABLE part_1 PARTITION OF part FOR VALUES FROM (0) TO (10);"
+          "CREATE TABLE empty ();"
+          "CREATE SCHEMA \"we.ird\"; CREATE TABLE \"we.ird\".\"dot.ted\" (r int REFERENCES parent);",
+          "catalog");
+  std::vector<String> names{"kinds", "parent", "v",     "mv",
+                            "part",  "part_1", "empty", "\"we.ird\".\"dot.ted\""};
+  std::vector<TCatalogTable> tables = Session->DescribeTables("Pg", names);
+  ASSERT_EQ(tables.size(), names.size());
+  const TCatalogTable& kinds = tables[0];
+  EXPECT_EQ(kinds.Schema, "public");
+  EXPECT_EQ(kinds.Kind, "table");
+  EXPECT_EQ(kinds.Comment, "all kinds");
+  ExpectColumns(
+      kinds,
+      {
+          {"z", 2, ftInteger, "integer", 0, 0, 0, false, true, nullptr, "", "", "", ""},
+          {"s", 3, ftAutoInc, "smallint", 0, 0, 0, false, false, "nextval('kinds_s_seq'::regclass)", "", "",
+           "", ""},
+          {"b", 4, ftInteger, "bigint", 0, 0, 0, false, false, "42", "", "", "", "big one"},
+          {"n", 5, ftBCD, "numeric(20,0)", 0, 20, 0, false, true, nullptr, "", "", "", ""},
+          {"u", 6, ftOther, "uuid", 0, 0, 0, false, true, nullptr, "", "", "", ""},
+          {"j", 7, ftOther, "jsonb", 0, 0, 0, false, true, nullptr, "", "", "", ""},
+          {"i", 8, ftOther, "inet", 0, 0, 0, false, true, nullptr, "", "", "", ""},
+          {"iv", 9, ftOther, "interval", 0, 0, 0, false, true, nullptr, "", "", "", ""},
+          {"bt", 10, ftOther, "bit(3)", 0, 0, 0, false, true, nullptr, "", "", "", ""},
+          {"arr", 11, ftOther, "integer[]", 0, 0, 0, false, true, nullptr, "", "", "", ""},
+          {"m", 12, ftOther, "mood", 0, 0, 0, false, true, nullptr, "", "", "", ""},
+          {"gen", 13, ftInteger, "integer", 0, 0, 0, false, true, nullptr, "stored", "(z * 2)", "", ""},
+          {"ident", 14, ftAutoInc, "bigint", 0, 0, 0, true, false, nullptr, "", "", "by default", ""},
+          {"pid", 15, ftInteger, "integer", 0, 0, 0, false, true, nullptr, "", "", "", ""},
+      });
+  ASSERT_EQ(kinds.Indexes.size(), 2u);
+  EXPECT_EQ(kinds.Indexes[0].Name, "kinds_pkey");
+  EXPECT_TRUE(kinds.Indexes[0].Primary && kinds.Indexes[0].Constraint);
+  EXPECT_EQ(kinds.Indexes[1].Name, "kinds_lower");
+  EXPECT_EQ(kinds.Indexes[1].Columns, (std::vector<String>{"lower(j::text)", "b"}));
+  EXPECT_FALSE(kinds.Indexes[1].Unique);
+  ASSERT_EQ(kinds.Checks.size(), 1u);
+  EXPECT_EQ(kinds.Checks[0].Name, "positive");
+  EXPECT_EQ(kinds.Checks[0].Expression, "(z > 0)") << "as the server prints it";
+  ASSERT_EQ(kinds.ForeignKeys.size(), 1u);
+  EXPECT_EQ(kinds.ForeignKeys[0].Table, "parent");
+  EXPECT_EQ(kinds.ForeignKeys[0].Columns, std::vector<String>{"pid"});
+  EXPECT_EQ(kinds.ForeignKeys[0].ReferencedColumns, std::vector<String>{"id"});
+  EXPECT_EQ(kinds.ForeignKeys[0].OnDelete, "CASCADE");
+  EXPECT_EQ(kinds.ForeignKeys[0].OnUpdate, "NO ACTION");
+
+  const TCatalogTable& parent = tables[1];
+  ExpectColumns(parent, {
+                            {"id", 1, ftAutoInc, "integer", 0, 0, 0, true, false,
+                             "nextval('parent_id_seq'::regclass)", "", "", "", ""},
+                            {"code", 2, ftString, "character varying(65535)", 65535, 0, 0, false, false,
+                             nullptr, "", "", "", ""},
+                        });
+  ASSERT_EQ(parent.Indexes.size(), 2u);
+  EXPECT_EQ(parent.Indexes[1].Name, "parent_code_key");
+  EXPECT_TRUE(parent.Indexes[1].Unique && parent.Indexes[1].Constraint);
+  std::vector<String> referencing;
+  for (const TCatalogForeignKey& k : parent.ReferencedBy)
+    referencing.push_back(k.Table);
+  std::sort(referencing.begin(), referencing.end());
+  EXPECT_EQ(referencing, (std::vector<String>{"\"we.ird\".\"dot.ted\"", "kinds"}))
+      << "named as the list names them";
+
+  std::vector<String> kindsOfTables;
+  for (const TCatalogTable& t : tables)
+    kindsOfTables.push_back(t.Kind);
+  EXPECT_EQ(kindsOfTables, (std::vector<String>{"table", "table", "view", "materialized view",
+                                                "partitioned table", "partition", "table", "table"}));
+  EXPECT_TRUE(tables[6].Columns.empty()) << "a table without columns is described all the same";
+  EXPECT_EQ(tables[7].Schema, "we.ird");
+  EXPECT_EQ(tables[7].Name, "\"we.ird\".\"dot.ted\"");
+
+  try {
+    Session->DescribeTables("Pg", {"kinds", "nowhere"});
+    FAIL() << "no exception";
+  } catch (const EDBEngineError& e) {
+    EXPECT_EQ(e.Message, "Database 'Pg': relation \"nowhere\" does not exist");
+  }
 }
 
 TEST_F(Postgres, ADuplicateKeyRaisesTheServersMessageAndReadingGoesOn) {
@@ -1072,7 +1342,10 @@ TEST_F(Postgres, AnUnreachableServerNamesTheAlias) {
 // It holds every connection until it is destroyed, and it stops within a poll interval.
 class TStalledServer {
 public:
-  enum TMode { Silent, MidReply };
+  // Silent: accepts and never answers. MidReply: answers the set-up, then stops half-way through the
+  // next reply. ShortRows: answers every statement with rows of one text column, whatever was asked.
+  // Flood: answers the next statement with rows that never end.
+  enum TMode { Silent, MidReply, ShortRows, Flood };
 
   explicit TStalledServer(TMode mode) : FMode(mode) {
     FListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -1106,7 +1379,7 @@ private:
       int c = accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
       if (c < 0) continue;
       FClients.push_back(c);
-      if (FMode == MidReply) Answer(c);
+      if (FMode != Silent) Answer(c);
     }
   }
 
@@ -1157,8 +1430,45 @@ private:
         Send(c, head[0] == 'Q' ? done : Message('1', "") + Message('2', "") + Message('n', "") + done);
         continue;
       }
-      Send(c, Message('1', "") + Message('2', "") + std::string("T\0\0\0\x40\0\1", 7));
+      if (FMode == MidReply) {
+        Send(c, Message('1', "") + Message('2', "") + std::string("T\0\0\0\x40\0\1", 7));
+        return;
+      }
+      std::string columns = Message('1', "") + Message('2', "") + Message('T', OneTextColumn());
+      if (FMode == ShortRows) {
+        Send(c,
+             columns + Message('D', Row("x")) + Message('C', std::string("SELECT 1", 9)) + Message('Z', "I"));
+        continue;
+      }
+      SendUntilRefused(c, columns, Message('D', Row(std::string(65536, 'r'))));
       return;
+    }
+  }
+
+  static std::string Int16(int v) { return {char(v >> 8 & 255), char(v & 255)}; }
+  static std::string Int32(uint32_t v) { return Int16(int(v >> 16)) + Int16(int(v & 0xFFFF)); }
+  // A row description of one column "x" of type text.
+  static std::string OneTextColumn() {
+    return Int16(1) + std::string("x", 2) + Int32(0) + Int16(0) + Int32(25) + Int16(-1) + Int32(0xFFFFFFFF) +
+           Int16(0);
+  }
+  static std::string Row(const std::string& value) {
+    return Int16(1) + Int32(static_cast<uint32_t>(value.size())) + value;
+  }
+  // Sends `head`, then `row` over and over until the client hangs up or the server stops.
+  void SendUntilRefused(int c, const std::string& head, const std::string& row) {
+    std::string batch = head;
+    while (!FStop) {
+      for (int i = 0; i < 16; ++i)
+        batch += row;
+      for (size_t sent = 0; sent < batch.size() && !FStop;) {
+        pollfd p{c, POLLOUT, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        ssize_t n = send(c, batch.data() + sent, batch.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<size_t>(n);
+      }
+      batch.clear();
     }
   }
 
@@ -1226,6 +1536,37 @@ TEST_F(StalledServer, AReplyThatStopsHalfWayClosesTheConnectionAfterItsTimeout) 
   const std::string says = "the server did not answer within 35 s; the connection is closed";
   EXPECT_EQ(Failure(ListTables), "Alias 'Stalled': " + says);
   EXPECT_EQ(Failure(OpenTable), "Table 'orders' of 'Stalled': " + says) << "connected afresh, stalled again";
+}
+
+// A server whose rows are not what was asked for (fewer columns, other types) is reported, never read
+// past: listing, opening a table and describing the catalog all say so.
+TEST_F(StalledServer, AReplyOfAnotherShapeIsAnUnexpectedReply) {
+  TStalledServer server(TStalledServer::ShortRows);
+  UseAliases("[Stalled]\nDriver = POSTGRESQL\nConnection = " + server.Connection() + "\n");
+  struct TCase {
+    const char* What;
+    std::function<void()> Action;
+    const char* Names;
+  } cases[] = {
+      {"list", ListTables, "Alias 'Stalled': "},
+      {"open", OpenTable, "Table 'orders' of 'Stalled': "},
+      {"describe", [] { Session->DescribeTables("Stalled", {"orders"}); }, "Database 'Stalled': "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::string failure = Failure(c.Action);
+    EXPECT_EQ(failure.rfind(std::string(c.Names) + "unexpected reply from the server", 0), 0u) << failure;
+  }
+}
+
+// A server sending rows without end fills no more memory than the bound, and the error says what
+// happened, not that the server was silent. The engine's clock stands still: only the bound can end it.
+TEST_F(StalledServer, ACatalogQueryThatNeverEndsStopsAtItsBound) {
+  SetTickSource([] { return 1000u; });
+  TStalledServer server(TStalledServer::Flood);
+  UseAliases("[Stalled]\nDriver = POSTGRESQL\nConnection = " + server.Connection() + "\n");
+  EXPECT_EQ(Failure(ListTables),
+            "Alias 'Stalled': the server sent more than 64 MB for one query; the connection is closed");
 }
 
 } // namespace

@@ -42,6 +42,62 @@ class TAliasCache;
 struct TSessionState;
 } // namespace DbEngine
 
+// A table as its database's catalog describes it, for documenting a schema. Names are the engine's
+// own; a table is named as TSession::GetTableNames lists it.
+struct TCatalogColumn {
+  String Name;
+  int Position = 0;             // 1-based, in the table's own column order
+  TFieldType Type = ftUnknown;  // the field type a TTable gives the column
+  String Native;                // the type as the engine prints it ("character varying(255)", "uuid")
+  int Size = 0;                 // the field's Size
+  int Precision = 0, Scale = 0; // of a numeric type declared with them; else 0
+  bool Key = false;             // part of the primary key
+  bool Nullable = true;
+  bool HasDefault = false;
+  String Default;             // the default expression as the engine prints it
+  String Generated;           // "virtual", "stored" or "" (not generated)
+  String GeneratedExpression; // what a generated column is computed from
+  String Identity;            // "always", "by default", "autoincrement" or "" (none)
+  String Comment;
+};
+
+struct TCatalogIndex {
+  String Name;
+  std::vector<String> Columns; // column names, or the expression of an expression column
+  bool Unique = false;
+  bool Primary = false;
+  bool Constraint = false; // stands for a PRIMARY KEY or UNIQUE constraint of the table
+};
+
+struct TCatalogCheck {
+  String Name; // "" where the constraint has none
+  String Expression;
+};
+
+// A foreign key of a table, or (in ReferencedBy) one of another table pointing at it: `Table` is the
+// other table, `Columns` the referencing columns and `ReferencedColumns` the columns they point at.
+struct TCatalogForeignKey {
+  String Name;
+  std::vector<String> Columns;
+  String Table;
+  std::vector<String> ReferencedColumns;
+  String OnDelete, OnUpdate; // "NO ACTION", "RESTRICT", "CASCADE", "SET NULL", "SET DEFAULT"
+};
+
+struct TCatalogTable {
+  String Name;   // as listed
+  String Schema; // "" for SQLite and local table files
+  // "table", "view", "materialized view", "partitioned table", "partition", "foreign table",
+  // "virtual table" or "shadow table" (a table a SQLite virtual table keeps its data in)
+  String Kind;
+  String Comment;
+  std::vector<TCatalogColumn> Columns;
+  std::vector<TCatalogIndex> Indexes;
+  std::vector<TCatalogCheck> Checks;
+  std::vector<TCatalogForeignKey> ForeignKeys;
+  std::vector<TCatalogForeignKey> ReferencedBy;
+};
+
 // The engine's session: the aliases and the connections open on them.
 class TSession : public TComponent {
   VCL_DECLARE_CLASS(TSession, TComponent)
@@ -59,6 +115,10 @@ class TSession : public TComponent {
   // `systemTables`: the engine's own tables too.
   void GetTableNames(const String& databaseName, const String& pattern, bool extensions, bool systemTables,
                      TStrings* list);
+  // The catalog's description of `tables` (names as GetTableNames lists them) of a database, in the
+  // order asked, read at once: PostgreSQL in a fixed handful of queries however many tables, SQLite
+  // in one read transaction. EDBEngineError names a table that is not there.
+  std::vector<TCatalogTable> DescribeTables(const String& databaseName, const std::vector<String>& tables);
   // The aliases file in use (whether or not it exists).
   String ConfigFile() const;
   // Closes every connection the session holds; tables open on them keep theirs until they close.

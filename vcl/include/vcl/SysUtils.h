@@ -276,4 +276,12 @@ private:
 // Whether the directory `directory` folds letter case in the names it holds.
 bool DirectoryIgnoresCase(const String& directory);
 
+// Runs `program` (looked up on PATH, started directly: no shell reads its arguments) with `args`,
+// writes `input` to its standard input and returns what it writes to standard output. Raises
+// EInOutError naming the program where it cannot be started, exits other than with 0 (with the first
+// line of its standard error), writes more than `maxOutput` bytes, or has not ended `timeoutMs` after
+// it started on GetTickCount's clock; a program that overran is killed and waited for.
+String RunFilterProgram(const String& program, const std::vector<String>& args, std::string_view input,
+                        uint32_t timeoutMs, size_t maxOutput);
+
 VCL_INTERFACE_END

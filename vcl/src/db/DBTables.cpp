@@ -146,6 +146,54 @@ const TAliasInfo* TSession::FindDatabase(const String& databaseName) {
   return nullptr;
 }
 
+namespace {
+
+// A local table file has no catalog beyond its fields and key: what opening the table tells.
+TCatalogTable DescribeLocalTable(const String& databaseName, const String& name) {
+  TTable table(nullptr);
+  table.SetDatabaseName(databaseName);
+  table.SetTableName(name);
+  table.Open();
+  TCatalogTable described;
+  described.Name = name;
+  described.Kind = "table";
+  const std::vector<int>& key = table.IndexFieldNos();
+  TCatalogIndex primary;
+  primary.Primary = primary.Unique = true;
+  for (int no : key)
+    primary.Columns.push_back(table.FieldDefs()[static_cast<size_t>(no - 1)].Name);
+  for (const TFieldDef& def : table.FieldDefs()) {
+    TCatalogColumn c;
+    c.Name = def.Name;
+    c.Position = def.FieldNo;
+    c.Type = def.DataType;
+    c.Size = def.Size;
+    c.Nullable = !def.Required;
+    c.Key = std::find(key.begin(), key.end(), def.FieldNo) != key.end();
+    described.Columns.push_back(std::move(c));
+  }
+  if (!primary.Columns.empty()) described.Indexes.push_back(std::move(primary));
+  return described;
+}
+
+} // namespace
+
+std::vector<TCatalogTable> TSession::DescribeTables(const String& databaseName,
+                                                    const std::vector<String>& tables) {
+  std::shared_ptr<TConnection> connection = Connection(databaseName);
+  std::vector<TCatalogTable> described;
+  if (!connection) {
+    for (const String& name : tables)
+      described.push_back(DescribeLocalTable(databaseName, name));
+    return described;
+  }
+  try {
+    return connection->Catalog(tables);
+  } catch (const TEngineFailure& e) {
+    throw EDBEngineError("Database '" + databaseName + "': " + e.what());
+  }
+}
+
 std::shared_ptr<TConnection> TSession::Connection(const String& databaseName) {
   const TAliasInfo* info = FindDatabase(databaseName);
   if (!info) DatabaseError("Unknown database '" + databaseName + "': neither an alias nor a folder");

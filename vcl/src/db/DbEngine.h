@@ -89,6 +89,12 @@ public:
   virtual std::vector<String> TableNames(bool systemTables) = 0;
   // The table's columns and primary key; TEngineFailure when there is no such table.
   virtual TTableInfo Describe(const String& table) = 0;
+  // The catalog's description of `tables`, in the order asked; TEngineFailure names a table that is
+  // not there. Empty for a connection that has no catalog of its own (local table files).
+  virtual std::vector<TCatalogTable> Catalog(const std::vector<String>& tables) {
+    (void)tables;
+    return {};
+  }
   // Every row, ordered by the columns `orderBy` (field numbers) when given.
   virtual std::unique_ptr<TCursor> Select(const TTableInfo& table, const std::vector<int>& orderBy) = 0;
   virtual void Insert(const TTableInfo& table, const std::vector<TFieldValue>& row) = 0;

@@ -84,6 +84,32 @@ struct TResultCloser {
 };
 using TResult = std::unique_ptr<PGresult, TResultCloser>;
 
+// Type oids of the columns our catalog queries return.
+enum : Oid {
+  OidBool = 16,
+  OidChar = 18,
+  OidName = 19,
+  OidInt8 = 20,
+  OidInt2 = 21,
+  OidInt4 = 23,
+  OidText = 25,
+  OidOid = 26
+};
+
+// A reply whose columns are not those asked for (a server that is not what it claims to be) is
+// refused before any value of it is read: a missing column would read as no text at all.
+void CheckReplyShape(const PGresult* r, std::initializer_list<Oid> types) {
+  bool expected = PQnfields(r) == static_cast<int>(types.size());
+  int column = 0;
+  for (Oid type : types)
+    expected = expected && PQftype(r, column++) == type;
+  if (!expected)
+    throw TEngineFailure("unexpected reply from the server: " + IntToStr(PQnfields(r)) +
+                         " columns of other "
+                         "types than the " +
+                         IntToStr(static_cast<int64_t>(types.size())) + " asked for");
+}
+
 String Trimmed(const char* message) {
   return TrimRight(message ? message : "");
 }
@@ -100,9 +126,10 @@ String Seconds(DWORD ms) {
   return IntToStr(static_cast<int64_t>(ms / 1000)) + " s";
 }
 
-// A table the search path does not reach is listed as schema.table. A part holding a dot or a double
-// quote is written in double quotes (those inside doubled), so the list's name splits back into the
-// same schema and table; other parts stay as they are.
+// A table the search path reaches is listed by its own name, any other as schema.table. A part holding
+// a dot or a double quote is written in double quotes (those inside doubled), so that no two tables
+// are listed alike and every listed name splits back into its schema and table; other parts stay as
+// they are.
 String ListedPart(const String& part) {
   if (part.find_first_of(".\"") == String::npos) return part;
   String quoted = "\"";
@@ -111,8 +138,8 @@ String ListedPart(const String& part) {
   return quoted + '"';
 }
 
-String ListedName(const String& schema, const String& table) {
-  return ListedPart(schema) + "." + ListedPart(table);
+String ListedName(const String& schema, const String& table, bool visible) {
+  return visible ? ListedPart(table) : ListedPart(schema) + "." + ListedPart(table);
 }
 
 // The part at the front of `name` as ListedPart writes it; `rest` is what follows it. False where a
@@ -141,16 +168,73 @@ bool TakeListedPart(std::string_view name, String& part, std::string_view& rest)
   return false;
 }
 
-// Splits a listed "schema.table" into its parts; false for a name that is not one.
-bool SplitListedName(std::string_view name, String& schema, String& table) {
+// A listed name read back: `table` alone (`qualified` false) for a table the search path reaches,
+// else its schema and table. False for a name the list never writes.
+struct TListedName {
+  String Schema, Table;
+  bool Qualified = false;
+};
+
+bool ParseListedName(std::string_view name, TListedName& listed) {
   std::string_view rest;
-  if (!TakeListedPart(name, schema, rest) || rest.size() < 2 || rest[0] != '.') return false;
+  if (!TakeListedPart(name, listed.Schema, rest)) return false;
+  if (rest.empty()) {
+    listed.Table = std::move(listed.Schema);
+    listed.Schema.clear();
+    listed.Qualified = false;
+    return !listed.Table.empty();
+  }
+  if (rest.size() < 2 || rest[0] != '.') return false;
   std::string_view tail = rest.substr(1);
+  listed.Qualified = true;
   if (tail[0] != '"') {
-    table = String(tail);
+    listed.Table = String(tail);
+    return tail.find_first_of(".\"") == std::string_view::npos;
+  }
+  return TakeListedPart(tail, listed.Table, rest) && rest.empty();
+}
+
+// The rows of one catalog query, gathered one at a time into one result, up to a bound: no catalog
+// of a real database comes near it, a server sending rows without end reaches it in moments.
+class TBoundedRows {
+public:
+  static constexpr int MaxRows = 1000000;
+  static constexpr int64_t MaxBytes = int64_t{64} << 20;
+
+  // Takes the row of a single-row result; false once the bound is passed.
+  bool Add(const PGresult* row) {
+    if (!FRows) FRows.reset(PQcopyResult(row, PG_COPYRES_ATTRS));
+    if (!FRows) return Refuse("the reply could not be kept (out of memory)");
+    int n = PQntuples(FRows.get());
+    if (n >= MaxRows) return Refuse("the server sent more than " + IntToStr(MaxRows) + " rows for one query");
+    for (int column = 0; column < PQnfields(row); ++column) {
+      bool null = PQgetisnull(row, 0, column);
+      int length = null ? -1 : PQgetlength(row, 0, column);
+      FBytes += std::max(length, 0);
+      if (FBytes > MaxBytes)
+        return Refuse("the server sent more than " + IntToStr(MaxBytes >> 20) + " MB for one query");
+      if (!PQsetvalue(FRows.get(), n, column, null ? nullptr : PQgetvalue(row, 0, column), length))
+        return Refuse("the reply could not be kept (out of memory)");
+    }
     return true;
   }
-  return TakeListedPart(tail, table, rest) && rest.empty();
+  // The rows gathered, or the query's closing result where it sent none.
+  TResult Finish(TResult closing) { return FRows ? std::move(FRows) : std::move(closing); }
+  String Refusal() const { return FRefusal + "; the connection is closed"; }
+
+private:
+  bool Refuse(const String& why) {
+    FRefusal = why;
+    return false;
+  }
+  TResult FRows;
+  int64_t FBytes = 0;
+  String FRefusal;
+};
+
+// A serial column or an identity numbers its rows itself: smallserial and bigserial as well as serial.
+bool IsWholeNumber(TFieldType type) {
+  return type == ftSmallint || type == ftInteger;
 }
 
 class TPgConnection : public TConnection, public std::enable_shared_from_this<TPgConnection> {
@@ -231,8 +315,9 @@ public:
   }
 
   // Sends what `send` queued, then collects the results: the first failure's, else the last. A reply
-  // that has not come within ReplyTimeoutMs closes the connection.
-  template <class TSend> TResult Exchange(TSend send) {
+  // that has not come within ReplyTimeoutMs closes the connection. With `rows`, the query's rows come
+  // one at a time (single-row mode) and are gathered there; rows past its bound close the connection.
+  template <class TSend> TResult Exchange(TSend send, TBoundedRows* rows = nullptr) {
     PGconn* conn = Live();
     if (!send(conn)) throw TEngineFailure(Trimmed(PQerrorMessage(conn)));
     DWORD start = GetTickCount();
@@ -244,19 +329,24 @@ public:
         TResult r(PQgetResult(conn));
         if (!r) return failed ? std::move(failed) : std::move(last);
         ExecStatusType st = PQresultStatus(r.get());
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !failed)
+        if (st == PGRES_SINGLE_TUPLE && rows) {
+          if (!rows->Add(r.get())) Abandon(rows->Refusal());
+        } else if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !failed)
           failed = std::move(r);
         else
-          last = std::move(r);
+          last = rows && st == PGRES_TUPLES_OK ? rows->Finish(std::move(r)) : std::move(r);
       }
-      if (!WaitSocket(flushed ? POLLIN | POLLOUT : POLLIN, start, ReplyTimeoutMs)) {
-        PQfinish(FConn);
-        FConn = nullptr;
-        throw TEngineFailure("the server did not answer within " + Seconds(ReplyTimeoutMs) +
-                             "; the connection is closed");
-      }
+      if (!WaitSocket(flushed ? POLLIN | POLLOUT : POLLIN, start, ReplyTimeoutMs))
+        Abandon("the server did not answer within " + Seconds(ReplyTimeoutMs) + "; the connection is closed");
       if (!PQconsumeInput(conn)) throw TEngineFailure(Trimmed(PQerrorMessage(conn)));
     }
+  }
+
+  // Gives the connection up in the middle of a reply, which can only be read to its end or dropped.
+  [[noreturn]] void Abandon(const String& why) {
+    PQfinish(FConn);
+    FConn = nullptr;
+    throw TEngineFailure(why);
   }
 
   static TResult Checked(TResult r) {
@@ -274,6 +364,19 @@ public:
     }));
   }
 
+  // Runs a catalog query: its reply is bounded in rows and bytes, so that a server sending rows
+  // without end costs a bounded amount of memory and an error saying so.
+  TResult RunCatalog(const String& sql, const std::vector<const char*>& params = {}) {
+    TBoundedRows rows;
+    return Checked(Exchange(
+        [&](PGconn* conn) {
+          return PQsendQueryParams(conn, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(),
+                                   nullptr, nullptr, 0) == 1 &&
+                 PQsetSingleRowMode(conn) == 1;
+        },
+        &rows));
+  }
+
   String Ident(std::string_view name) {
     if (name.find('\0') != std::string_view::npos) throw TEngineFailure("a name holds a NUL character");
     char* q = PQescapeIdentifier(Live(), name.data(), name.size());
@@ -285,16 +388,17 @@ public:
 
   std::vector<String> TableNames(bool systemTables) override {
     // Tables the search path reaches go by their own names, others as schema.table.
-    TResult r = Run("SELECT pg_catalog.pg_table_is_visible(c.oid), n.nspname, c.relname "
-                    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                    "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') "
-                    "AND ($1::bool OR (n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%'))",
-                    {systemTables ? "true" : "false"});
+    TResult r =
+        RunCatalog("SELECT pg_catalog.pg_table_is_visible(c.oid), n.nspname, c.relname "
+                   "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                   "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+                   "AND ($1::bool OR (n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%'))",
+                   {systemTables ? "true" : "false"});
+    CheckReplyShape(r.get(), {OidBool, OidName, OidName});
     std::vector<String> names;
     for (int i = 0; i < PQntuples(r.get()); ++i) {
-      String table = PQgetvalue(r.get(), i, 2);
-      names.push_back(PQgetvalue(r.get(), i, 0)[0] == 't' ? table
-                                                          : ListedName(PQgetvalue(r.get(), i, 1), table));
+      names.push_back(ListedName(PQgetvalue(r.get(), i, 1), PQgetvalue(r.get(), i, 2),
+                                 PQgetvalue(r.get(), i, 0)[0] == 't'));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -321,20 +425,25 @@ public:
     return DescribeOne(table);
   }
 
-  // One round trip: the relation, its columns and each column's place in the primary key. A name
-  // the search path reaches wins; else the name is split as the list writes "schema.table".
+  // One round trip: the relation, its columns and each column's place in the primary key. The name
+  // is read as the list writes it; a name the list does not write (a table of the search path whose
+  // name holds a dot, given as it is) names the table the search path reaches by that name.
   TTableInfo DescribeOne(const String& table) {
-    String schema, rel;
-    bool split = SplitListedName(table, schema, rel);
+    TListedName listed;
+    bool parsed = ParseListedName(table, listed);
+    const char* schema = parsed && listed.Qualified ? listed.Schema.c_str() : nullptr;
+    const char* rel = parsed ? listed.Table.c_str() : nullptr;
     TResult r =
-        Run(CatalogQuery("SELECT c.oid, n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid) "
-                         "AS visible FROM pg_catalog.pg_class c "
-                         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                         "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND ((c.relname = $1 AND "
-                         "pg_catalog.pg_table_is_visible(c.oid)) OR (n.nspname = $2 AND c.relname = $3)) "
-                         "ORDER BY (c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid)) DESC "
-                         "LIMIT 1"),
-            {table.c_str(), split ? schema.c_str() : nullptr, split ? rel.c_str() : nullptr});
+        RunCatalog(CatalogQuery("SELECT c.oid, n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid) "
+                                "AS visible FROM pg_catalog.pg_class c "
+                                "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND ("
+                                "(c.relname = $3 AND (n.nspname = $2 OR ($2 IS NULL AND "
+                                "pg_catalog.pg_table_is_visible(c.oid)))) "
+                                "OR (c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid))) "
+                                "ORDER BY (c.relname = $3 AND (n.nspname = $2 OR $2 IS NULL)) IS TRUE DESC "
+                                "LIMIT 1"),
+                   {table.c_str(), schema, rel});
     if (PQntuples(r.get()) == 0) throw TEngineFailure("relation \"" + table + "\" does not exist");
     int row = 0;
     TTableInfo info = ReadRelation(r.get(), row);
@@ -345,20 +454,19 @@ public:
   // Every table TableNames lists (the engine's own schemas aside) in one round trip, each under the
   // name it is listed by: its own name when the search path reaches it, else "schema.table".
   void LoadCatalog(DWORD now) {
-    TResult r = Run(CatalogQuery("SELECT c.oid, n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid) "
-                                 "AS visible FROM pg_catalog.pg_class c "
-                                 "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                 "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') "
-                                 "AND n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%'"));
+    TResult r =
+        RunCatalog(CatalogQuery("SELECT c.oid, n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid) "
+                                "AS visible FROM pg_catalog.pg_class c "
+                                "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+                                "AND n.nspname <> 'information_schema' AND n.nspname NOT LIKE 'pg\\_%'"));
     FCatalog = {};
     for (int row = 0; row < PQntuples(r.get());) {
       bool visible = PQgetvalue(r.get(), row, ColVisible)[0] == 't';
       TTableInfo info = ReadRelation(r.get(), row);
       const String& schema = info.Qualified[0];
-      info.Name = visible ? info.Qualified[1] : ListedName(schema, info.Qualified[1]);
-      // The name the search path reaches wins over a schema's table listed by the same text.
-      auto [it, added] = FCatalog.Tables.try_emplace(info.Name, info);
-      if (!added && visible) it->second = std::move(info);
+      info.Name = ListedName(schema, info.Qualified[1], visible);
+      FCatalog.Tables.try_emplace(info.Name, std::move(info));
     }
     DWORD done = GetTickCount();
     FCatalog.Loaded = true;
@@ -405,6 +513,8 @@ public:
 
   // The relation whose rows of the catalog query start at `row`; `row` moves past them.
   static TTableInfo ReadRelation(PGresult* r, int& row) {
+    CheckReplyShape(r, {OidOid, OidBool, OidName, OidName, OidInt2, OidName, OidName, OidInt4, OidBool,
+                        OidBool, OidText, OidInt8});
     TTableInfo info;
     info.Qualified = {PQgetvalue(r, row, ColSchema), PQgetvalue(r, row, ColRelation)};
     std::string_view oid = PQgetvalue(r, row, ColOid);
@@ -415,7 +525,7 @@ public:
       c.Name = PQgetvalue(r, row, ColName);
       MapPostgresType(PQgetvalue(r, row, ColType), std::atoi(PQgetvalue(r, row, ColTypmod)), c.Type, c.Size);
       c.NotNull = PQgetvalue(r, row, ColNotNull)[0] == 't';
-      if (PQgetvalue(r, row, ColSerial)[0] == 't' && c.Type == ftInteger) c.Type = ftAutoInc;
+      if (PQgetvalue(r, row, ColSerial)[0] == 't' && IsWholeNumber(c.Type)) c.Type = ftAutoInc;
       c.DeclaredType = PQgetvalue(r, row, ColDeclared);
       info.Columns.push_back(std::move(c));
       if (!PQgetisnull(r, row, ColKeyPlace))
@@ -435,6 +545,8 @@ public:
   }
 
   std::unique_ptr<TCursor> Select(const TTableInfo& table, const std::vector<int>& orderBy) override;
+
+  std::vector<TCatalogTable> Catalog(const std::vector<String>& tables) override;
 
   void Insert(const TTableInfo& table, const std::vector<TFieldValue>& row) override {
     String sql = "INSERT INTO " + QualifiedName(table) + " (";
@@ -471,6 +583,7 @@ public:
 
   int64_t Count(const TTableInfo& table) override {
     TResult r = Run("SELECT count(*) FROM " + QualifiedName(table));
+    CheckReplyShape(r.get(), {OidInt8});
     return std::atoll(PQgetvalue(r.get(), 0, 0));
   }
 
@@ -597,6 +710,311 @@ std::unique_ptr<TCursor> TPgConnection::Select(const TTableInfo& table, const st
   for (size_t i = 0; i < orderBy.size(); ++i)
     sql += (i ? ", " : " ORDER BY ") + Ident(table.Columns[static_cast<size_t>(orderBy[i] - 1)].Name);
   return std::make_unique<TPgCursor>(shared_from_this(), sql, std::move(types));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The catalog for documentation: the asked tables are found in one query, then their columns, indexes
+// and constraints in one query each, over all of them at once. Names travel as array parameters.
+
+// A text[] parameter: each element quoted, a backslash and a quote inside escaped; nullptr is NULL.
+String TextArray(const std::vector<const char*>& items) {
+  String array = "{";
+  for (const char* item : items) {
+    if (array.size() > 1) array += ',';
+    if (!item) {
+      array += "NULL";
+      continue;
+    }
+    array += '"';
+    for (const char* p = item; *p; ++p) {
+      if (*p == '"' || *p == '\\') array += '\\';
+      array += *p;
+    }
+    array += '"';
+  }
+  return array + '}';
+}
+
+const char* ReferentialAction(char code) {
+  switch (code) {
+  case 'r':
+    return "RESTRICT";
+  case 'c':
+    return "CASCADE";
+  case 'n':
+    return "SET NULL";
+  case 'd':
+    return "SET DEFAULT";
+  default:
+    return "NO ACTION";
+  }
+}
+
+String RelationKind(char relkind, bool partition) {
+  switch (relkind) {
+  case 'v':
+    return "view";
+  case 'm':
+    return "materialized view";
+  case 'f':
+    return "foreign table";
+  case 'p':
+    return partition ? "partition" : "partitioned table";
+  default:
+    return partition ? "partition" : "table";
+  }
+}
+
+String Text(const PGresult* r, int row, int column) {
+  return String(PQgetvalue(r, row, column), static_cast<size_t>(PQgetlength(r, row, column)));
+}
+
+bool IsTrue(const PGresult* r, int row, int column) {
+  return PQgetvalue(r, row, column)[0] == 't';
+}
+
+constexpr const char* kResolveTables =
+    "SELECT a.ord, m.oid, m.nspname, m.relname, m.relkind, m.relispartition, d.description "
+    "FROM unnest($1::text[], $2::text[], $3::text[]) WITH ORDINALITY AS a(raw, sch, rel, ord) "
+    "LEFT JOIN LATERAL (SELECT c.oid, n.nspname, c.relname, c.relkind, c.relispartition "
+    "  FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "  WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND ((c.relname = a.rel AND (n.nspname = a.sch OR "
+    "  (a.sch IS NULL AND pg_catalog.pg_table_is_visible(c.oid)))) OR (c.relname = a.raw AND "
+    "  pg_catalog.pg_table_is_visible(c.oid))) "
+    "  ORDER BY (c.relname = a.rel AND (n.nspname = a.sch OR a.sch IS NULL)) IS TRUE DESC LIMIT 1) m ON true "
+    "LEFT JOIN pg_catalog.pg_description d ON d.objoid = m.oid "
+    "  AND d.classoid = 'pg_catalog.pg_class'::pg_catalog.regclass AND d.objsubid = 0 "
+    "ORDER BY a.ord";
+
+constexpr const char* kColumns =
+    "SELECT a.attrelid, a.attnum, a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod), "
+    "COALESCE(bt.typname, ty.typname), CASE WHEN ty.typtype = 'd' THEN ty.typtypmod ELSE a.atttypmod END, "
+    "a.attnotnull, pg_catalog.pg_get_expr(d.adbin, d.adrelid), a.attgenerated, a.attidentity, ds.description "
+    "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type ty ON ty.oid = a.atttypid "
+    "LEFT JOIN pg_catalog.pg_type bt ON ty.typtype = 'd' AND bt.oid = ty.typbasetype "
+    "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+    "LEFT JOIN pg_catalog.pg_description ds ON ds.objoid = a.attrelid "
+    "  AND ds.classoid = 'pg_catalog.pg_class'::pg_catalog.regclass AND ds.objsubid = a.attnum "
+    "WHERE a.attrelid = ANY($1::oid[]) AND a.attnum > 0 AND NOT a.attisdropped "
+    "ORDER BY a.attrelid, a.attnum";
+
+constexpr const char* kIndexes =
+    "SELECT i.indrelid, ic.relname, i.indisunique, i.indisprimary, EXISTS (SELECT 1 FROM "
+    "pg_catalog.pg_constraint k WHERE k.conindid = i.indexrelid AND k.conrelid = i.indrelid AND k.contype IN "
+    "('p', 'u')), n.ord, COALESCE((SELECT a.attname::text FROM pg_catalog.pg_attribute a WHERE a.attrelid = "
+    "i.indrelid AND a.attnum = i.indkey[n.ord - 1] AND i.indkey[n.ord - 1] <> 0), "
+    "pg_catalog.pg_get_indexdef(i.indexrelid, n.ord, true)) "
+    "FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
+    "CROSS JOIN LATERAL generate_series(1, i.indnkeyatts::int) AS n(ord) "
+    "WHERE i.indrelid = ANY($1::oid[]) "
+    "ORDER BY i.indrelid, i.indisprimary DESC, ic.relname, n.ord";
+
+constexpr const char* kConstraints =
+    "SELECT con.conrelid, con.conname, con.contype, "
+    "CASE WHEN con.contype = 'c' THEN pg_catalog.pg_get_expr(con.conbin, con.conrelid) END, "
+    "con.confupdtype, con.confdeltype, k.ord, a.attname, fa.attname, cn.nspname, cc.relname, "
+    "pg_catalog.pg_table_is_visible(cc.oid), fn.nspname, fc.relname, pg_catalog.pg_table_is_visible(fc.oid), "
+    "con.confrelid "
+    "FROM pg_catalog.pg_constraint con "
+    "JOIN pg_catalog.pg_class cc ON cc.oid = con.conrelid "
+    "JOIN pg_catalog.pg_namespace cn ON cn.oid = cc.relnamespace "
+    "LEFT JOIN pg_catalog.pg_class fc ON fc.oid = con.confrelid "
+    "LEFT JOIN pg_catalog.pg_namespace fn ON fn.oid = fc.relnamespace "
+    "LEFT JOIN LATERAL unnest(con.conkey, con.confkey) WITH ORDINALITY AS k(attnum, fattnum, ord) "
+    "  ON con.contype = 'f' "
+    "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = con.conrelid AND a.attnum = k.attnum "
+    "LEFT JOIN pg_catalog.pg_attribute fa ON fa.attrelid = con.confrelid AND fa.attnum = k.fattnum "
+    "WHERE (con.contype = 'c' AND con.conrelid = ANY($1::oid[])) OR (con.contype = 'f' AND "
+    "(con.conrelid = ANY($1::oid[]) OR con.confrelid = ANY($1::oid[]))) "
+    "ORDER BY con.conrelid, con.conname, k.ord";
+
+enum {
+  ConTable,
+  ConName,
+  ConType,
+  ConCheck,
+  ConOnUpdate,
+  ConOnDelete,
+  ConPlace,
+  ConColumn,
+  ConReferenced,
+  ConSchema,
+  ConRelation,
+  ConVisible,
+  ConRefSchema,
+  ConRefRelation,
+  ConRefVisible,
+  ConRefTable
+};
+
+// Numeric's modifier holds the precision in its upper half and the scale in its lower.
+void ReadPrecision(std::string_view typname, int typmod, TCatalogColumn& c) {
+  if (typname != "numeric" || typmod < 4) return;
+  c.Precision = ((typmod - 4) >> 16) & 0xFFFF;
+  c.Scale = (typmod - 4) & 0xFFFF;
+  if (c.Scale > 1000) c.Scale = 0;
+}
+
+void ReadColumns(const PGresult* r, std::map<String, TCatalogTable*>& byOid) {
+  CheckReplyShape(
+      r, {OidOid, OidInt2, OidName, OidText, OidName, OidInt4, OidBool, OidText, OidChar, OidChar, OidText});
+  for (int row = 0; row < PQntuples(r); ++row) {
+    auto found = byOid.find(Text(r, row, 0));
+    if (found == byOid.end()) continue;
+    TCatalogColumn c;
+    c.Position = std::atoi(PQgetvalue(r, row, 1));
+    c.Name = Text(r, row, 2);
+    c.Native = Text(r, row, 3);
+    String typname = Text(r, row, 4);
+    int typmod = std::atoi(PQgetvalue(r, row, 5));
+    MapPostgresType(typname, typmod, c.Type, c.Size);
+    ReadPrecision(typname, typmod, c);
+    c.Nullable = !IsTrue(r, row, 6);
+    String expression = Text(r, row, 7);
+    switch (PQgetvalue(r, row, 8)[0]) {
+    case 's':
+      c.Generated = "stored";
+      c.GeneratedExpression = expression;
+      break;
+    case 'v':
+      c.Generated = "virtual";
+      c.GeneratedExpression = expression;
+      break;
+    default:
+      c.HasDefault = !PQgetisnull(r, row, 7);
+      c.Default = expression;
+    }
+    char identity = PQgetvalue(r, row, 9)[0];
+    c.Identity = identity == 'a' ? "always" : identity == 'd' ? "by default" : "";
+    bool numbersItself = identity || (c.HasDefault && c.Default.starts_with("nextval("));
+    if (numbersItself && IsWholeNumber(c.Type)) c.Type = ftAutoInc;
+    c.Comment = Text(r, row, 10);
+    found->second->Columns.push_back(std::move(c));
+  }
+}
+
+void ReadIndexes(const PGresult* r, std::map<String, TCatalogTable*>& byOid) {
+  CheckReplyShape(r, {OidOid, OidName, OidBool, OidBool, OidBool, OidInt4, OidText});
+  for (int row = 0; row < PQntuples(r); ++row) {
+    auto found = byOid.find(Text(r, row, 0));
+    if (found == byOid.end()) continue;
+    TCatalogTable& table = *found->second;
+    if (std::atoi(PQgetvalue(r, row, 5)) == 1 || table.Indexes.empty()) {
+      TCatalogIndex index;
+      index.Name = Text(r, row, 1);
+      index.Unique = IsTrue(r, row, 2);
+      index.Primary = IsTrue(r, row, 3);
+      index.Constraint = IsTrue(r, row, 4);
+      table.Indexes.push_back(std::move(index));
+    }
+    TCatalogIndex& index = table.Indexes.back();
+    index.Columns.push_back(Text(r, row, 6));
+    if (!index.Primary) continue;
+    for (TCatalogColumn& c : table.Columns)
+      if (c.Name == index.Columns.back()) c.Key = true;
+  }
+}
+
+// One row per pair of columns of a foreign key (one row for a check): a constraint's rows follow
+// each other.
+void ReadConstraints(const PGresult* r, std::map<String, TCatalogTable*>& byOid) {
+  CheckReplyShape(r, {OidOid, OidName, OidChar, OidText, OidChar, OidChar, OidInt8, OidName, OidName, OidName,
+                      OidName, OidBool, OidName, OidName, OidBool, OidOid});
+  for (int row = 0; row < PQntuples(r); ++row) {
+    auto owner = byOid.find(Text(r, row, ConTable));
+    char type = PQgetvalue(r, row, ConType)[0];
+    if (type == 'c') {
+      if (owner != byOid.end())
+        owner->second->Checks.push_back({Text(r, row, ConName), Text(r, row, ConCheck)});
+      continue;
+    }
+    bool first = PQgetisnull(r, row, ConPlace) || std::atoi(PQgetvalue(r, row, ConPlace)) == 1;
+    auto AddPair = [&](std::vector<TCatalogForeignKey>& list, const String& other) {
+      if (first || list.empty()) {
+        TCatalogForeignKey key;
+        key.Name = Text(r, row, ConName);
+        key.Table = other;
+        key.OnUpdate = ReferentialAction(PQgetvalue(r, row, ConOnUpdate)[0]);
+        key.OnDelete = ReferentialAction(PQgetvalue(r, row, ConOnDelete)[0]);
+        list.push_back(std::move(key));
+      }
+      list.back().Columns.push_back(Text(r, row, ConColumn));
+      list.back().ReferencedColumns.push_back(Text(r, row, ConReferenced));
+    };
+    if (owner != byOid.end())
+      AddPair(owner->second->ForeignKeys, ListedName(Text(r, row, ConRefSchema), Text(r, row, ConRefRelation),
+                                                     IsTrue(r, row, ConRefVisible)));
+    auto referenced = byOid.find(Text(r, row, ConRefTable));
+    if (referenced != byOid.end())
+      AddPair(referenced->second->ReferencedBy,
+              ListedName(Text(r, row, ConSchema), Text(r, row, ConRelation), IsTrue(r, row, ConVisible)));
+  }
+}
+
+// The catalog queries' costs are estimated far above what they take (the planner cannot know how many
+// columns an index has), which starts the server's JIT compiler: half a second of compiling for a few
+// milliseconds of reading. They run without it; the session's setting returns afterwards.
+class TWithoutJit {
+public:
+  explicit TWithoutJit(TPgConnection& connection) : FConnection(connection) {
+    connection.RunScript("SET jit = off");
+  }
+  ~TWithoutJit() {
+    if (!FConnection.Broken()) FConnection.RunQuietly("RESET jit");
+  }
+  TWithoutJit(const TWithoutJit&) = delete;
+  TWithoutJit& operator=(const TWithoutJit&) = delete;
+
+private:
+  TPgConnection& FConnection;
+};
+
+std::vector<TCatalogTable> TPgConnection::Catalog(const std::vector<String>& tables) {
+  TWithoutJit withoutJit(*this);
+  std::vector<TListedName> listed(tables.size());
+  std::vector<const char*> raw, schemas, relations;
+  for (size_t i = 0; i < tables.size(); ++i) {
+    bool parsed = ParseListedName(tables[i], listed[i]);
+    raw.push_back(tables[i].c_str());
+    schemas.push_back(parsed && listed[i].Qualified ? listed[i].Schema.c_str() : nullptr);
+    relations.push_back(parsed ? listed[i].Table.c_str() : nullptr);
+  }
+  String rawArray = TextArray(raw), schemaArray = TextArray(schemas), relationArray = TextArray(relations);
+  TResult found = RunCatalog(kResolveTables, {rawArray.c_str(), schemaArray.c_str(), relationArray.c_str()});
+  CheckReplyShape(found.get(), {OidInt8, OidOid, OidName, OidName, OidChar, OidBool, OidText});
+  if (PQntuples(found.get()) != static_cast<int>(tables.size()))
+    throw TEngineFailure("unexpected reply from the server: " + IntToStr(PQntuples(found.get())) +
+                         " tables found for " + IntToStr(static_cast<int64_t>(tables.size())) + " asked");
+  // Each table once, by oid, however many of the asked names lead to it.
+  std::map<String, TCatalogTable> described;
+  std::vector<String> oids;
+  String oidArray = "{";
+  for (int row = 0; row < PQntuples(found.get()); ++row) {
+    if (PQgetisnull(found.get(), row, 1))
+      throw TEngineFailure("relation \"" + tables[static_cast<size_t>(row)] + "\" does not exist");
+    String oid = Text(found.get(), row, 1);
+    oids.push_back(oid);
+    auto [it, added] = described.try_emplace(oid);
+    if (!added) continue;
+    oidArray += (oidArray.size() > 1 ? "," : "") + oid;
+    TCatalogTable& table = it->second;
+    table.Schema = Text(found.get(), row, 2);
+    table.Kind = RelationKind(PQgetvalue(found.get(), row, 4)[0], IsTrue(found.get(), row, 5));
+    table.Comment = Text(found.get(), row, 6);
+  }
+  oidArray += '}';
+  std::map<String, TCatalogTable*> byOid;
+  for (auto& [oid, table] : described)
+    byOid[oid] = &table;
+  ReadColumns(RunCatalog(kColumns, {oidArray.c_str()}).get(), byOid);
+  ReadIndexes(RunCatalog(kIndexes, {oidArray.c_str()}).get(), byOid);
+  ReadConstraints(RunCatalog(kConstraints, {oidArray.c_str()}).get(), byOid);
+  std::vector<TCatalogTable> result;
+  for (size_t i = 0; i < tables.size(); ++i) {
+    result.push_back(described[oids[i]]);
+    result.back().Name = tables[i];
+  }
+  return result;
 }
 
 } // namespace

@@ -163,7 +163,8 @@ void SplitDeclaredType(std::string_view declared, String& words, std::vector<int
 
 struct TSqlToken {
   enum TKind { Word, Quoted, Literal, Symbol } Kind;
-  String Text; // a quoted identifier without its quotes
+  String Text;               // a quoted identifier without its quotes
+  size_t Begin = 0, End = 0; // where the token stands in the statement
 };
 
 // The end of the quoted run opened at `at` by `open` (closed by `close`, doubled inside to stand for itself).
@@ -230,6 +231,8 @@ std::vector<TSqlToken> SqlTokens(std::string_view sql) {
       tokens.push_back({TSqlToken::Word, String(sql.substr(i, end - i))});
     } else
       tokens.push_back({TSqlToken::Symbol, String(1, c)});
+    tokens.back().Begin = i;
+    tokens.back().End = end;
     i = end;
   }
   return tokens;
@@ -273,6 +276,79 @@ bool DeclaresAutoIncrement(std::string_view createSql, std::string_view column) 
     if (end || tokens[i].Text == ")") break;
   }
   return false;
+}
+
+bool IsSymbol(const TSqlToken& t, char symbol) {
+  return t.Kind == TSqlToken::Symbol && t.Text[0] == symbol;
+}
+
+// The place of the ")" closing the "(" at `open`; the end of `tokens` where it is not closed.
+size_t ClosingParen(std::span<const TSqlToken> tokens, size_t open) {
+  int depth = 0;
+  for (size_t i = open; i < tokens.size(); ++i) {
+    if (IsSymbol(tokens[i], '(')) ++depth;
+    if (IsSymbol(tokens[i], ')') && --depth == 0) return i;
+  }
+  return tokens.size();
+}
+
+// The column and constraint definitions between CREATE TABLE's parentheses, each its tokens.
+std::vector<std::span<const TSqlToken>> TableDefinitions(const std::vector<TSqlToken>& tokens) {
+  std::vector<std::span<const TSqlToken>> parts;
+  size_t open = 0;
+  while (open < tokens.size() && !IsSymbol(tokens[open], '('))
+    ++open;
+  size_t close = ClosingParen(tokens, open);
+  size_t start = open + 1;
+  int depth = 0;
+  for (size_t i = start; i < close; ++i) {
+    if (IsSymbol(tokens[i], '(')) ++depth;
+    if (IsSymbol(tokens[i], ')')) --depth;
+    if (depth == 0 && IsSymbol(tokens[i], ',')) {
+      parts.emplace_back(tokens.data() + start, i - start);
+      start = i + 1;
+    }
+  }
+  if (start < close) parts.emplace_back(tokens.data() + start, close - start);
+  return parts;
+}
+
+// The text between the parentheses opened at `open` in `def`, as the statement writes it.
+String ParenthesizedText(std::string_view sql, std::span<const TSqlToken> def, size_t open) {
+  size_t close = ClosingParen(def, open);
+  size_t end = close < def.size() ? def[close].Begin : sql.size();
+  return Trim(sql.substr(def[open].End, end - def[open].End));
+}
+
+// What CREATE TABLE declares beyond the catalog's pragmas: CHECK constraints, of columns and of the
+// table, and the expressions of generated columns. Only tokens outside any parentheses of their
+// definition count, so a CAST(x AS ...) or a word inside a string is no declaration.
+struct TDeclarations {
+  std::vector<TCatalogCheck> Checks;
+  std::map<String, String> GeneratedFrom; // upper-case column name -> expression
+};
+
+TDeclarations ReadDeclarations(std::string_view sql) {
+  TDeclarations found;
+  std::vector<TSqlToken> tokens = SqlTokens(sql);
+  for (std::span<const TSqlToken> def : TableDefinitions(tokens)) {
+    if (def.empty()) continue;
+    bool column = !IsWord(def[0], "CONSTRAINT") && !IsWord(def[0], "PRIMARY") && !IsWord(def[0], "UNIQUE") &&
+                  !IsWord(def[0], "CHECK") && !IsWord(def[0], "FOREIGN");
+    for (size_t i = 0; i + 1 < def.size(); ++i) {
+      if (IsSymbol(def[i], '(')) {
+        i = ClosingParen(def, i);
+        continue;
+      }
+      if (!IsSymbol(def[i + 1], '(')) continue;
+      if (IsWord(def[i], "CHECK")) {
+        String name = i >= 2 && IsWord(def[i - 2], "CONSTRAINT") ? def[i - 1].Text : String();
+        found.Checks.push_back({name, ParenthesizedText(sql, def, i + 1)});
+      } else if (column && i > 0 && IsWord(def[i], "AS"))
+        found.GeneratedFrom[UpperCase(def[0].Text)] = ParenthesizedText(sql, def, i + 1);
+    }
+  }
+  return found;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -465,6 +541,8 @@ public:
 
   std::unique_ptr<TCursor> Select(const TTableInfo& table, const std::vector<int>& orderBy) override;
 
+  std::vector<TCatalogTable> Catalog(const std::vector<String>& tables) override;
+
   void Insert(const TTableInfo& table, const std::vector<TFieldValue>& row) override {
     if (FBatching && sqlite3_get_autocommit(FDb)) {
       FlushOthersBatch();
@@ -602,6 +680,207 @@ std::unique_ptr<TCursor> TSqliteConnection::Select(const TTableInfo& table, cons
   return std::make_unique<TSqliteCursor>(shared_from_this(), Prepare(sql));
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// The catalog for documentation, read in one read transaction: every pragma sees the same schema, and
+// the file is locked once instead of once per statement.
+
+namespace {
+
+// Holds a read transaction for its lifetime, unless one is open already.
+class TReadTransaction {
+public:
+  explicit TReadTransaction(TSqliteConnection& db) : FDb(db) {
+    if (!sqlite3_get_autocommit(db.Db())) return;
+    db.Exec("BEGIN");
+    FOwn = true;
+  }
+  // The transaction wrote nothing; the connection's other statements (a table's open cursor) read on.
+  ~TReadTransaction() {
+    if (FOwn) sqlite3_exec(FDb.Db(), "COMMIT", nullptr, nullptr, nullptr);
+  }
+  TReadTransaction(const TReadTransaction&) = delete;
+  TReadTransaction& operator=(const TReadTransaction&) = delete;
+
+private:
+  TSqliteConnection& FDb;
+  bool FOwn = false;
+};
+
+struct TSchemaRow {
+  String Name, Kind, Sql;
+};
+
+// The tables and views by upper-case name, with the kind pragma table_list gives them.
+std::map<String, TSchemaRow> ReadSchema(TSqliteConnection& db) {
+  std::map<String, TSchemaRow> rows;
+  TStmt s = db.Prepare("SELECT s.name, COALESCE(t.type, s.type), s.sql FROM sqlite_schema s "
+                       "LEFT JOIN pragma_table_list t ON t.schema = 'main' AND t.name = s.name "
+                       "WHERE s.type IN ('table', 'view')");
+  while (db.Step(s.get())) {
+    String name = TSqliteConnection::ColumnText(s.get(), 0), kind = TSqliteConnection::ColumnText(s.get(), 1);
+    if (kind == "virtual") kind = "virtual table";
+    if (kind == "shadow") kind = "shadow table";
+    rows.try_emplace(UpperCase(name), TSchemaRow{name, kind, TSqliteConnection::ColumnText(s.get(), 2)});
+  }
+  return rows;
+}
+
+void ReadColumns(TSqliteConnection& db, TCatalogTable& table, const TDeclarations& declared) {
+  TStmt s = db.Prepare(
+      "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?1) WHERE hidden <> 1");
+  TSqliteConnection::BindText(s.get(), 1, table.Name);
+  std::vector<std::pair<int, String>> key; // (place in the key, column)
+  while (db.Step(s.get())) {
+    TCatalogColumn c;
+    c.Position = static_cast<int>(table.Columns.size()) + 1;
+    c.Name = TSqliteConnection::ColumnText(s.get(), 0);
+    c.Native = TSqliteConnection::ColumnText(s.get(), 1);
+    MapSqliteType(c.Native, c.Type, c.Size);
+    if (c.Type == ftBCD) {
+      String words;
+      std::vector<int> args;
+      SplitDeclaredType(c.Native, words, args);
+      c.Precision = args.empty() ? 0 : args[0];
+      c.Scale = args.size() < 2 ? 0 : args[1];
+    }
+    c.Nullable = sqlite3_column_int(s.get(), 2) == 0;
+    c.HasDefault = sqlite3_column_type(s.get(), 3) != SQLITE_NULL;
+    c.Default = TSqliteConnection::ColumnText(s.get(), 3);
+    int place = sqlite3_column_int(s.get(), 4);
+    c.Key = place > 0;
+    if (place > 0) key.emplace_back(place, c.Name);
+    int hidden = sqlite3_column_int(s.get(), 5);
+    if (hidden >= 2) {
+      c.Generated = hidden == 3 ? "stored" : "virtual";
+      auto found = declared.GeneratedFrom.find(UpperCase(c.Name));
+      if (found != declared.GeneratedFrom.end()) c.GeneratedExpression = found->second;
+    }
+    table.Columns.push_back(std::move(c));
+  }
+  std::sort(key.begin(), key.end());
+  if (key.empty()) return;
+  TCatalogIndex primary;
+  primary.Primary = primary.Unique = primary.Constraint = true;
+  for (auto& [place, name] : key)
+    primary.Columns.push_back(name);
+  table.Indexes.push_back(std::move(primary));
+}
+
+// A rowid key declared AUTOINCREMENT numbers rows itself.
+void MarkDeclaredAutoIncrement(TCatalogTable& table, const String& createSql) {
+  if (table.Indexes.empty() || table.Indexes[0].Columns.size() != 1) return;
+  for (TCatalogColumn& c : table.Columns)
+    if (c.Key && SameText(Trim(c.Native), "INTEGER") && DeclaresAutoIncrement(createSql, c.Name)) {
+      c.Type = ftAutoInc;
+      c.Identity = "autoincrement";
+    }
+}
+
+void ReadIndexes(TSqliteConnection& db, TCatalogTable& table) {
+  TStmt list = db.Prepare("SELECT name, \"unique\", origin FROM pragma_index_list(?1) ORDER BY name");
+  TSqliteConnection::BindText(list.get(), 1, table.Name);
+  TStmt info = db.Prepare("SELECT name FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno");
+  while (db.Step(list.get())) {
+    TCatalogIndex index;
+    index.Name = TSqliteConnection::ColumnText(list.get(), 0);
+    index.Unique = sqlite3_column_int(list.get(), 1) != 0;
+    String origin = TSqliteConnection::ColumnText(list.get(), 2);
+    index.Primary = origin == "pk";
+    index.Constraint = origin != "c";
+    sqlite3_reset(info.get());
+    TSqliteConnection::BindText(info.get(), 1, index.Name);
+    while (db.Step(info.get()))
+      index.Columns.push_back(sqlite3_column_type(info.get(), 0) == SQLITE_NULL
+                                  ? String("(expression)")
+                                  : TSqliteConnection::ColumnText(info.get(), 0));
+    // The key the table's columns declare stands first already, under the index's name now.
+    if (index.Primary && !table.Indexes.empty() && table.Indexes[0].Primary)
+      table.Indexes[0].Name = index.Name;
+    else
+      table.Indexes.push_back(std::move(index));
+  }
+}
+
+// The primary key's columns of a table, for a foreign key that names none.
+std::vector<String> PrimaryKeyOf(TSqliteConnection& db, const String& table) {
+  TStmt s = db.Prepare("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk");
+  TSqliteConnection::BindText(s.get(), 1, table);
+  std::vector<String> key;
+  while (db.Step(s.get()))
+    key.push_back(TSqliteConnection::ColumnText(s.get(), 0));
+  return key;
+}
+
+// The foreign keys of `table` (by its name as the schema spells it), in the order declared.
+std::vector<TCatalogForeignKey> ForeignKeysOf(TSqliteConnection& db, const String& table) {
+  TStmt s = db.Prepare("SELECT id, \"table\", \"from\", \"to\", on_update, on_delete "
+                       "FROM pragma_foreign_key_list(?1) ORDER BY id DESC, seq");
+  TSqliteConnection::BindText(s.get(), 1, table);
+  std::vector<TCatalogForeignKey> keys;
+  int last = -1;
+  bool toKey = false;
+  while (db.Step(s.get())) {
+    int id = sqlite3_column_int(s.get(), 0);
+    if (id != last) {
+      if (toKey) keys.back().ReferencedColumns = PrimaryKeyOf(db, keys.back().Table);
+      keys.push_back({});
+      keys.back().Table = TSqliteConnection::ColumnText(s.get(), 1);
+      keys.back().OnUpdate = TSqliteConnection::ColumnText(s.get(), 4);
+      keys.back().OnDelete = TSqliteConnection::ColumnText(s.get(), 5);
+      last = id;
+      toKey = false;
+    }
+    keys.back().Columns.push_back(TSqliteConnection::ColumnText(s.get(), 2));
+    if (sqlite3_column_type(s.get(), 3) == SQLITE_NULL)
+      toKey = true;
+    else
+      keys.back().ReferencedColumns.push_back(TSqliteConnection::ColumnText(s.get(), 3));
+  }
+  if (toKey) keys.back().ReferencedColumns = PrimaryKeyOf(db, keys.back().Table);
+  return keys;
+}
+
+} // namespace
+
+std::vector<TCatalogTable> TSqliteConnection::Catalog(const std::vector<String>& tables) {
+  FlushOthersBatch();
+  TReadTransaction transaction(*this);
+  std::map<String, TSchemaRow> schema = ReadSchema(*this);
+  // Every table's foreign keys, by the upper-case name of the table they point at: who refers to whom.
+  std::map<String, std::vector<TCatalogForeignKey>> referencing;
+  std::map<String, std::vector<TCatalogForeignKey>> own;
+  for (const auto& [upper, row] : schema) {
+    if (row.Kind != "table") continue;
+    std::vector<TCatalogForeignKey> keys = ForeignKeysOf(*this, row.Name);
+    for (const TCatalogForeignKey& key : keys) {
+      TCatalogForeignKey back = key;
+      back.Table = row.Name;
+      referencing[UpperCase(key.Table)].push_back(std::move(back));
+    }
+    own[upper] = std::move(keys);
+  }
+  std::vector<TCatalogTable> result;
+  for (const String& name : tables) {
+    String upper = UpperCase(name);
+    auto found = schema.find(upper);
+    if (found == schema.end()) throw TEngineFailure("no such table: " + name);
+    const TSchemaRow& row = found->second;
+    TCatalogTable table;
+    table.Name = row.Name;
+    table.Kind = row.Kind;
+    TDeclarations declared = row.Kind == "table" ? ReadDeclarations(row.Sql) : TDeclarations{};
+    ReadColumns(*this, table, declared);
+    MarkDeclaredAutoIncrement(table, row.Sql);
+    ReadIndexes(*this, table);
+    table.Checks = std::move(declared.Checks);
+    table.ForeignKeys = own[upper];
+    table.ReferencedBy = referencing[upper];
+    table.Name = name;
+    result.push_back(std::move(table));
+  }
+  return result;
+}
+
 String AbsoluteFolder(const String& dir);
 
 void RefuseLink(const String& path) {
@@ -620,11 +899,20 @@ void CheckWritable(const String& path) {
     throw TEngineFailure("the table file " + path + " cannot be written: " + std::strerror(errno));
 }
 
+// A database is a regular file: a device or a FIFO in its place would read as an empty database, or
+// never end.
+void RefuseSpecialFile(const String& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    throw TEngineFailure(path + ": not a regular file, so not a database");
+}
+
 std::shared_ptr<TSqliteConnection> OpenSqliteConnection(const String& path, bool mustExist, bool noFollow) {
   int flags =
       SQLITE_OPEN_READWRITE | (mustExist ? 0 : SQLITE_OPEN_CREATE) | (noFollow ? SQLITE_OPEN_NOFOLLOW : 0);
   if (noFollow) RefuseLink(path);
   if (mustExist && access(path.c_str(), F_OK) != 0) throw TEngineFailure(path + ": " + std::strerror(errno));
+  RefuseSpecialFile(path);
   if (noFollow) CheckWritable(path);
   auto connection = std::make_shared<TSqliteConnection>(path, flags);
   // Local table files take many single-row appends: in write-ahead mode a commit is one append to
@@ -782,6 +1070,7 @@ String FileUri(const String& path) {
 std::shared_ptr<TConnection> OpenLocalTableForReading(const String& path) {
   RefuseLink(path);
   if (access(path.c_str(), F_OK) != 0) throw TEngineFailure(path + ": " + std::strerror(errno));
+  RefuseSpecialFile(path);
   auto connection = std::make_shared<TSqliteConnection>(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
   connection->MarkLocalFile();
   connection->FlushOthersBatch();
