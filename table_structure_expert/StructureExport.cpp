@@ -10,6 +10,16 @@ namespace StructureExport {
 
 namespace {
 
+// The generic type a text format shows: the report's type name, except that a 64-bit integer column,
+// which the model reads as Integer, is named LargeInt there, so that it is told from a 32-bit one.
+String GenericTypeName(const TCatalogColumn& c) {
+  if (c.Type == ftInteger) {
+    String native = UpperCase(c.Native);
+    if (native == "BIGINT" || native == "INT8" || native == "UNSIGNED BIG INT") return "LargeInt";
+  }
+  return StructureTable::FieldTypeName(c.Type);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Markdown
 
@@ -80,9 +90,9 @@ String MarkdownColumns(const TCatalogTable& t) {
                        : "generated " + c.Generated + ": " + MarkdownText(c.GeneratedExpression);
     if (!c.Identity.empty()) value += (value.empty() ? "" : "; ") + String("identity ") + c.Identity;
     out += "| " + IntToStr(c.Position) + " | " + MarkdownText(c.Name) + " | " +
-           MarkdownText(StructureTable::FieldTypeName(c.Type)) + " | " + MarkdownText(c.Native) + " | " +
-           IntToStr(c.Size) + " | " + (c.Key ? "\\*" : "") + " | " + (c.Nullable ? "yes" : "no") + " | " +
-           value + " | " + MarkdownText(c.Comment) + " |\n";
+           MarkdownText(GenericTypeName(c)) + " | " + MarkdownText(c.Native) + " | " + IntToStr(c.Size) +
+           " | " + (c.Key ? "\\*" : "") + " | " + (c.Nullable ? "yes" : "no") + " | " + value + " | " +
+           MarkdownText(c.Comment) + " |\n";
   }
   return out;
 }
@@ -199,9 +209,8 @@ String JsonField(const TCatalogColumn& c) {
                                          : "{\"kind\": " + JsonString(c.Generated) +
                                                ", \"expression\": " + JsonString(c.GeneratedExpression) + "}";
   return "{\"name\": " + JsonString(c.Name) + ", \"position\": " + IntToStr(c.Position) +
-         ", \"type\": " + JsonString(StructureTable::FieldTypeName(c.Type)) +
-         ", \"native\": " + JsonText(c.Native) + ", \"size\": " + IntToStr(c.Size) +
-         ", \"precision\": " + JsonNumber(c.Precision, numeric) +
+         ", \"type\": " + JsonString(GenericTypeName(c)) + ", \"native\": " + JsonText(c.Native) +
+         ", \"size\": " + IntToStr(c.Size) + ", \"precision\": " + JsonNumber(c.Precision, numeric) +
          ", \"scale\": " + JsonNumber(c.Scale, numeric) + ", \"key\": " + (c.Key ? "true" : "false") +
          ", \"nullable\": " + (c.Nullable ? "true" : "false") +
          ", \"default\": " + (c.HasDefault ? JsonString(c.Default) : String("null")) +
@@ -296,10 +305,9 @@ String HtmlColumns(const TCatalogTable& t) {
                                        : "generated " + c.Generated + ": " + HtmlText(c.GeneratedExpression);
     if (!c.Identity.empty()) value += (value.empty() ? "" : "; ") + String("identity ") + c.Identity;
     out += "<tr><td class=\"n\">" + IntToStr(c.Position) + "</td><td>" + HtmlText(c.Name) + "</td><td>" +
-           HtmlText(StructureTable::FieldTypeName(c.Type)) + "</td><td>" + HtmlText(c.Native) +
-           "</td><td class=\"n\">" + IntToStr(c.Size) + "</td><td>" + (c.Key ? "*" : "") + "</td><td>" +
-           (c.Nullable ? "yes" : "no") + "</td><td>" + value + "</td><td>" + HtmlText(c.Comment) +
-           "</td></tr>\n";
+           HtmlText(GenericTypeName(c)) + "</td><td>" + HtmlText(c.Native) + "</td><td class=\"n\">" +
+           IntToStr(c.Size) + "</td><td>" + (c.Key ? "*" : "") + "</td><td>" + (c.Nullable ? "yes" : "no") +
+           "</td><td>" + value + "</td><td>" + HtmlText(c.Comment) + "</td></tr>\n";
   }
   return out + "</tbody></table>\n";
 }
@@ -370,11 +378,11 @@ String Csv(const std::vector<TCatalogTable>& tables) {
     if (t.Columns.empty()) out += table + ",,,,," + after.substr(1) + ",,,,,,,,,\r\n";
     for (const TCatalogColumn& c : t.Columns) {
       bool numeric = c.Precision > 0;
-      out += table + "," + CsvField(c.Name) + "," + CsvField(StructureTable::FieldTypeName(c.Type)) + "," +
-             IntToStr(c.Size) + "," + (c.Key ? "true" : "false") + after + IntToStr(c.Position) + "," +
-             CsvField(c.Native) + "," + CsvNumber(c.Precision, numeric) + "," + CsvNumber(c.Scale, numeric) +
-             "," + (c.Nullable ? "true" : "false") + "," + CsvField(c.Default) + "," + CsvField(c.Generated) +
-             "," + CsvField(c.GeneratedExpression) + "," + CsvField(c.Identity) + "," + CsvField(c.Comment) +
+      out += table + "," + CsvField(c.Name) + "," + CsvField(GenericTypeName(c)) + "," + IntToStr(c.Size) +
+             "," + (c.Key ? "true" : "false") + after + IntToStr(c.Position) + "," + CsvField(c.Native) +
+             "," + CsvNumber(c.Precision, numeric) + "," + CsvNumber(c.Scale, numeric) + "," +
+             (c.Nullable ? "true" : "false") + "," + CsvField(c.Default) + "," + CsvField(c.Generated) + "," +
+             CsvField(c.GeneratedExpression) + "," + CsvField(c.Identity) + "," + CsvField(c.Comment) +
              "\r\n";
     }
   }

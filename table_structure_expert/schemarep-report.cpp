@@ -397,6 +397,8 @@ void KeepFreedMemory() {
 } // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails with its error and is reported, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   KeepFreedMemory();
   FillClosedStandardStreams();
   TOptions options;

@@ -50,6 +50,27 @@ TEST(StructureExport, CsvCellsThatLookLikeFormulasGetALeadingQuote) {
   EXPECT_NE(StructureExport::Csv({withDefault}).find(",'-1,"), String::npos) << "a default is a cell too";
 }
 
+// The generic type tells a 64-bit integer from a 32-bit one; the native type is the engine's own.
+TEST(StructureExport, ASixtyFourBitIntegerIsALargeInt) {
+  struct TCase {
+    TFieldType Type;
+    const char* Native;
+    const char* Generic;
+  } cases[] = {
+      {ftInteger, "bigint", "LargeInt"},      {ftInteger, "BIGINT", "LargeInt"},
+      {ftInteger, "integer", "Integer"},      {ftSmallint, "smallint", "SmallInt"},
+      {ftAutoInc, "bigint", "AutoIncrement"}, // bigserial: its own kind first
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Native);
+    TCatalogTable t = TableWithField("t", "f");
+    t.Columns[0].Type = c.Type;
+    t.Columns[0].Native = c.Native;
+    String csv = StructureExport::Csv({t});
+    EXPECT_NE(csv.find(String("t,f,") + c.Generic + ","), String::npos) << csv;
+  }
+}
+
 // A name renders as it is: no link made of a URL or an address inside it, no markup, no spaces lost.
 TEST(StructureExport, MarkdownShowsNamesAsTheyAre) {
   struct TCase {
