@@ -1,5 +1,5 @@
 // Bitmaps, icons, PNG images and pictures.
-#include "FileRead.h"
+#include <vcl/FileRead.h>
 #include "qt/CanvasImpl.h"
 #include "qt/GraphicsQt.h"
 
@@ -182,6 +182,8 @@ void TGraphic::LoadFromFile(const String& path) {
           throw EInOutError("Cannot open file \"" + path + "\": " + reason);
         case TFileReadFailure::Folder:
           throw EInOutError("Cannot open file \"" + path + "\": it is a folder");
+        case TFileReadFailure::NotRegular:
+          throw EInOutError("Cannot open file \"" + path + "\": it is not a regular file");
         case TFileReadFailure::TooLong:
           throw EInvalidGraphic("The file \"" + path + "\" is longer than the " +
                                 IntToStr(MaxPictureFileBytes) + " bytes a picture file may have");
