@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -76,6 +78,78 @@ TEST_F(Safety, ALibraryArgumentIsAFileInTheCurrentFolderNotOneOnTheLoadersPath) 
   ASSERT_EQ(failures.size(), 2u);
   EXPECT_EQ(failures[0].find("Cannot load package " + here + "/libm.so.6: "), 0u) << failures[0];
   EXPECT_EQ(failures[1], here + "/libm.so.6: no such file");
+}
+
+// Libraries that would hold, end or mislead the workbench are refused before they are loaded, packages
+// and experts alike, with what is wrong with them.
+TEST_F(Safety, LibrariesThatWouldHoldOrEndTheWorkbenchAreRefusedBeforeTheyLoad) {
+  TempDir dir;
+  String fifo = dir.File("libpipe.so");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  String folder = dir.File("libfolder.so");
+  fs::create_directory(folder);
+  struct {
+    String Path, Why;
+  } cases[] = {
+      {fifo, "it is not a regular file"},
+      {folder, "it is a folder"},
+      {TEST_ABORTING_LIBRARY_PATH, "its initialization crashed (Aborted)"},
+  };
+  for (const auto& c : cases) {
+    auto failures = Bench->LoadStartup({c.Path}, {c.Path});
+    EXPECT_EQ(failures,
+              (std::vector<String>{"Cannot load package " + c.Path + ": " + c.Why, c.Path + ": " + c.Why}));
+  }
+  EXPECT_EQ(Bench->Host().Experts().size(), 0u);
+}
+
+// A library for a 64-bit ARM machine: the loader itself says only that no such file exists.
+TEST_F(Safety, ALibraryBuiltForAnotherMachineIsNamedSo) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the library is made for another machine by rewriting an x86-64 one";
+#endif
+  TempDir dir;
+  String arm = dir.File("libarm.so");
+  fs::copy_file(TEST_EXPERT_PATH, arm);
+  {
+    std::fstream f(arm, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(18);                          // e_machine
+    f.put(static_cast<char>(183)).put(0); // EM_AARCH64, little-endian
+  }
+  const String why = ": it is built for another machine (64-bit ARM); this program runs on x86-64";
+  auto failures = Bench->LoadStartup({arm}, {arm});
+  EXPECT_EQ(failures, (std::vector<String>{"Cannot load package " + arm + why, arm + why}));
+}
+
+// The trial waits for its own process, not for the end of a pipe a process the library started may hold
+// long after: the helper below holds it for two minutes.
+TEST(LibraryTrial, WaitsForItsChildNotForProcessesTheLibraryStarted) {
+  TempDir dir("library-trial");
+  String pidFile = dir.File("helper.pid");
+  setenv("LUMO_TEST_FORK_PIDFILE", pidFile.c_str(), 1);
+  String failure = LibraryLoadFailure(TEST_SLOW_LIBRARY_PATH);
+  unsetenv("LUMO_TEST_FORK_PIDFILE");
+  int helper = 0;
+  std::ifstream(pidFile) >> helper;
+  if (helper > 0) kill(helper, SIGKILL);
+  EXPECT_GT(helper, 0);
+  EXPECT_EQ(failure, "");
+}
+
+// While a trial runs the program's timers and paints go on: here a timer makes the file the library's
+// constructor waits for.
+TEST(LibraryTrial, TheProgramGoesOnHandlingItsEventsWhileATrialRuns) {
+  Application->Initialize();
+  TempDir dir("library-trial");
+  String marker = dir.File("marker");
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.SetOnTimer([&](TObject*) { WriteAll(marker, ""); });
+  timer.SetEnabled(true);
+  setenv("LUMO_TEST_WAIT_FOR", marker.c_str(), 1);
+  String failure = LibraryLoadFailure(TEST_SLOW_LIBRARY_PATH);
+  unsetenv("LUMO_TEST_WAIT_FOR");
+  EXPECT_EQ(failure, "");
 }
 
 // ---------------------------------------------------------------------------------------------------------
