@@ -155,6 +155,64 @@ TEST(LibraryTrial, TheProgramGoesOnHandlingItsEventsWhileATrialRuns) {
 // ---------------------------------------------------------------------------------------------------------
 // Settings
 
+// Install and Remove change the file as it is then: what another program or a second workbench wrote
+// after the start stays.
+TEST(SafetySettings, InstallAndRemoveKeepWhatOthersWroteSinceTheStart) {
+  Application->Initialize();
+  TempDir dir;
+  String path = dir.File("workbench.ini");
+  WriteAll(path, "[Packages]\n");
+  TRecordingUi ui;
+  TWorkbench bench(path);
+  bench.SetUi(&ui);
+  EXPECT_EQ(bench.LoadStartup({}, {}), std::vector<String>{});
+  const String others = "; a comment of mine\n[Packages]\nPackage1=/opt/other.so\n[Designer]\nGridSize=4\n";
+  WriteAll(path, others);
+  bench.InstallPackage(LUMOVOL1_PATH);
+  EXPECT_EQ(ReadAll(path), String("; a comment of mine\n[Packages]\nPackage1=/opt/other.so\nPackage2=") +
+                               LUMOVOL1_PATH + "\n[Designer]\nGridSize=4\n");
+  EXPECT_TRUE(bench.RemovePackage(bench.Host().Packages().at(0).Module));
+  EXPECT_EQ(ReadAll(path), others);
+  EXPECT_EQ(ui.Errors, std::vector<String>{});
+}
+
+// A file that cannot be read when the change comes is not written: the change holds for the session.
+TEST(SafetySettings, AFileThatCannotBeReadAgainIsNotWritten) {
+  Application->Initialize();
+  TempDir dir;
+  String path = dir.File("workbench.ini");
+  TRecordingUi ui;
+  TWorkbench bench(path);
+  bench.SetUi(&ui);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  ui.PackageToInstall = LUMOVOL1_PATH;
+  bench.Menu().FindItem("ComponentInstallItem")->Click();
+  EXPECT_EQ(bench.Host().Packages().size(), 1u);
+  EXPECT_EQ(ui.Errors, std::vector<String>{
+                           path + ": is not a regular file, so it is no settings file (the change "
+                                  "holds for this session only; the workbench does not write the file)"});
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A bad entry of the designer's costs that entry only: the packages still load.
+TEST(SafetySettings, ABadDesignerEntryLeavesThePackagesLoaded) {
+  Application->Initialize();
+  TempDir dir;
+  String path = dir.File("workbench.ini");
+  WriteAll(path, String("[Designer]\nGridSize=huge\n[Packages]\nPackage1=") + LUMOVOL1_PATH + "\n");
+  TRecordingUi ui;
+  TWorkbench bench(path);
+  bench.SetUi(&ui);
+  EXPECT_EQ(bench.LoadStartup({}, {}),
+            std::vector<String>{path +
+                                ":2: GridSize must be a whole number from 0 to 64, found \"huge\" (the "
+                                "designer uses 8)"});
+  EXPECT_EQ(bench.Host().Packages().size(), 1u);
+  EXPECT_EQ(bench.Surface().GridSize(), 8);
+}
+
 TEST(SafetySettings, AMalformedSettingsFileIsReportedAndLeftAsItIs) {
   Application->Initialize();
   TempDir dir;
