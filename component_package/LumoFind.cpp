@@ -4,8 +4,10 @@
 #include "LumoGlyphs.h"
 
 #include <vcl/Dialogs.h>
+#include <vcl/Windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 namespace LumoFind {
@@ -306,8 +308,11 @@ void TLumoFind::Enter(const String& path, bool traverse, std::string_view walked
   }
   const bool isDirectory = EndsWithDelim(path);
   bool opened = isDirectory && OpenLevel(level, depth, path, walkedName);
+  if (isDirectory && !opened) ReportUnreadDirectory(path);
   if (opened) GiveUpFarLevel(depth);
-  bool listed = opened && (traverse || FAnyWildcard) && level.Listing.Read(true);
+  const bool mustList = opened && (traverse || FAnyWildcard);
+  bool listed = mustList && level.Listing.Read(true);
+  if (mustList && !listed) ReportUnreadDirectory(path);
   uint64_t self;
   if (listed && level.Listing.SelfInode(self)) FSelfInodes[depth] = self;
   // A mount can make a directory its own descendant: met again, it is left at once.
@@ -332,6 +337,14 @@ void TLumoFind::Enter(const String& path, bool traverse, std::string_view walked
       if (!IsDotOrDotDot(rec.Name) && (rec.Attr & faDirectory)) level.Found.push_back(rec.Name);
     FindClose(rec);
   }
+}
+
+// Says why the directory just tried could not be opened or read, unless it is gone or no directory: a
+// tree that changes while it is walked is no fault.
+void TLumoFind::ReportUnreadDirectory(const String& path) {
+  int error = static_cast<int>(GetLastError());
+  if (error == ENOENT || error == ENOTDIR || error == ELOOP) return;
+  OnDirectoryError(this, path, error);
 }
 
 // The next subdirectory of `level` to search, in the order the file system returns them.

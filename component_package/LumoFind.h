@@ -24,6 +24,8 @@ LUMO_INTERFACE_BEGIN
 
 using TChangeDirectoryEvent = TEvent<TObject*, const String&>;
 using TFoundMatchEvent = TEvent<TObject*, int, const String&>;
+// A directory and the system's error number (errno) that kept it from being read.
+using TDirectoryErrorEvent = TEvent<TObject*, const String&, int>;
 
 // What a running search shows in its progress dialog. The dialog implements it; the finder talks to the
 // dialog only through it while Execute shows the dialog.
@@ -107,6 +109,10 @@ class TLumoFind : public TComponent {
   // is found nowhere.
   TChangeDirectoryEvent OnChangeDirectory;
   TFoundMatchEvent OnFoundMatch;
+  // A directory the search has to read could not be opened or read (no permission, an I/O error): it is
+  // skipped, and this says so. One that is gone or is no directory (the tree changed under the walk) is
+  // skipped without a word.
+  TDirectoryErrorEvent OnDirectoryError;
   TNotifyEvent OnExecute;
   TNotifyEvent OnEnd;
   // Raised at most once per run, after an Abort: where the directory step notices it, or as a list's loop
@@ -121,6 +127,7 @@ private:
   bool ExecuteInDialog();
   void RefuseWhileRunning() const;
   void PumpMessages();
+  void ReportUnreadDirectory(const String& path);
   struct TLevel;
   struct TRunGuard;
   bool Stopped() const { return FAborted || FLimitReached; }

@@ -41,7 +41,10 @@ void TPackageHost::UnloadPackage(HMODULE module) {
 
 const TLoadedExpert& TPackageHost::LoadExpert(const String& path, THostServices* services) {
   // A bare library name is the loader's to find on its path; anything else is a file.
-  if (path.find(PathDelim) != String::npos && !FileExists(path)) throw EExpertError(path + ": no such file");
+  if (path.find(PathDelim) != String::npos && !FileExists(path) && !DirectoryExists(path))
+    throw EExpertError(path + ": no such file");
+  // An expert's constructors run in the workbench's process: tried in a child first, as a package's.
+  if (String failure = LibraryLoadFailure(path); !failure.empty()) throw EExpertError(path + ": " + failure);
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) throw EExpertError(path + ": not a loadable library (" + String(dlerror()) + ")");
   auto entry = reinterpret_cast<TExpertInitProc>(dlsym(library, ExpertEntryPoint));

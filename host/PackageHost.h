@@ -42,8 +42,9 @@ public:
   const std::vector<TLoadedPackage>& Packages() const { return FPackages; }
 
   // Loads an expert library, checks that it exports the expert entry point and calls it once with
-  // `services` (when given). Raises EExpertError naming the file and what is missing or went wrong:
-  // an entry point that raises or returns false. A library whose entry point ran stays loaded.
+  // `services` (when given). Raises EExpertError naming the file and what is missing or went wrong: a
+  // library that LibraryLoadFailure refuses, an entry point that raises or returns false. A library whose
+  // entry point ran stays loaded.
   const TLoadedExpert& LoadExpert(const String& path, THostServices* services = nullptr);
   const std::vector<TLoadedExpert>& Experts() const { return FExperts; }
 

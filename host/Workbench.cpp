@@ -57,6 +57,7 @@ void TWorkbench::LoadSettings() {
   if (FSettingsPath.empty()) return;
   try {
     FSettings = TWorkbenchSettings::Load(FSettingsPath);
+    FUnshownErrors.insert(FUnshownErrors.end(), FSettings.Warnings.begin(), FSettings.Warnings.end());
   } catch (const std::exception& e) {
     // Reported once the UI is there; the workbench starts without the file's packages and experts.
     FSettingsUnreadable = true;
@@ -334,10 +335,11 @@ std::vector<String> TWorkbench::LoadStartup(const std::vector<String>& packages,
 
 void TWorkbench::InstallPackage(const String& path) {
   FHost.LoadPackage(path);
-  if (std::find(FSettings.Packages.begin(), FSettings.Packages.end(), path) == FSettings.Packages.end()) {
-    FSettings.Packages.push_back(path);
-    SaveSettings();
-  }
+  UpdateSettings([&path](std::vector<String>& packages) {
+    if (std::find(packages.begin(), packages.end(), path) != packages.end()) return false;
+    packages.push_back(path);
+    return true;
+  });
 }
 
 bool TWorkbench::RemovePackage(HMODULE module) {
@@ -356,16 +358,26 @@ bool TWorkbench::RemovePackage(HMODULE module) {
   InspectSelection();
   FImages.clear();
   FHost.UnloadPackage(module);
-  if (std::erase(FSettings.Packages, path)) SaveSettings();
+  UpdateSettings([&path](std::vector<String>& packages) { return std::erase(packages, path) > 0; });
   return true;
 }
 
-void TWorkbench::SaveSettings() {
+void TWorkbench::UpdateSettings(const std::function<bool(std::vector<String>&)>& change) {
+  change(FSettings.Packages);
   if (FSettingsPath.empty()) return;
   if (FSettingsUnreadable)
     throw ESettingsError("The change holds for this session only: the settings file \"" + FSettingsPath +
                          "\" could not be read at start, so the workbench does not write it");
-  FSettings.Save(FSettingsPath);
+  // The file as it is now, not as it was at start: what another program or a second workbench wrote
+  // meanwhile stays, and only this change is made to it.
+  TWorkbenchSettings current;
+  try {
+    current = TWorkbenchSettings::Load(FSettingsPath);
+  } catch (const std::exception& e) {
+    throw ESettingsError(String(e.what()) + " (the change holds for this session only; the workbench does "
+                                            "not write the file)");
+  }
+  if (change(current.Packages)) current.Save(FSettingsPath);
 }
 
 const TBitmap* TWorkbench::PaletteImageOf(const TMetaClass& cls) {

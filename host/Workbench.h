@@ -97,7 +97,9 @@ private:
   bool Save();
   // Asks `question`, saves when asked to; false when the person cancelled or the save failed.
   bool SaveFirstIfAsked(const String& question);
-  void SaveSettings();
+  // Makes `change` to the session's package list and to the list in the settings file, read again for
+  // it; writes the file when `change` says it changed the list. Raises when the file cannot be read.
+  void UpdateSettings(const std::function<bool(std::vector<String>&)>& change);
   void LoadSettings();
   void InspectSelection();
 

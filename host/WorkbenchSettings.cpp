@@ -1,11 +1,27 @@
 #include "WorkbenchSettings.h"
 
+#include <vcl/FileRead.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
 
 namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// Text of the file as a message quotes it: one line that cannot reach a terminal as control sequences,
+// and the start only of a very long one.
+String Quote(std::string_view text) {
+  constexpr size_t MaxShown = 80;
+  String shown = text.size() > MaxShown ? CutUtf8(text, MaxShown) + "..." : String(text);
+  return "\"" + Escaped(shown) + "\"";
+}
+
+String Where(const String& where, int number) {
+  return where + ":" + std::to_string(number) + ": ";
+}
 
 enum class TSection { Other, Packages, Experts, Designer };
 
@@ -28,13 +44,12 @@ TLine ClassifyLine(const String& line, int number, const String& where) {
   String t = Trim(line);
   if (t.empty() || t[0] == ';' || t[0] == '#') return {};
   if (t.front() == '[') {
-    if (t.back() != ']')
-      throw ESettingsError(where + ":" + std::to_string(number) + ": a section name must end with \"]\"");
+    if (t.back() != ']') throw ESettingsError(Where(where, number) + "a section name must end with \"]\"");
     return {TLine::Heading, SectionNamed(Trim(std::string_view(t).substr(1, t.size() - 2))), {}};
   }
   size_t eq = t.find('=');
   if (eq == String::npos || eq == 0)
-    throw ESettingsError(where + ":" + std::to_string(number) + ": expected key=value, found \"" + t + "\"");
+    throw ESettingsError(Where(where, number) + "expected key=value, found " + Quote(t));
   return {TLine::Entry, TSection::Other, Trim(std::string_view(t).substr(eq + 1)),
           Trim(std::string_view(t).substr(0, eq))};
 }
@@ -97,6 +112,11 @@ void RewriteSection(std::vector<String>& lines, TSection which, const char* head
 
 TWorkbenchSettings TWorkbenchSettings::Parse(std::string_view text, const String& where) {
   TWorkbenchSettings settings;
+  // Editors that write one put a byte order mark first; it is kept, and is no part of the first line.
+  if (text.starts_with(ByteOrderMark)) {
+    settings.FByteOrderMark = ByteOrderMark;
+    text.remove_prefix(ByteOrderMark.size());
+  }
   settings.FLines = SplitKeepingLineEnds(text);
   TSection section = TSection::Other;
   int number = 0;
@@ -107,12 +127,14 @@ TWorkbenchSettings TWorkbenchSettings::Parse(std::string_view text, const String
     if (section == TSection::Packages) settings.Packages.push_back(l.Value);
     if (section == TSection::Experts) settings.Experts.push_back(l.Value);
     if (section == TSection::Designer && SameText(l.Key, "GridSize")) {
+      // A bad value costs that entry only: the packages and experts still load.
       int size = StrToIntDef(l.Value, -1);
-      if (size < 0 || size > MaxGridSize)
-        throw ESettingsError(where + ":" + std::to_string(number) +
-                             ": GridSize must be a whole number from 0 to " + std::to_string(MaxGridSize) +
-                             ", found \"" + l.Value + "\"");
-      settings.GridSize = size;
+      if (size >= 0 && size <= MaxGridSize)
+        settings.GridSize = size;
+      else
+        settings.Warnings.push_back(Where(where, number) + "GridSize must be a whole number from 0 to " +
+                                    std::to_string(MaxGridSize) + ", found " + Quote(l.Value) +
+                                    " (the designer uses " + std::to_string(settings.GridSize) + ")");
     }
   }
   settings.FReadPackages = settings.Packages;
@@ -121,11 +143,29 @@ TWorkbenchSettings TWorkbenchSettings::Parse(std::string_view text, const String
 }
 
 TWorkbenchSettings TWorkbenchSettings::Load(const String& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path);
+  // Only a file that is not there is empty settings; one that is there and cannot be read is an error,
+  // so that nobody writes over it.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return {};
+  String text = ReadFileUpTo(
+      path, MaxFileBytes,
+      [&](TFileReadFailure why, const String& reason) {
+        switch (why) {
+        case TFileReadFailure::CannotOpen:
+          throw ESettingsError(path + ": cannot open the settings file: " + reason);
+        case TFileReadFailure::Folder:
+          throw ESettingsError(path + ": is a folder, not a settings file");
+        case TFileReadFailure::NotRegular:
+          throw ESettingsError(path + ": is not a regular file, so it is no settings file");
+        case TFileReadFailure::TooLong:
+          throw ESettingsError(path + ": the file is longer than the " + IntToStr(MaxFileBytes) +
+                               " bytes a settings file may have");
+        case TFileReadFailure::CannotRead:
+          throw ESettingsError(path + ": cannot read the settings file: " + reason);
+        }
+      },
+      true);
+  return Parse(text, path);
 }
 
 String TWorkbenchSettings::ToText() const {
@@ -136,7 +176,7 @@ String TWorkbenchSettings::ToText() const {
     RewriteSection(lines, TSection::Packages, "Packages", "Package", Packages);
   if (fresh || Experts != FReadExperts)
     RewriteSection(lines, TSection::Experts, "Experts", "Expert", Experts);
-  String out;
+  String out = FByteOrderMark;
   for (const String& line : lines)
     out += line;
   return out;
@@ -147,7 +187,7 @@ void TWorkbenchSettings::Save(const String& path) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   String text = ToText();
   WriteFileAtomically(path, text, "the settings file");
-  FLines = SplitKeepingLineEnds(text);
+  FLines = SplitKeepingLineEnds(std::string_view(text).substr(FByteOrderMark.size()));
   FReadPackages = Packages;
   FReadExperts = Experts;
 }

@@ -25,8 +25,16 @@ struct TWorkbenchSettings {
   static constexpr int MaxGridSize = 64;
   int GridSize = 8;
 
-  // Reads the file; a missing file gives empty settings. Raises ESettingsError naming the file and
-  // line of a line that is neither a section, a key=value pair, a comment nor blank.
+  // The most a settings file may hold: a list of libraries, not a data file.
+  static constexpr int64_t MaxFileBytes = int64_t{1} << 20;
+  // A bad value of an entry the workbench reads (GridSize): "FILE:LINE: ..." for each, the entry kept
+  // at its default. The rest of the file holds.
+  std::vector<String> Warnings;
+
+  // Reads the file; a missing file gives empty settings. Raises ESettingsError naming the file for one
+  // that exists and cannot be read whole (no permission, a folder, not a regular file, longer than
+  // MaxFileBytes), and naming the file and line of a line that is neither a section, a key=value pair,
+  // a comment nor blank. Opening never waits (a named pipe is refused, not read).
   static TWorkbenchSettings Load(const String& path);
   static TWorkbenchSettings Parse(std::string_view text, const String& where);
   // The file's text: the text it was read from with the changed lists' entries written anew.
@@ -36,7 +44,9 @@ struct TWorkbenchSettings {
   void Save(const String& path);
 
 private:
-  // What was read, for ToText to keep: the lines (with their line ends) and the lists as they stood.
+  // What was read, for ToText to keep: a byte order mark, the lines (with their line ends) and the
+  // lists as they stood.
+  String FByteOrderMark;
   std::vector<String> FLines;
   std::vector<String> FReadPackages, FReadExperts;
 };

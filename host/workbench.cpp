@@ -38,8 +38,14 @@ std::vector<String> Arguments(int argc, char** argv) {
   return std::vector<String>(argv + 1, argv + argc);
 }
 
+// One line on standard error: a message quotes settings, paths and libraries' own words, none of which
+// may reach the terminal as a control sequence.
+void PrintError(const String& message) {
+  std::cerr << "workbench: " << Escaped(message, false) << "\n";
+}
+
 int Fail(const String& message) {
-  std::cerr << "workbench: " << message << "\n";
+  PrintError(message);
   return 1;
 }
 
@@ -123,7 +129,7 @@ int RunDesktop(const TWorkbenchOptions& options, int argc, char** argv) {
       if (!options.Screenshot.empty() && !window.grab().save(QString::fromStdString(options.Screenshot)))
         failures.push_back("Cannot write the screenshot \"" + options.Screenshot + "\"");
       for (const String& f : failures)
-        std::cerr << "workbench: " << f << "\n";
+        PrintError(f);
       status = failures.empty() ? 0 : 1;
     } else {
       for (const String& f : failures)
@@ -143,7 +149,8 @@ int main(int argc, char** argv) {
   try {
     options = ParseCommandLine(Arguments(argc, argv));
   } catch (const std::exception& e) {
-    std::cerr << "workbench: " << e.what() << "\n" << UsageText();
+    PrintError(e.what());
+    std::cerr << UsageText();
     return 2;
   }
   if (options.Help) {

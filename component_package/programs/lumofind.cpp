@@ -1,16 +1,18 @@
 // lumofind: finds the directories that hold the given files, like find(1) but directory by directory.
 //
 //   lumofind [--most-likely DIR]... [--path DIR]... [--traverse-most-likely] [--traverse-paths]
-//            [--files-to-match N] [--max-matches N] [--events | -0]
+//            [--files-to-match N] [--max-matches N] [--events | -0] [--quiet]
 //            [--dialog [--abort-button] [--confirm-abort] [--wait]] [--] NAME...
 //
 // Prints every matching directory on its own line, ending in "/", in the order found; with --events every
 // event instead, "EventName<TAB>argument...". One line is one entry whatever the names hold: control
 // characters, backslash and bytes that are not UTF-8 are written as escapes. -0 writes the directories
 // as they are, each ended by a NUL, for scripts. With --dialog the search runs inside the finder's
-// progress dialog, which needs a display. Exit status: 0 when the search ran to its end (or to
-// --max-matches), 1 when it was aborted (the dialog's Abort button, SIGINT, SIGTERM) or the output could
-// not be written, 2 on bad usage. A second interrupt ends the program at once.
+// progress dialog, which needs a display. A directory that cannot be read is skipped and named on
+// standard error (escaped alike), unless --quiet. Exit status: 0 when the search ran to its end (or to
+// --max-matches) and read every directory it had to (or --quiet), 1 when it was aborted (the dialog's
+// Abort button, SIGINT, SIGTERM), a directory could not be read or the output could not be written, 2 on
+// bad usage. A second interrupt ends the program at once.
 #include "LumoFind.h"
 
 #include <cerrno>
@@ -26,7 +28,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lumofind [--most-likely DIR]... [--path DIR]... [--traverse-most-likely] [--traverse-paths] "
-    "[--files-to-match N] [--max-matches N] [--events | -0] [--dialog [--abort-button] [--confirm-abort] "
+    "[--files-to-match N] [--max-matches N] [--events | -0] [--quiet] [--dialog [--abort-button] "
+    "[--confirm-abort] "
     "[--wait]] "
     "NAME...";
 
@@ -40,13 +43,16 @@ constexpr const char* kHelp =
     "line, its fields separated by tabs and escaped alike. -0, --null writes the directories as they\n"
     "are, each followed by a NUL byte instead of a newline (for xargs -0).\n"
     "\n"
-    "Exit status: 0 the search ran to its end (or to --max-matches); 1 it was aborted (Abort button,\n"
-    "Ctrl+C, SIGTERM) or the output could not be written; 2 bad usage. A second Ctrl+C ends the\n"
-    "program at once.";
+    "A directory that cannot be read (no permission, an I/O error) is skipped and named on standard\n"
+    "error with the reason, escaped alike; -q, --quiet skips such directories without a word.\n"
+    "\n"
+    "Exit status: 0 the search ran to its end (or to --max-matches) and read every directory it had\n"
+    "to (or --quiet); 1 it was aborted (Abort button, Ctrl+C, SIGTERM), a directory could not be read\n"
+    "or the output could not be written; 2 bad usage. A second Ctrl+C ends the program at once.";
 
 struct TOptions {
   std::vector<String> MostLikely, Paths, Names;
-  bool TraverseMostLikely = false, TraversePaths = false, Events = false, Null = false;
+  bool TraverseMostLikely = false, TraversePaths = false, Events = false, Null = false, Quiet = false;
   bool Dialog = false, AbortButton = false, ConfirmAbort = false, Wait = false;
   int FilesToMatch = 0, MaxMatches = 0;
 };
@@ -106,6 +112,8 @@ TOptions Parse(int argc, char** argv) {
       o.Events = true;
     else if (a == "-0" || a == "--null")
       o.Null = true;
+    else if (a == "-q" || a == "--quiet")
+      o.Quiet = true;
     else if (a == "--dialog")
       o.Dialog = true;
     else if (a == "--abort-button")
@@ -153,6 +161,17 @@ void Line(std::initializer_list<std::string_view> fields) {
 void Raw(std::string_view text) {
   fwrite_unlocked(text.data(), 1, text.size(), stdout);
   fputc_unlocked('\0', stdout);
+}
+
+// A directory the search had to read and could not: named on standard error, and the run failed.
+bool gUnreadDirectory = false;
+
+void ReportUnreadDirectory(const String& directory, int error) {
+  gUnreadDirectory = true;
+  String line = "lumofind: ";
+  AppendEscaped(line, directory);
+  line += String(": ") + std::strerror(error) + "\n";
+  std::fputs(line.c_str(), stderr);
 }
 
 volatile std::sig_atomic_t gInterrupted = 0;
@@ -304,6 +323,8 @@ void Configure(TLumoFind& finder, const TOptions& o) {
     finder.OnFoundMatch = [](TObject*, int, const String& d) { Raw(d); };
   else
     finder.OnFoundMatch = [](TObject*, int, const String& d) { Line({d}); };
+  if (!o.Quiet)
+    finder.OnDirectoryError = [](TObject*, const String& d, int error) { ReportUnreadDirectory(d, error); };
   WatchEachDirectory(finder);
 }
 
@@ -346,5 +367,5 @@ int main(int argc, char** argv) {
   if (options.Dialog) watch = WatchInterrupts(finder);
   bool completed = finder.Execute();
   gFinder = nullptr;
-  return OutputWritten() && completed ? 0 : 1;
+  return OutputWritten() && completed && !gUnreadDirectory ? 0 : 1;
 }

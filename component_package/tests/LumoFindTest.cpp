@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <pwd.h>
 #include <sched.h>
 #include <set>
 #include <stdexcept>
@@ -1171,9 +1172,11 @@ struct TRun {
 };
 
 // Runs lumofind with `args`; `interrupted`: it starts with an interrupt already pending; `unset`:
-// environment variables it does not get; `terminateAfterMs`: it is sent SIGTERM that long after its start.
+// environment variables it does not get; `terminateAfterMs`: it is sent SIGTERM that long after its start;
+// `as`: the user it runs as (nullptr: this process's).
 TRun RunLumofind(const std::vector<String>& args, bool interrupted = false,
-                 const std::vector<String>& unset = {}, int terminateAfterMs = 0) {
+                 const std::vector<String>& unset = {}, int terminateAfterMs = 0,
+                 const passwd* as = nullptr) {
   char errName[] = "/tmp/lumofind-err-XXXXXX";
   int errFd = ::mkstemp(errName);
   int out[2];
@@ -1196,6 +1199,7 @@ TRun RunLumofind(const std::vector<String>& args, bool interrupted = false,
       sigprocmask(SIG_BLOCK, &set, nullptr);
       ::raise(SIGINT); // stays pending across exec
     }
+    if (as && (::setgid(as->pw_gid) != 0 || ::setuid(as->pw_uid) != 0)) ::_exit(126);
     ::execv(LUMOFIND_PATH, argv.data());
     ::_exit(127);
   }
@@ -1285,6 +1289,39 @@ TEST_F(Lumofind, BadUsageGivesStatusTwoAndOneLine) {
                        {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
   EXPECT_EQ(r.Status, 2);
   EXPECT_EQ(r.Err, "lumofind: --dialog needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+}
+
+// A directory the search must read and may not is named on standard error with the reason, like find
+// does, and the run fails at its end; --quiet skips it without a word. A directory that is not there
+// is no fault.
+TEST_F(Lumofind, AnUnreadableDirectoryIsNamedAndFailsTheRunUnlessQuiet) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || !nobody)
+    GTEST_SKIP() << "needs root and a user nobody, for whom root's folder is closed";
+  ::chmod(T.Root.c_str(), 0755);
+  String locked = T.Dir("x/\x1b[31mlocked");
+  T.File("x/\x1b[31mlocked/a.txt");
+  ::chmod(locked.c_str(), 0700);
+  const String named = "lumofind: " + T.Root + "x/\\x1b[31mlocked/: Permission denied\n";
+  struct {
+    std::vector<String> Args;
+    int Status;
+    String Err;
+  } cases[] = {
+      {{"--path", T.Root + "x", "--traverse-paths", "a.txt"}, 1, named},
+      {{"--path", locked, "*.txt"}, 1, named},
+      {{"--quiet", "--path", T.Root + "x", "--traverse-paths", "a.txt"}, 0, ""},
+      {{"-q", "--path", locked, "*.txt"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    TRun r = RunLumofind(c.Args, false, {}, 0, nobody);
+    EXPECT_EQ(r.Status, c.Status) << c.Args.back() << r.Err;
+    EXPECT_EQ(r.Err, c.Err);
+    // What could be read is searched all the same.
+    if (c.Args.back() == "a.txt") {
+      EXPECT_EQ(r.Out, T.Root + "x/\n" + T.Root + "x/deeper/\n");
+    }
+  }
 }
 
 // Not yet searching, the dialog still ends on an interrupt, and the search counts as aborted.

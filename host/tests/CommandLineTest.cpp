@@ -132,10 +132,11 @@ TEST(CommandLine, PrintMenuShowsTheCommandAnExpertInserted) {
 TEST(CommandLine, FailuresExitOneWithAOneLineMessageNamingWhatFailed) {
   TempDir dir;
   String settings = " --settings " + (dir.Path / "none.ini").string();
-  struct {
+  struct TCase {
     String Args;
     String Fragment;
-  } cases[] = {
+  };
+  std::vector<TCase> cases = {
       {"--print-menu --expert " TEST_NOT_EXPERT_PATH + settings, "the entry point INITEXPERT0016 is missing"},
       {"--print-menu --expert /nonexistent/expert.so" + settings, "/nonexistent/expert.so: no such file"},
       {"--print-menu --expert " TEST_FAILING_EXPERT_PATH + settings, "The test expert failed on purpose"},
@@ -143,8 +144,13 @@ TEST(CommandLine, FailuresExitOneWithAOneLineMessageNamingWhatFailed) {
       {"--list /nonexistent/package.so", "/nonexistent/package.so"},
       {"--palette-png /nonexistent/package.so " + dir.Path.string(), "/nonexistent/package.so"},
   };
+  // A settings file's values reach the message as text, never as a terminal's control sequence.
+  std::ofstream(dir.Path / "red.ini") << "[Packages]\nPackage1=/nonexistent/\x1b[31mred.so\n";
+  cases.push_back(
+      {"--print-menu --settings " + (dir.Path / "red.ini").string(), "/nonexistent/\\x1b[31mred.so"});
   for (const auto& c : cases) {
     TRun run = RunWorkbench(c.Args);
+    EXPECT_EQ(run.Errors.find('\x1b'), String::npos) << run.Errors;
     EXPECT_EQ(run.Status, 1) << c.Args;
     EXPECT_EQ(run.Output, "");
     EXPECT_EQ(run.Errors.rfind("workbench: ", 0), 0u) << run.Errors;

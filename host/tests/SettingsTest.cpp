@@ -2,10 +2,62 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of the test's own under the system's temporary folder (searchable by every user).
+struct TSettingsDir {
+  fs::path Path = fs::temp_directory_path() / ("workbench-settings-" + std::to_string(getpid()));
+  TSettingsDir() {
+    fs::create_directories(Path);
+    fs::permissions(Path, fs::perms::all);
+  }
+  ~TSettingsDir() { fs::remove_all(Path); }
+  String File(const char* name) const { return (Path / name).string(); }
+};
+
+void WriteAll(const String& path, const String& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+String LoadError(const String& path) {
+  try {
+    TWorkbenchSettings::Load(path);
+  } catch (const ESettingsError& e) {
+    return e.what();
+  }
+  return "(loaded)";
+}
+
+// Runs `body` in a child process as the user nobody; its exit status, or a reason to skip.
+std::optional<int> AsNobody(const std::function<int()>& body, String& skip) {
+  const passwd* nobody = getpwnam("nobody");
+  if (geteuid() != 0 || !nobody) {
+    skip = "needs root and a user nobody to switch to";
+    return std::nullopt;
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(99);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 TEST(WorkbenchSettings, ReadsPackagesAndExpertsInOrder) {
   auto s = TWorkbenchSettings::Parse("; the workbench\n"
@@ -104,15 +156,89 @@ TEST(WorkbenchSettings, TheDesignersGridSizeIsReadAndCheckedAndNeverWritten) {
   EXPECT_EQ(s.GridSize, 4);
   s.Packages = {"/a.so"};
   EXPECT_EQ(s.ToText(), "[Designer]\nGridSize = 4\n[Packages]\nPackage1=/a.so\n");
-  for (const char* bad : {"abc", "-1", "65"}) {
+}
+
+TEST(WorkbenchSettings, AByteOrderMarkIsAcceptedAndKept) {
+  auto s = TWorkbenchSettings::Parse("\xEF\xBB\xBF[Packages]\nPackage1=/a.so\n", "test.ini");
+  EXPECT_EQ(s.Packages, std::vector<String>{"/a.so"});
+  EXPECT_EQ(s.ToText(), "\xEF\xBB\xBF[Packages]\nPackage1=/a.so\n");
+  s.Packages.push_back("/b.so");
+  EXPECT_EQ(s.ToText(), "\xEF\xBB\xBF[Packages]\nPackage1=/a.so\nPackage2=/b.so\n");
+}
+
+// A bad value costs its own entry only: the file's lists still load, and the message says where.
+TEST(WorkbenchSettings, ABadGridSizeFallsBackToItsDefaultAlone) {
+  for (const char* bad : {"abc", "-1", "65", ""}) {
+    auto s = TWorkbenchSettings::Parse(
+        String("[Designer]\nGridSize=") + bad + "\n[Packages]\nPackage1=/a.so\n", "test.ini");
+    EXPECT_EQ(s.GridSize, 8) << bad;
+    EXPECT_EQ(s.Packages, std::vector<String>{"/a.so"}) << bad;
+    if (!*bad) continue; // an empty value is no value: nothing to say
+    EXPECT_EQ(s.Warnings,
+              std::vector<String>{String("test.ini:2: GridSize must be a whole number from 0 to 64, "
+                                         "found \"") +
+                                  bad + "\" (the designer uses 8)"});
+  }
+}
+
+// A message quotes a line as one short line: control characters escaped, a long line by its start.
+TEST(WorkbenchSettings, MessagesQuoteLinesEscapedAndCut) {
+  struct {
+    String Line, Quoted;
+  } cases[] = {
+      {"path\x1b[31mred", "\"path\\x1b[31mred\""},
+      {String(5 << 20, 'x'), "\"" + String(80, 'x') + "...\""},
+      // Cut between characters, never inside one.
+      {String(79, 'x') + "\xC3\xA9\xC3\xA9", "\"" + String(79, 'x') + "...\""},
+  };
+  for (const auto& c : cases) {
     try {
-      TWorkbenchSettings::Parse(String("[Packages]\n[Designer]\nGridSize=") + bad + "\n", "test.ini");
-      ADD_FAILURE() << bad;
+      TWorkbenchSettings::Parse("[Packages]\n" + c.Line + "\n", "test.ini");
+      ADD_FAILURE() << c.Quoted;
     } catch (const ESettingsError& e) {
-      EXPECT_EQ(String(e.what()),
-                String("test.ini:3: GridSize must be a whole number from 0 to 64, found \"") + bad + "\"");
+      EXPECT_EQ(String(e.what()), "test.ini:2: expected key=value, found " + c.Quoted);
     }
   }
+}
+
+// What cannot be read whole is an error naming the file and why, found without waiting and without
+// reading a byte too many; only a file that is not there is empty settings.
+TEST(WorkbenchSettings, AFileThatCannotBeReadWholeIsRefused) {
+  TSettingsDir dir;
+  String folder = dir.File("folder.ini"), fifo = dir.File("fifo.ini"), huge = dir.File("huge.ini");
+  fs::create_directory(folder);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Sparse: as long as a file can be, and no disk spent on it.
+  WriteAll(huge, "");
+  ASSERT_EQ(truncate(huge.c_str(), int64_t{1} << 30), 0);
+  struct {
+    String Path, Message;
+  } cases[] = {
+      {folder, folder + ": is a folder, not a settings file"},
+      {fifo, fifo + ": is not a regular file, so it is no settings file"},
+      {"/dev/zero", "/dev/zero: is not a regular file, so it is no settings file"},
+      {huge, huge + ": the file is longer than the 1048576 bytes a settings file may have"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LoadError(c.Path), c.Message);
+  EXPECT_TRUE(TWorkbenchSettings::Load(dir.File("missing.ini")).Packages.empty());
+  // Just under the bound is read.
+  ASSERT_EQ(truncate(huge.c_str(), TWorkbenchSettings::MaxFileBytes), 0);
+  EXPECT_TRUE(TWorkbenchSettings::Load(huge).Packages.empty());
+}
+
+// Another user's private settings file is unreadable to the workbench, not empty.
+TEST(WorkbenchSettings, AFileOfAnotherUserThatCannotBeReadIsAnError) {
+  TSettingsDir dir;
+  String path = dir.File("private.ini");
+  WriteAll(path, "[Packages]\nPackage1=/a.so\n");
+  chmod(path.c_str(), 0600);
+  String skip;
+  auto status = AsNobody(
+      [&] { return LoadError(path) == path + ": cannot open the settings file: Permission denied" ? 0 : 1; },
+      skip);
+  if (!status) GTEST_SKIP() << skip;
+  EXPECT_EQ(*status, 0);
 }
 
 TEST(WorkbenchSettings, LivesInTheUsersConfigurationFolder) {

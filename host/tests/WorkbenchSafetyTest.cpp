@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -78,8 +80,138 @@ TEST_F(Safety, ALibraryArgumentIsAFileInTheCurrentFolderNotOneOnTheLoadersPath) 
   EXPECT_EQ(failures[1], here + "/libm.so.6: no such file");
 }
 
+// Libraries that would hold, end or mislead the workbench are refused before they are loaded, packages
+// and experts alike, with what is wrong with them.
+TEST_F(Safety, LibrariesThatWouldHoldOrEndTheWorkbenchAreRefusedBeforeTheyLoad) {
+  TempDir dir;
+  String fifo = dir.File("libpipe.so");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  String folder = dir.File("libfolder.so");
+  fs::create_directory(folder);
+  struct {
+    String Path, Why;
+  } cases[] = {
+      {fifo, "it is not a regular file"},
+      {folder, "it is a folder"},
+      {TEST_ABORTING_LIBRARY_PATH, "its initialization crashed (Aborted)"},
+  };
+  for (const auto& c : cases) {
+    auto failures = Bench->LoadStartup({c.Path}, {c.Path});
+    EXPECT_EQ(failures,
+              (std::vector<String>{"Cannot load package " + c.Path + ": " + c.Why, c.Path + ": " + c.Why}));
+  }
+  EXPECT_EQ(Bench->Host().Experts().size(), 0u);
+}
+
+// A library for a 64-bit ARM machine: the loader itself says only that no such file exists.
+TEST_F(Safety, ALibraryBuiltForAnotherMachineIsNamedSo) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the library is made for another machine by rewriting an x86-64 one";
+#endif
+  TempDir dir;
+  String arm = dir.File("libarm.so");
+  fs::copy_file(TEST_EXPERT_PATH, arm);
+  {
+    std::fstream f(arm, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(18);                          // e_machine
+    f.put(static_cast<char>(183)).put(0); // EM_AARCH64, little-endian
+  }
+  const String why = ": it is built for another machine (64-bit ARM); this program runs on x86-64";
+  auto failures = Bench->LoadStartup({arm}, {arm});
+  EXPECT_EQ(failures, (std::vector<String>{"Cannot load package " + arm + why, arm + why}));
+}
+
+// The trial waits for its own process, not for the end of a pipe a process the library started may hold
+// long after: the helper below holds it for two minutes.
+TEST(LibraryTrial, WaitsForItsChildNotForProcessesTheLibraryStarted) {
+  TempDir dir("library-trial");
+  String pidFile = dir.File("helper.pid");
+  setenv("LUMO_TEST_FORK_PIDFILE", pidFile.c_str(), 1);
+  String failure = LibraryLoadFailure(TEST_SLOW_LIBRARY_PATH);
+  unsetenv("LUMO_TEST_FORK_PIDFILE");
+  int helper = 0;
+  std::ifstream(pidFile) >> helper;
+  if (helper > 0) kill(helper, SIGKILL);
+  EXPECT_GT(helper, 0);
+  EXPECT_EQ(failure, "");
+}
+
+// While a trial runs the program's timers and paints go on: here a timer makes the file the library's
+// constructor waits for.
+TEST(LibraryTrial, TheProgramGoesOnHandlingItsEventsWhileATrialRuns) {
+  Application->Initialize();
+  TempDir dir("library-trial");
+  String marker = dir.File("marker");
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  timer.SetOnTimer([&](TObject*) { WriteAll(marker, ""); });
+  timer.SetEnabled(true);
+  setenv("LUMO_TEST_WAIT_FOR", marker.c_str(), 1);
+  String failure = LibraryLoadFailure(TEST_SLOW_LIBRARY_PATH);
+  unsetenv("LUMO_TEST_WAIT_FOR");
+  EXPECT_EQ(failure, "");
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Settings
+
+// Install and Remove change the file as it is then: what another program or a second workbench wrote
+// after the start stays.
+TEST(SafetySettings, InstallAndRemoveKeepWhatOthersWroteSinceTheStart) {
+  Application->Initialize();
+  TempDir dir;
+  String path = dir.File("workbench.ini");
+  WriteAll(path, "[Packages]\n");
+  TRecordingUi ui;
+  TWorkbench bench(path);
+  bench.SetUi(&ui);
+  EXPECT_EQ(bench.LoadStartup({}, {}), std::vector<String>{});
+  const String others = "; a comment of mine\n[Packages]\nPackage1=/opt/other.so\n[Designer]\nGridSize=4\n";
+  WriteAll(path, others);
+  bench.InstallPackage(LUMOVOL1_PATH);
+  EXPECT_EQ(ReadAll(path), String("; a comment of mine\n[Packages]\nPackage1=/opt/other.so\nPackage2=") +
+                               LUMOVOL1_PATH + "\n[Designer]\nGridSize=4\n");
+  EXPECT_TRUE(bench.RemovePackage(bench.Host().Packages().at(0).Module));
+  EXPECT_EQ(ReadAll(path), others);
+  EXPECT_EQ(ui.Errors, std::vector<String>{});
+}
+
+// A file that cannot be read when the change comes is not written: the change holds for the session.
+TEST(SafetySettings, AFileThatCannotBeReadAgainIsNotWritten) {
+  Application->Initialize();
+  TempDir dir;
+  String path = dir.File("workbench.ini");
+  TRecordingUi ui;
+  TWorkbench bench(path);
+  bench.SetUi(&ui);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  ui.PackageToInstall = LUMOVOL1_PATH;
+  bench.Menu().FindItem("ComponentInstallItem")->Click();
+  EXPECT_EQ(bench.Host().Packages().size(), 1u);
+  EXPECT_EQ(ui.Errors, std::vector<String>{
+                           path + ": is not a regular file, so it is no settings file (the change "
+                                  "holds for this session only; the workbench does not write the file)"});
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A bad entry of the designer's costs that entry only: the packages still load.
+TEST(SafetySettings, ABadDesignerEntryLeavesThePackagesLoaded) {
+  Application->Initialize();
+  TempDir dir;
+  String path = dir.File("workbench.ini");
+  WriteAll(path, String("[Designer]\nGridSize=huge\n[Packages]\nPackage1=") + LUMOVOL1_PATH + "\n");
+  TRecordingUi ui;
+  TWorkbench bench(path);
+  bench.SetUi(&ui);
+  EXPECT_EQ(bench.LoadStartup({}, {}),
+            std::vector<String>{path +
+                                ":2: GridSize must be a whole number from 0 to 64, found \"huge\" (the "
+                                "designer uses 8)"});
+  EXPECT_EQ(bench.Host().Packages().size(), 1u);
+  EXPECT_EQ(bench.Surface().GridSize(), 8);
+}
 
 TEST(SafetySettings, AMalformedSettingsFileIsReportedAndLeftAsItIs) {
   Application->Initialize();

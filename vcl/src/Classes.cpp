@@ -1,7 +1,7 @@
 #include <vcl/Classes.h>
+#include <vcl/FileRead.h>
 #include <vcl/Graphics.h>
 
-#include "FileRead.h"
 #include "ModuleTables.h"
 
 #include <dlfcn.h>
@@ -456,6 +456,8 @@ String ReadFormFileText(const String& path) {
       throw EFormFileError(path + ": cannot open the file: " + reason);
     case TFileReadFailure::Folder:
       throw EFormFileError(path + ": is a folder, not a form file");
+    case TFileReadFailure::NotRegular:
+      throw EFormFileError(path + ": is not a regular file");
     case TFileReadFailure::TooLong:
       throw EFormFileError(path + ": the file is longer than the " + IntToStr(MaxFormFileBytes) +
                            " bytes a form file may have");

@@ -2,6 +2,8 @@
 // listings read straight from getdents64, and the case-folding test of a directory.
 #include <vcl/SysUtils.h>
 
+#include <vcl/Windows.h>
+
 #include "FindFileSeam.h"
 
 #include <algorithm>
@@ -563,6 +565,18 @@ void TDirectoryListing::Reset() {
 }
 
 namespace {
+// Leaves the system's reason where GetLastError finds it; false, for the caller to return.
+bool Failed(int error) {
+  SetLastError(static_cast<DWORD>(error));
+  return false;
+}
+
+// Why a directory could not be read: one opened for look-ups only was opened so for want of permission.
+int ReadError(int fd, int error) {
+  int flags = ::fcntl(fd, F_GETFL);
+  return error == EBADF && flags >= 0 && (flags & O_PATH) ? EACCES : error;
+}
+
 // A directory that may be searched but not read is still opened, for look-ups only.
 int OpenDirectoryAt(int dirFd, const char* name, int flags) {
   int fd = ::openat(dirFd, name, flags);
@@ -573,15 +587,15 @@ int OpenDirectoryAt(int dirFd, const char* name, int flags) {
 
 bool TDirectoryListing::OpenIn(const TDirectoryListing& parent, std::string_view name) {
   Reset();
-  if (parent.FFd < 0 || name.empty() || name.find('\0') != std::string_view::npos) return false;
+  if (parent.FFd < 0 || name.empty() || name.find('\0') != std::string_view::npos) return Failed(ENOENT);
   FPath.assign(name);
   FFd = OpenDirectoryAt(parent.FFd, FPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-  return FFd >= 0;
+  return FFd >= 0 || Failed(errno);
 }
 
 bool TDirectoryListing::Open(const String& directory, bool noFollow) {
   Reset();
-  if (directory.find('\0') != String::npos) return false;
+  if (directory.find('\0') != String::npos) return Failed(ENOENT);
   FPath.assign(directory);
   int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   if (noFollow) {
@@ -593,7 +607,7 @@ bool TDirectoryListing::Open(const String& directory, bool noFollow) {
   if (FPath.empty()) FPath.push_back('.');
   FFd = OpenPath(FPath.c_str(), FPath.size(), flags);
   if (FFd < 0 && errno == EACCES) FFd = OpenPath(FPath.c_str(), FPath.size(), flags | O_PATH);
-  return FFd >= 0;
+  return FFd >= 0 || Failed(errno);
 }
 
 bool TDirectoryListing::ReopenAbove(const TDirectoryListing& child, uint64_t device, uint64_t inode) {
@@ -685,7 +699,7 @@ bool TDirectoryListing::Read(bool keepOpen) {
   FUsed = 0;
   FHasSelf = false;
   FIgnoresCase = false;
-  if (FFd < 0) return false;
+  if (FFd < 0) return Failed(EBADF);
   // The system call fills a buffer shared by every listing of the thread; each listing keeps only what
   // its directory holds, so that the levels of a deep walk each cost what their entries take.
   thread_local std::unique_ptr<char[]> scratch(new char[kReadChunk]);
@@ -693,11 +707,12 @@ bool TDirectoryListing::Read(bool keepOpen) {
     long n = ::syscall(SYS_getdents64, FFd, scratch.get(), kReadChunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      int error = ReadError(FFd, errno);
       FEntries.clear();
       FHasSelf = false;
       // Opened for look-ups only, or gone: what can still be looked up stays so when asked for.
       if (!keepOpen) Close();
-      return false;
+      return Failed(error);
     }
     if (n == 0) break;
     Reserve(FUsed + static_cast<size_t>(n));

@@ -1,5 +1,6 @@
 #include <vcl/Packages.h>
 
+#include "Backend.h"
 #include "ModuleTables.h"
 
 #include <dlfcn.h>
@@ -7,6 +8,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -330,11 +333,85 @@ String SharedObjectName(const String& path) {
   return name;
 }
 
+// The machine this program runs on, as ELF files name it (0: one this check does not know).
+constexpr uint16_t OwnMachine =
+#if defined(__x86_64__)
+    EM_X86_64;
+#elif defined(__aarch64__)
+    EM_AARCH64;
+#elif defined(__i386__)
+    EM_386;
+#elif defined(__arm__)
+    EM_ARM;
+#elif defined(__riscv)
+    EM_RISCV;
+#elif defined(__powerpc64__)
+    EM_PPC64;
+#elif defined(__s390x__)
+    EM_S390;
+#else
+    0;
+#endif
+
+String MachineName(uint16_t machine) {
+  switch (machine) {
+  case EM_X86_64:
+    return "x86-64";
+  case EM_386:
+    return "32-bit x86";
+  case EM_AARCH64:
+    return "64-bit ARM";
+  case EM_ARM:
+    return "32-bit ARM";
+  case EM_RISCV:
+    return "RISC-V";
+  case EM_PPC64:
+    return "64-bit PowerPC";
+  case EM_PPC:
+    return "32-bit PowerPC";
+  case EM_S390:
+    return "IBM Z";
+  case EM_MIPS:
+    return "MIPS";
+  case EM_LOONGARCH:
+    return "LoongArch";
+  default:
+    return "ELF machine " + std::to_string(machine);
+  }
+}
+
+// Why the file at `path` is no library this process could load, as far as its kind and ELF header
+// tell; empty when they do not (the loader then has its own words). Nothing here waits: a named pipe
+// is refused by its kind before anything opens it.
+String LibraryFileFailure(const String& path) {
+  if (path.find(PathDelim) == String::npos) return {}; // the loader's to find on its path
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
+  unsigned char ident[EI_NIDENT + 4] = {};
+  bool whole = ::pread(fd, ident, sizeof ident, 0) == static_cast<ssize_t>(sizeof ident);
+  ::close(fd);
+  if (!whole || std::memcmp(ident, ELFMAG, SELFMAG) != 0 || OwnMachine == 0) return {};
+  // e_machine follows e_ident and e_type in either class, in the file's own byte order.
+  const unsigned char* m = ident + EI_NIDENT + 2;
+  uint16_t machine = ident[EI_DATA] == ELFDATA2MSB ? static_cast<uint16_t>(m[0] << 8 | m[1])
+                                                   : static_cast<uint16_t>(m[1] << 8 | m[0]);
+  if (machine == OwnMachine) return {};
+  return "it is built for another machine (" + MachineName(machine) + "); this program runs on " +
+         MachineName(OwnMachine);
+}
+
 // The process the trial load runs in tells its parent why it ended through this pipe.
 int TrialReportFd = -1;
 constexpr int TrialLoadRaised = 98;
-// A package's constructors that do not end in this time are taken for hung.
+// A library's constructors that do not end in this time are taken for hung.
 constexpr int TrialLoadSeconds = 60;
+// How long the parent waits at most between two looks at its windows while a trial runs.
+constexpr int TrialPaintIntervalMs = 50;
+constexpr size_t MaxTrialReport = 4096;
 
 [[noreturn]] void ReportTrialTermination() {
   String what = "its initialization raised an exception";
@@ -348,9 +425,55 @@ constexpr int TrialLoadSeconds = 60;
   ::_exit(TrialLoadRaised);
 }
 
+// Reads what the trial child has written so far, up to the bound; false once the pipe has ended.
+bool ReadTrialReport(int fd, String& report) {
+  char buffer[512];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) return false;
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+    if (report.size() < MaxTrialReport) report.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+// Waits for the trial child to end, within the bound, keeping the program's windows painted. It waits
+// for the child itself, not for the end of the pipe: a process the library's constructor started may
+// hold the pipe long after the child ended. Returns false when the bound passed.
+bool WaitForTrialChild(pid_t child, int reportFd, String& report, int& status) {
+  // Readable once the child ended, where the kernel offers it; otherwise each look is at most one
+  // paint interval late.
+#ifdef SYS_pidfd_open
+  int childFd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+#else
+  int childFd = -1;
+#endif
+  bool pipeOpen = true;
+  bool ended = false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(TrialLoadSeconds);
+  for (;;) {
+    if (pipeOpen) pipeOpen = ReadTrialReport(reportFd, report);
+    pid_t done = ::waitpid(child, &status, WNOHANG);
+    if (done == child || (done < 0 && errno != EINTR)) {
+      ended = true;
+      break;
+    }
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    backend::ProcessPaintMessages();
+    pollfd p[2] = {{childFd, POLLIN, 0}, {pipeOpen ? reportFd : -1, POLLIN, 0}};
+    ::poll(p, 2, static_cast<int>(std::min<int64_t>(left.count(), TrialPaintIntervalMs)));
+  }
+  if (childFd >= 0) ::close(childFd);
+  // What the child wrote before it ended is in the pipe by now.
+  if (ended && pipeOpen) ReadTrialReport(reportFd, report);
+  return ended;
+}
+
 // Why the library cannot be loaded into this process without ending it, found by loading it in a
 // child process first; empty when that went well. A static constructor that throws ends the process
-// it runs in (the language calls std::terminate), and a host must outlive a broken package.
+// it runs in (the language calls std::terminate), and a host must outlive a broken library.
 String TrialLoadFailure(const String& path) {
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
@@ -372,33 +495,19 @@ String TrialLoadFailure(const String& path) {
     }
   }
   ::close(pipeFds[1]);
+  ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
   String report;
-  bool hung = false;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(TrialLoadSeconds);
-  for (;;) {
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd p{pipeFds[0], POLLIN, 0};
-    int ready = left.count() > 0 ? ::poll(&p, 1, static_cast<int>(left.count())) : 0;
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) {
-      hung = true;
-      break;
-    }
-    char buffer[512];
-    ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (report.size() < 4096) report.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(pipeFds[0]);
-  if (hung) ::kill(child, SIGKILL);
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  bool ended = WaitForTrialChild(child, pipeFds[0], report, status);
+  ::close(pipeFds[0]);
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return "its initialization did not end within " + std::to_string(TrialLoadSeconds) + " seconds";
   }
-  if (hung) return "its initialization did not end within " + std::to_string(TrialLoadSeconds) + " seconds";
   if (WIFSIGNALED(status)) return String("its initialization crashed (") + strsignal(WTERMSIG(status)) + ")";
-  if (WIFEXITED(status) && WEXITSTATUS(status) == TrialLoadRaised) return CutUtf8(report, 4096);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == TrialLoadRaised) return CutUtf8(report, MaxTrialReport);
   // A library that merely fails to load is refused by the real load, with the loader's own words.
   return {};
 }
@@ -430,7 +539,15 @@ void RefuseLoadedLibrary(const String& path) {
 
 } // namespace
 
+String LibraryLoadFailure(const String& path) {
+  if (String failure = LibraryFileFailure(path); !failure.empty()) return failure;
+  return TrialLoadFailure(path);
+}
+
 HMODULE LoadPackage(const String& path) {
+  // Before the loader opens it (asking whether it is loaded opens it too): a named pipe would hold it.
+  if (String failure = LibraryFileFailure(path); !failure.empty())
+    throw EPackageError("Cannot load package " + path + ": " + failure);
   // A library the process holds already (linked into the program, or loaded before) is not loaded
   // again: its units run once, and unloading must not take classes away from whoever else holds it.
   RefuseLoadedLibrary(path);

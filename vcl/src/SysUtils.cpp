@@ -1,6 +1,5 @@
 #include <vcl/SysUtils.h>
-
-#include "FileRead.h"
+#include <vcl/FileRead.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -196,7 +195,7 @@ bool DeleteFile(const String& path) {
   return ::unlink(path.c_str()) == 0;
 }
 
-String ReadFileUpTo(const String& path, int64_t limit, const TFileReadRefusal& refuse) {
+String ReadFileUpTo(const String& path, int64_t limit, const TFileReadRefusal& refuse, bool onlyRegular) {
   auto fail = [&](TFileReadFailure why, const String& reason = {}) {
     refuse(why, reason);
     throw EInOutError("Cannot read \"" + path + "\""); // for a `refuse` that returned
@@ -208,6 +207,7 @@ String ReadFileUpTo(const String& path, int64_t limit, const TFileReadRefusal& r
   struct stat st {};
   if (::fstat(fd, &st) != 0) fail(TFileReadFailure::CannotRead, std::strerror(errno));
   if (S_ISDIR(st.st_mode)) fail(TFileReadFailure::Folder);
+  if (onlyRegular && !S_ISREG(st.st_mode)) fail(TFileReadFailure::NotRegular);
   if (S_ISREG(st.st_mode) && st.st_size > limit) fail(TFileReadFailure::TooLong);
   // Read as any file from here: a pipe without a writer reads as its end.
   int flags = ::fcntl(fd, F_GETFL);

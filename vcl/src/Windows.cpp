@@ -37,6 +37,18 @@ void SetTickSource(TTickSource source) {
   TickSource() = std::move(source);
 }
 
+namespace {
+thread_local DWORD LastError = 0;
+} // namespace
+
+DWORD GetLastError() {
+  return LastError;
+}
+
+void SetLastError(DWORD error) {
+  LastError = error;
+}
+
 BOOL DeleteObject(HGDIOBJ object) {
   if (!object) return FALSE;
   if (!object->Stock) delete object;

@@ -650,6 +650,21 @@ TEST_F(Engine, AliasesFileErrorsNameFileLineAndProblem) {
   }
 }
 
+// An aliases file is bounded as form files are: one far too long is refused before a byte is read, and
+// nothing is listed as though it were empty.
+TEST_F(Engine, AnAliasesFileFarTooLongIsRefusedUnread) {
+  UseAliases("[A]\nDriver = SQLITE\nPath = a.db\n");
+  String path = (Dir / "aliases.ini").string();
+  ASSERT_EQ(::truncate(path.c_str(), int64_t{2} << 30), 0); // sparse: no disk spent
+  TStringList names;
+  try {
+    Session->GetDatabaseNames(&names);
+    ADD_FAILURE() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message, path + ": the aliases file is longer than the 67108864 bytes it may have");
+  }
+}
+
 // libpq quotes a connection string it cannot read; the message shows it with the password hidden.
 TEST_F(Engine, AMalformedConnectionStringIsShownWithoutItsPassword) {
   struct TCase {

@@ -818,6 +818,17 @@ TBytes Cut(TBytes bytes, size_t keep) {
   return bytes;
 }
 
+// A bitmap frame's header alone (BITMAPINFOHEADER, 32 bits a pixel), as its size and height claim.
+TBytes BitmapFrameHeader(int32_t width, int32_t height) {
+  TBytes header;
+  PutLittleEndian(header, 40, 4);
+  PutLittleEndian(header, static_cast<uint32_t>(width), 4);
+  PutLittleEndian(header, static_cast<uint32_t>(height), 4);
+  PutLittleEndian(header, 1, 2), PutLittleEndian(header, 32, 2);
+  header.resize(40);
+  return header;
+}
+
 TEST(Icon, PicturesOverTheImageLimitAreRefusedBeforeDecoding) {
   const TBytes huge = Png(8, clRed, 5792);
   std::vector<TIconEntry> many(200, TIconEntry{0, 0});
@@ -831,6 +842,12 @@ TEST(Icon, PicturesOverTheImageLimitAreRefusedBeforeDecoding) {
       {"icon in a picture", [&] { TPicture().SetData(WithClassName("TIcon", Ico(many, {huge}))); },
        "An icon frame of 5792 x 5792 pixels is over the limit"},
       {"PNG image", [&] { TPngImage().LoadFromBytes(huge); }, "5792 x 5792 pixels is over the limit"},
+      // A bitmap frame's header, 32 wide, its height -2^31 (top down, mask included): 2^30 rows.
+      {"bitmap frame of the largest height",
+       [&] {
+         TIcon().LoadFromBytes(Ico({{32, 0}}, {BitmapFrameHeader(32, INT32_MIN)}));
+       },
+       "An icon frame of 32 x 1073741824 pixels is over the limit"},
       {"directory past the data", [&] { TIcon().LoadFromBytes(Cut(Ico(many, {huge}), 100)); },
        "the directory of 200 frames ends past the data"},
       {"frame past the data",

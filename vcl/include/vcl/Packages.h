@@ -96,6 +96,13 @@ TVersionInfo GetVersionInfo(HMODULE module);
 // ---------------------------------------------------------------------------------------------------------
 // Loading
 
+// Why the library at `path` cannot be loaded into this process without harm, empty when it can: a file
+// that is a folder or not a regular file (a named pipe would hold the loader), one built for another
+// machine, or one whose constructors end the process, raise or do not end (found by loading it in a
+// child process first, waiting at most a minute for that child, while the program's windows keep
+// painting). A bare name (no folder) is the loader's to find on its path and is tried the same way.
+String LibraryLoadFailure(const String& path);
+
 // Loads a package library, checks that it is a package and that none of its units is contained in a
 // package loaded already, and runs its Initialize. Raises EPackageError naming the file and what is
 // wrong; nothing of it stays loaded then.

@@ -28,6 +28,14 @@ using TTickSource = std::function<uint32_t()>;
 void SetTickSource(TTickSource source);
 
 // ---------------------------------------------------------------------------------------------------------
+// Last error
+
+// The calling thread's last error: the system's error number (errno) that the routines saying so left
+// when they failed (the directory listings' Open, OpenIn and Read), 0 before any did.
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
+// ---------------------------------------------------------------------------------------------------------
 // Handle objects. Each kind of handle (regions here; fonts and others where they are implemented)
 // points to an object derived from THandleObject, so DeleteObject frees any of them.
 

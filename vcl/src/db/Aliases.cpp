@@ -1,15 +1,15 @@
 // The aliases file and the built-in sample aliases.
 #include "DbEngine.h"
 
+#include <vcl/FileRead.h>
+
 #include <libpq-fe.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <pwd.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -330,6 +330,27 @@ void EnsureSample(const TAliasInfo& alias) {
   if (alias.Driver == TDriver::Sqlite && !FileExists(alias.Path)) CreateShopSample(alias.Path);
 }
 
+namespace {
+
+// An aliases file names databases; one past this is no aliases file, and is not read into memory.
+constexpr int64_t MaxAliasesFileBytes = int64_t{64} << 20;
+
+String ReadAliasesFile(const String& path) {
+  return ReadFileUpTo(
+      path, MaxAliasesFileBytes,
+      [&](TFileReadFailure why, const String& reason) {
+        if (why == TFileReadFailure::TooLong)
+          throw EDatabaseError(path + ": the aliases file is longer than the " +
+                               IntToStr(MaxAliasesFileBytes) + " bytes it may have");
+        if (why == TFileReadFailure::Folder || why == TFileReadFailure::NotRegular)
+          throw EDatabaseError(path + ": the aliases file is not a regular file");
+        throw EDatabaseError(path + ": the aliases file cannot be read: " + reason);
+      },
+      true);
+}
+
+} // namespace
+
 String TAliasCache::ConfigFile() {
   const char* file = std::getenv("LUMO_DB_ALIASES");
   if (file && *file) return file;
@@ -356,11 +377,7 @@ const std::vector<TAliasInfo>& TAliasCache::Aliases() {
     FAliases = SampleAliases();
   } else {
     if (!S_ISREG(st.st_mode)) throw EDatabaseError(path + ": the aliases file is not a regular file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EDatabaseError(path + ": the aliases file cannot be read: " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    FAliases = ParseAliases(text.str(), path);
+    FAliases = ParseAliases(ReadAliasesFile(path), path);
   }
   FIndex.clear();
   for (size_t i = 0; i < FAliases.size(); ++i)

@@ -1,11 +1,12 @@
 // Bitmaps, icons, PNG images and pictures.
-#include "FileRead.h"
+#include <vcl/FileRead.h>
 #include "qt/CanvasImpl.h"
 #include "qt/GraphicsQt.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
+#include <array>
 #include <cstdlib>
 #include <iterator>
 
@@ -39,11 +40,15 @@ QSize HeaderSize(const QByteArray& bytes, const char* format) {
 }
 
 // Refuses a picture of more pixels than the model decodes, before anything is decoded.
-void CheckPixels(QSize size, const char* what) {
-  if (int64_t{size.width()} * size.height() <= MaxImagePixels) return;
-  throw EInvalidGraphic(String(what) + " of " + IntToStr(size.width()) + " x " + IntToStr(size.height()) +
+void CheckPixels(int64_t width, int64_t height, const char* what) {
+  if (width * height <= MaxImagePixels) return;
+  throw EInvalidGraphic(String(what) + " of " + IntToStr(width) + " x " + IntToStr(height) +
                         " pixels is over the limit of " + IntToStr(MaxImagePixels) +
                         " pixels a picture may have");
+}
+
+void CheckPixels(QSize size, const char* what) {
+  CheckPixels(size.width(), size.height(), what);
 }
 
 QImage DecodeImage(const QByteArray& bytes, const char* format, const char* what) {
@@ -71,7 +76,9 @@ uint32_t LittleEndian(const QByteArray& bytes, qsizetype at, int size) {
 struct TIconFrame {
   QByteArray Entry; // its 16 bytes in the directory
   QByteArray Bytes;
-  QSize Size; // from its own header
+  QSize Size; // from its own header, each side at most MaxCoord
+  // The size its header claims, for the message that refuses it (a BMP header's may exceed any int).
+  int64_t ClaimedWidth = 0, ClaimedHeight = 0;
   bool Png = false;
 };
 
@@ -93,16 +100,15 @@ qsizetype ChooseIconEntry(const QByteArray& bytes, int count) {
   return best;
 }
 
-// The size a headerless BMP frame's own header gives (its height counts the mask too).
-QSize DibSize(const QByteArray& frame) {
+// The size a headerless BMP frame's own header gives (its height counts the mask too; a negative one
+// only says that the rows run top down).
+std::array<int64_t, 2> DibSize(const QByteArray& frame) {
   if (frame.size() < 12) return {};
   if (LittleEndian(frame, 0, 4) == 12)
-    return QSize(static_cast<int>(LittleEndian(frame, 4, 2)),
-                 static_cast<int>(LittleEndian(frame, 6, 2)) / 2);
+    return {int64_t{LittleEndian(frame, 4, 2)}, int64_t{LittleEndian(frame, 6, 2)} / 2};
   auto w = static_cast<int32_t>(LittleEndian(frame, 4, 4)),
        h = static_cast<int32_t>(LittleEndian(frame, 8, 4));
-  return QSize(static_cast<int>(std::min<int64_t>(std::abs(int64_t{w}), MaxCoord)),
-               static_cast<int>(std::min<int64_t>(std::abs(int64_t{h}) / 2, MaxCoord)));
+  return {std::abs(int64_t{w}), std::abs(int64_t{h}) / 2};
 }
 
 TIconFrame ShownIconFrame(const QByteArray& bytes) {
@@ -123,13 +129,23 @@ TIconFrame ShownIconFrame(const QByteArray& bytes) {
   frame.Entry = bytes.mid(at, IconEntrySize);
   frame.Bytes = bytes.mid(offset, size);
   frame.Png = frame.Bytes.startsWith("\x89PNG\r\n\x1A\n");
-  frame.Size = frame.Png ? HeaderSize(frame.Bytes, "PNG") : DibSize(frame.Bytes);
+  if (frame.Png) {
+    frame.Size = HeaderSize(frame.Bytes, "PNG");
+    frame.ClaimedWidth = frame.Size.width();
+    frame.ClaimedHeight = frame.Size.height();
+  } else {
+    auto [w, h] = DibSize(frame.Bytes);
+    frame.ClaimedWidth = w;
+    frame.ClaimedHeight = h;
+    frame.Size = QSize(static_cast<int>(std::min<int64_t>(w, MaxCoord)),
+                       static_cast<int>(std::min<int64_t>(h, MaxCoord)));
+  }
   return frame;
 }
 
 // Decodes the frame alone: a PNG frame as the PNG it is, a BMP frame as a one-frame icon file.
 QImage DecodeIconFrame(const TIconFrame& frame) {
-  CheckPixels(frame.Size, "An icon frame");
+  CheckPixels(frame.ClaimedWidth, frame.ClaimedHeight, "An icon frame");
   if (frame.Png) return DecodeImage(frame.Bytes, "PNG", "icon frame");
   QByteArray single("\0\0\1\0\1\0", IconHeaderSize);
   QByteArray entry = frame.Entry;
@@ -182,6 +198,8 @@ void TGraphic::LoadFromFile(const String& path) {
           throw EInOutError("Cannot open file \"" + path + "\": " + reason);
         case TFileReadFailure::Folder:
           throw EInOutError("Cannot open file \"" + path + "\": it is a folder");
+        case TFileReadFailure::NotRegular:
+          throw EInOutError("Cannot open file \"" + path + "\": it is not a regular file");
         case TFileReadFailure::TooLong:
           throw EInvalidGraphic("The file \"" + path + "\" is longer than the " +
                                 IntToStr(MaxPictureFileBytes) + " bytes a picture file may have");
