@@ -340,6 +340,8 @@ bool OutputWritten() {
 } // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails with its error and is reported, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   TOptions options;
   try {
     options = Parse(argc, argv);
