@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One schema, written so both engines take it: keys, a table without a key, names past the cuts, a
-// size of five digits, and identifiers with quotes, spaces, dots, mixed case and non-ASCII letters.
+// One schema, written so both engines take it: keys, a table without a key, long names, a size of
+// five digits, and identifiers with quotes, spaces, dots, mixed case and non-ASCII letters.
 const char* const kSchema =
     "CREATE TABLE orders (zeta INTEGER, alpha VARCHAR(30) NOT NULL, mid DATE, PRIMARY KEY (alpha, mid));"
     "CREATE TABLE nokey (b INTEGER, a VARCHAR(10));"
@@ -76,12 +76,13 @@ const std::vector<String> kAllTables{"Tricky \"Q\" .dot Ünï", "empty_names_tab
                                      "orders"};
 
 // Both engines give the same rows: field-name order within each table, key marks on primary-key
-// fields only, nothing marked without a key, names cut at 25 and 50, sizes at four digits.
+// fields only, nothing marked without a key, names and sizes whole.
 const std::vector<String> kExpectedRows{
     "Tricky \"Q\" .dot Ünï|Mixed Case|Integer|0|*",
     "Tricky \"Q\" .dot Ünï|o'quote.x|Memo|0|",
-    "empty_names_table_with_a_|a_field_name_that_goes_on_well_past_fifty_characte|String|1234|",
-    "empty_names_table_with_a_|id|Integer|0|*",
+    "empty_names_table_with_a_long_name|a_field_name_that_goes_on_well_past_fifty_characters_in_all|String|"
+    "12345|",
+    "empty_names_table_with_a_long_name|id|Integer|0|*",
     "nokey|a|String|10|",
     "nokey|b|Integer|0|",
     "orders|alpha|String|30|*",
@@ -89,13 +90,13 @@ const std::vector<String> kExpectedRows{
     "orders|zeta|Integer|0|",
 };
 
-TEST_F(StructureReport, CollectsFromSqliteInKeyOrderWithMarksAndCuts) {
+TEST_F(StructureReport, CollectsFromSqliteInKeyOrderWithMarks) {
   UseSqlite(kSchema);
   TTable* table = Collect("Lite", kAllTables);
   EXPECT_EQ(Rows(table), kExpectedRows);
 }
 
-TEST_F(StructureReport, CollectsFromPostgresInKeyOrderWithMarksAndCuts) {
+TEST_F(StructureReport, CollectsFromPostgresInKeyOrderWithMarks) {
   LUMO_REQUIRE_POSTGRES(pg);
   pg.CreateDatabase("structures");
   pg.Exec(kSchema, "structures");
@@ -104,33 +105,64 @@ TEST_F(StructureReport, CollectsFromPostgresInKeyOrderWithMarksAndCuts) {
   EXPECT_EQ(Rows(table), kExpectedRows);
 }
 
-// Names cut to the same key stop with the engine's message and the two names that met.
-TEST_F(StructureReport, NamesAlikeInTheirStoredCharactersStopWithTheEnginesMessageNamingBoth) {
-  const String longField(55, 'f');
-  UseSqlite("CREATE TABLE customer_records_archive_2024 (id INTEGER PRIMARY KEY, a TEXT);"
-            "CREATE TABLE customer_records_archive_2025 (id INTEGER PRIMARY KEY, b TEXT);"
-            "CREATE TABLE wide (" +
-            longField + "1 INT, " + longField + "2 INT);");
-  struct TCase {
-    std::vector<String> Tables;
-    String Named;
-  } cases[] = {
-      {{"customer_records_archive_2024", "customer_records_archive_2025"},
-       "the tables customer_records_archive_2024 and customer_records_archive_2025 are alike in their first "
-       "25 characters"},
-      {{"wide"},
-       "the fields " + longField + "1 and " + longField +
-           "2 of the table wide are alike in their "
-           "first 50 characters"},
-  };
-  for (const TCase& c : cases) {
-    try {
-      Collect("Lite", c.Tables);
-      ADD_FAILURE() << "no exception for " << c.Tables[0];
-    } catch (const EDatabaseError& e) {
-      EXPECT_NE(e.Message.find("UNIQUE constraint failed"), String::npos) << e.Message;
-      EXPECT_NE(e.Message.find(c.Named), String::npos) << e.Message;
-    }
+// Names that agree in their first 25 or 50 characters, as a monitoring database's do, and names and
+// sizes as long as PostgreSQL makes them: every table reports, each name and size whole.
+const String kLongest63 = "notification_escalation_contact_groups_by_service_and_host_name"; // 63 bytes
+const String kIdoLikeSchema =
+    "CREATE TABLE icinga_contactnotifications (contactnotification_id INTEGER PRIMARY KEY,"
+    " instance_id INTEGER, notification_id INTEGER);"
+    "CREATE TABLE icinga_contactnotificationmethods (contactnotificationmethod_id INTEGER PRIMARY KEY,"
+    " instance_id INTEGER, contactnotification_id INTEGER, command_args VARCHAR(10485760));"
+    "CREATE TABLE " +
+    kLongest63 + " (" + kLongest63 + " INTEGER, " + kLongest63.substr(0, 62) + "0 INTEGER);";
+const std::vector<String> kIdoLikeRows{
+    "icinga_contactnotificationmethods|command_args|String|10485760|",
+    "icinga_contactnotificationmethods|contactnotification_id|Integer|0|",
+    "icinga_contactnotificationmethods|contactnotificationmethod_id|Integer|0|*",
+    "icinga_contactnotificationmethods|instance_id|Integer|0|",
+    "icinga_contactnotifications|contactnotification_id|Integer|0|*",
+    "icinga_contactnotifications|instance_id|Integer|0|",
+    "icinga_contactnotifications|notification_id|Integer|0|",
+    kLongest63 + "|" + kLongest63.substr(0, 62) + "0|Integer|0|",
+    kLongest63 + "|" + kLongest63 + "|Integer|0|",
+};
+const std::vector<String> kIdoLikeTables{"icinga_contactnotifications", "icinga_contactnotificationmethods",
+                                         kLongest63};
+
+TEST_F(StructureReport, NamesAlikeInTheirFirstCharactersAndLongSizesReportWholeFromSqlite) {
+  ASSERT_EQ(kLongest63.size(), 63u);
+  UseSqlite(kIdoLikeSchema);
+  EXPECT_EQ(Rows(Collect("Lite", kIdoLikeTables)), kIdoLikeRows);
+}
+
+// A table outside the search path is listed as schema.table, a name past PostgreSQL's 63 bytes.
+TEST_F(StructureReport, NamesAlikeInTheirFirstCharactersAndLongSizesReportWholeFromPostgres) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  pg.CreateDatabase("structures");
+  pg.Exec(kIdoLikeSchema + "CREATE SCHEMA ido_archive; CREATE TABLE ido_archive." + kLongest63 + " (" +
+              kLongest63 + " INTEGER PRIMARY KEY);",
+          "structures");
+  UseAliases("[Pg]\nDriver = POSTGRESQL\nConnection = " + pg.ConnectionString("structures") + "\n");
+  const String qualified = "ido_archive." + kLongest63;
+  std::vector<String> tables = kIdoLikeTables, expected = kIdoLikeRows;
+  tables.push_back(qualified);
+  expected.insert(expected.begin() + 7, qualified + "|" + kLongest63 + "|Integer|0|*");
+  EXPECT_EQ(Rows(Collect("Pg", tables)), expected);
+}
+
+// A name longer than the structure table holds stops the run with a message naming it, instead of
+// being cut to something that may read as another name.
+TEST_F(StructureReport, ANameLongerThanTheStructureTableHoldsStopsWithAMessageNamingIt) {
+  const String longest(StructureTable::NameSize, 't'), tooLong(StructureTable::NameSize + 1, 'f');
+  UseSqlite("CREATE TABLE " + longest + " (a INTEGER); CREATE TABLE wide (" + tooLong + " INTEGER);");
+  EXPECT_EQ(Rows(Collect("Lite", {longest})), std::vector<String>{longest + "|a|Integer|0|"});
+  try {
+    Collect("Lite", {"wide"});
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message.find("field name in table \"wide\""), String::npos) << e.Message;
+    EXPECT_NE(e.Message.find("longer than the 1024 characters"), String::npos) << e.Message;
+    EXPECT_NE(e.Message.find("fffff..."), String::npos) << e.Message;
   }
 }
 
@@ -198,7 +230,8 @@ TEST_F(StructureReport, AnExistingStructureTableIsOverwrittenAndAllItsFilesDelet
 // A step that fails after the table file was made still leaves none of the engine's files behind.
 TEST_F(StructureReport, AFailedRunDeletesTheTableItMadeAndNothingElse) {
   UseSqlite("CREATE TABLE customer_records_archive_2024 (id INTEGER PRIMARY KEY, a TEXT);"
-            "CREATE TABLE customer_records_archive_2025 (id INTEGER PRIMARY KEY, b TEXT);");
+            "CREATE TABLE customer_records_archive_2025 (id INTEGER PRIMARY KEY, " +
+            String(StructureTable::NameSize + 1, 'b') + " TEXT);");
   WriteFile(Dir / "tablstruct.txt", "notes");
   Owner = std::make_unique<TComponent>(nullptr);
   TTable* table = StructureTable::NewStructureTable(Owner.get());
@@ -208,7 +241,7 @@ TEST_F(StructureReport, AFailedRunDeletesTheTableItMadeAndNothingElse) {
     disk.Create();
     StructureTable::Collect(table, "Lite", {"customer_records_archive_2024", "customer_records_archive_2025"},
                             Owner.get());
-    FAIL() << "no duplicate key";
+    FAIL() << "no error for the name too long";
   } catch (const EDatabaseError&) {
   }
   EXPECT_FALSE(table->Active());
@@ -374,7 +407,7 @@ TEST_F(StructureReport, ThePdfReadsBackAsTheReport) {
   String text = PdfText((Dir / "report.pdf").string());
   for (const char* expected :
        {"Table Structures", "Field Name", "Field Type", "Field Size", "Key", "Table Name:", "orders", "alpha",
-        "String", "30", "Tricky \"Q\" .dot Ünï", "o'quote.x", "empty_names_table_with_a_", "1234"})
+        "String", "30", "Tricky \"Q\" .dot Ünï", "o'quote.x", "empty_names_table_with_a_long_name", "12345"})
     EXPECT_NE(text.find(expected), String::npos) << expected << "\n" << text;
   // Tables in name order, fields in name order within them.
   EXPECT_LT(text.find("Tricky"), text.find("empty_names"));
