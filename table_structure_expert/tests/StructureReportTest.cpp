@@ -315,10 +315,18 @@ TEST_F(StructureReport, TheFormHoldsTheReportDesign) {
       {form.QRDBText4, form.qrbDetailBand, Bounds(492, 1, 48, 17), -11, {}, taCenter},
       {form.qrlKeyFieldFlag, form.qrbDetailBand, Bounds(559, 3, 35, 14), -11, {}, taLeftJustify},
   };
+  TBitmap measure(1, 1);
   for (const TTextCase& t : texts) {
     SCOPED_TRACE(t.Text->Name());
     EXPECT_EQ(t.Text->Parent(), t.Band);
-    EXPECT_EQ(t.Text->BoundsRect(), t.Bounds);
+    // A label is as wide as its caption in the face standing in for Arial; the rest as designed.
+    TRect bounds = t.Bounds;
+    if (auto* label = dynamic_cast<TQRLabel*>(t.Text)) {
+      EXPECT_TRUE(label->AutoSize());
+      measure.Canvas()->SetFont(label->Font());
+      bounds.Right = bounds.Left + measure.Canvas()->TextWidth(label->Caption());
+    }
+    EXPECT_EQ(t.Text->BoundsRect(), bounds);
     EXPECT_EQ(t.Text->Font()->Name(), "Arial");
     EXPECT_EQ(t.Text->Font()->Height(), t.FontHeight);
     EXPECT_EQ(t.Text->Font()->Style(), t.Style);
@@ -413,6 +421,111 @@ TEST_F(StructureReport, ThePdfReadsBackAsTheReport) {
   EXPECT_LT(text.find("Tricky"), text.find("empty_names"));
   EXPECT_LT(text.find("empty_names"), text.find("nokey"));
   EXPECT_LT(text.find("alpha"), text.find("zeta"));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The preview beside the PDF
+
+// Gray levels of a picture, 0 black to 255 white, row after row.
+struct TGrayPicture {
+  int Width = 0, Height = 0;
+  std::vector<int> Levels;
+  bool Ink(int x, int y) const { return Levels[static_cast<size_t>(y) * Width + x] < 192; }
+  // Ink at (x, y) or at one of its eight neighbours.
+  bool InkNear(int x, int y) const {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (x + dx >= 0 && x + dx < Width && y + dy >= 0 && y + dy < Height && Ink(x + dx, y + dy))
+          return true;
+    return false;
+  }
+};
+
+// The paper as the preview window shows it: the white part of its view.
+TGrayPicture PaperInView(TBitmap& view) {
+  int left = view.Width(), top = view.Height(), right = -1, bottom = -1;
+  for (int y = 0; y < view.Height(); ++y)
+    for (int x = 0; x < view.Width(); ++x)
+      if (view.Canvas()->Pixel(x, y) == clWhite) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  TGrayPicture paper;
+  if (right < 0) return paper;
+  paper.Width = right - left + 1, paper.Height = bottom - top + 1;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
+      TColor c = view.Canvas()->Pixel(x, y);
+      paper.Levels.push_back(((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) / 3);
+    }
+  return paper;
+}
+
+TGrayPicture FromRaster(const TPdfRaster& raster) {
+  TGrayPicture page{raster.Width, raster.Height, {}};
+  for (unsigned char level : raster.Levels)
+    page.Levels.push_back(level);
+  return page;
+}
+
+// Strokes of ink at least `length` pixels long along a row that `a` has and `b` has nowhere near,
+// over the part both show: where a line is missing from one or stands in one alone.
+std::vector<String> StrokesOnlyIn(const TGrayPicture& a, const TGrayPicture& b, const char* name,
+                                  int length) {
+  std::vector<String> strokes;
+  for (int y = 0; y < std::min(a.Height, b.Height); ++y) {
+    int run = 0;
+    for (int x = 0; x <= std::min(a.Width, b.Width); ++x) {
+      bool alone = x < std::min(a.Width, b.Width) && a.Ink(x, y) && !b.InkNear(x, y);
+      if (alone) {
+        ++run;
+        continue;
+      }
+      if (run >= length)
+        strokes.push_back(String(name) + " alone at (" + std::to_string(x - run) + ", " + std::to_string(y) +
+                          "), " + std::to_string(run) + " px");
+      run = 0;
+    }
+  }
+  return strokes;
+}
+
+// At each zoom, and after going from one to another, the page in the preview is the PDF's page drawn
+// at that size: every underline of the headings where the PDF has it, and no stroke it has not.
+TEST_F(StructureReport, ThePreviewShowsWhatThePdfHoldsAtEveryZoom) {
+  UseSqlite(kSchema);
+  Collect("Lite", kAllTables);
+  TfrmTableStructureReport form(Owner.get());
+  form.qrTableStructure->SetClock([] { return std::time_t{1797500000}; });
+  const String pdf = (Dir / "report.pdf").string();
+  form.qrTableStructure->ExportToPdf(pdf);
+  struct TSeen {
+    TQRZoom Zoom;
+    int Width;
+    std::vector<String> Faults;
+  };
+  std::vector<TSeen> seen;
+  SetQRPreviewHook([&](TQRPreviewControl& p) {
+    for (TQRZoom zoom : {qrzActualSize, qrzWholePage, qrzPageWidth, qrzActualSize}) {
+      p.SetZoom(zoom);
+      std::unique_ptr<TBitmap> view = p.Grab();
+      TGrayPicture shown = PaperInView(*view);
+      TGrayPicture printed = FromRaster(PdfRaster(pdf, 1, shown.Width));
+      TSeen s{zoom, shown.Width, StrokesOnlyIn(shown, printed, "preview", 4)};
+      for (const String& f : StrokesOnlyIn(printed, shown, "PDF", 4))
+        s.Faults.push_back(f);
+      if (printed.Width == 0) s.Faults.push_back("the PDF could not be drawn");
+      seen.push_back(s);
+    }
+  });
+  form.qrTableStructure->Preview();
+  SetQRPreviewHook(nullptr);
+  ASSERT_EQ(seen.size(), 4u);
+  for (const TSeen& s : seen) {
+    SCOPED_TRACE("zoom " + std::to_string(s.Zoom) + ", paper " + std::to_string(s.Width) + " px wide");
+    EXPECT_GT(s.Width, 300);
+    EXPECT_EQ(s.Faults, std::vector<String>{});
+  }
 }
 
 } // namespace
