@@ -4,6 +4,7 @@
 #include "StructureTable.h"
 #include "frmTableStructureReport.h"
 
+#include <CupsScheduler.h>
 #include <DbWorkFolder.h>
 #include <PdfText.h>
 #include <PgCluster.h>
@@ -275,7 +276,7 @@ TEST_F(StructureReport, TheFormHoldsTheReportDesign) {
   EXPECT_EQ(qr->PaperSize(), qrpLetter);
   EXPECT_EQ(qr->Orientation(), poPortrait);
   EXPECT_NEAR(qr->LeftMargin(), 3 * 96 / 25.4, 1e-9) << "the millimetres come last";
-  EXPECT_EQ(qr->ReportTitle(), "rptTableStructure");
+  EXPECT_EQ(qr->ReportTitle(), "Table Structures");
   EXPECT_TRUE(qr->RestartData());
   EXPECT_FALSE(qr->TitleBeforeHeader());
   EXPECT_EQ(form.QRGroup1->DataField(), "TABLENAME");
@@ -526,6 +527,33 @@ TEST_F(StructureReport, ThePreviewShowsWhatThePdfHoldsAtEveryZoom) {
     EXPECT_GT(s.Width, 300);
     EXPECT_EQ(s.Faults, std::vector<String>{});
   }
+}
+
+// The report goes by its title wherever a person meets it: the preview window, the file Save as PDF
+// offers, the PDF's own title and the print job.
+TEST_F(StructureReport, TheReportGoesByItsTitleInThePreviewThePdfAndThePrintJob) {
+  lumo::testing::TCupsScheduler cups;
+  UseSqlite("CREATE TABLE t (a INTEGER);");
+  Collect("Lite", {"t"});
+  TfrmTableStructureReport form(Owner.get());
+  String caption, fileName;
+  SetQRPreviewHook([&](TQRPreviewControl& p) {
+    caption = p.Caption();
+    fileName = p.PdfFileName();
+    p.SaveAsPdf((Dir / "saved.pdf").string());
+    if (cups.Available()) p.Print();
+  });
+  form.qrTableStructure->Preview();
+  SetQRPreviewHook(nullptr);
+  EXPECT_EQ(caption, "Preview - Table Structures");
+  EXPECT_EQ(fileName, "Table Structures.pdf");
+  String info = PdfInfo((Dir / "saved.pdf").string());
+  size_t title = info.find("Title:");
+  ASSERT_NE(title, String::npos) << info;
+  EXPECT_EQ(Trim(info.substr(title + 6, info.find('\n', title) - title - 6)), "Table Structures");
+  if (!cups.Available()) GTEST_SKIP() << cups.SkipReason();
+  ASSERT_FALSE(cups.WaitForJob().empty()) << "no job reached the printer";
+  EXPECT_EQ(cups.JobTitle(), "Table Structures");
 }
 
 } // namespace

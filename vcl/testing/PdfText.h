@@ -1,5 +1,5 @@
-// What poppler's tools read from a PDF file: its text, page layout kept, and its pages drawn;
-// empty when they cannot be run.
+// What poppler's tools read from a PDF file: its text, page layout kept, its document information
+// and its pages drawn; empty when they cannot be run.
 #pragma once
 
 #include <array>
@@ -20,6 +20,11 @@ inline std::string PopplerOutput(const std::string& command) {
 
 inline std::string PdfText(const std::string& pdf) {
   return PopplerOutput("pdftotext -layout '" + pdf + "' -");
+}
+
+// "Title:          ..." and the other fields, one a line, as pdfinfo prints them.
+inline std::string PdfInfo(const std::string& pdf) {
+  return PopplerOutput("pdfinfo '" + pdf + "'");
 }
 
 // A page of a PDF as pdftoppm draws it: gray levels row after row, 0 black to 255 white.

@@ -308,6 +308,10 @@ public:
   virtual void SetZoom(TQRZoom zoom) = 0;
   // "Page N of M".
   virtual String StatusText() const = 0;
+  // The window's title, which names the report by its title.
+  virtual String Caption() const = 0;
+  // The name Save as PDF offers for the file: the report's title and ".pdf".
+  virtual String PdfFileName() const = 0;
   // Prints every page on the default printer at once; where there is none, says so in a message box.
   virtual void Print() = 0;
   // Writes every page to `path` as PDF; raises EInOutError when the file cannot be written.

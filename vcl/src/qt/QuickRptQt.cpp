@@ -295,8 +295,7 @@ protected:
 class TPreviewWindow : public QDialog, public TQRPreviewControl {
 public:
   explicit TPreviewWindow(const TQuickReport& report) : Report(report) {
-    setWindowTitle(Utf8ToQString("Preview - " +
-                                 (report.ReportTitle().empty() ? String("Report") : report.ReportTitle())));
+    setWindowTitle(Utf8ToQString("Preview - " + NameOf(report, "Report")));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout;
@@ -347,6 +346,8 @@ public:
                "as PDF or print it once a printer is set up.",
                mtInformation, {mbOK}, 0);
   }
+  String Caption() const override { return QStringToUtf8(windowTitle()); }
+  String PdfFileName() const override { return NameOf(Report, "report") + ".pdf"; }
   void SaveAsPdf(const String& path) override { backend::ExportReportPdf(Report, path); }
   std::unique_ptr<TBitmap> Grab() const override {
     QImage image = Scroll->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -365,10 +366,15 @@ private:
     bar->addWidget(b);
   }
 
+  // The report's title, or `otherwise` for a report without one.
+  static String NameOf(const TQuickReport& report, const char* otherwise) {
+    return report.ReportTitle().empty() ? String(otherwise) : report.ReportTitle();
+  }
+
   void AskAndSavePdf() {
-    String name = (Report.ReportTitle().empty() ? String("report") : Report.ReportTitle()) + ".pdf";
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), Utf8ToQString(name),
-                                                QStringLiteral("PDF files (*.pdf)"));
+    QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), Utf8ToQString(PdfFileName()),
+                                     QStringLiteral("PDF files (*.pdf)"));
     if (!path.isEmpty()) SaveAsPdf(QStringToUtf8(path));
   }
 
