@@ -45,7 +45,6 @@ namespace {
 
 constexpr double kPixelsPerInch = ScreenPixelsPerInch;
 
-// A text laid out once: its glyphs and its width.
 // A text laid out once: its glyphs, its width and its lines. The lines (underline, strike-out) are
 // drawn by us, not with the glyphs: a painter draws a glyph run's own lines at the wrong place or not
 // at all once the page is scaled on a raster device (the preview's zoom), while a PDF draws them right.
