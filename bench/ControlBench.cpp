@@ -1,6 +1,10 @@
 // A control repaint through Refresh: a 303 x 24 graphic control that fills and frames itself,
-// on a shown form of the headless platform.
+// on a shown form of the headless platform. A form of many sibling buttons painted whole into a
+// bitmap, as formview renders a form, and freed.
 #include <vcl/Forms.h>
+#include <vcl/StdCtrls.h>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +39,35 @@ void BM_RefreshGraphicControl(benchmark::State& state) {
     bar->Refresh();
 }
 BENCHMARK(BM_RefreshGraphicControl)->Unit(benchmark::kMicrosecond);
+
+// Time per button should stay level from 10,000 to 100,000 buttons: painting and freeing a form both
+// grow with the number of its controls, not with its square.
+void BM_PaintAndFreeFormOfSiblingButtons(benchmark::State& state) {
+  Application->Initialize();
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 800, 600);
+    for (int i = 0; i < count; ++i) {
+      auto* button = new TButton(form.get());
+      button->SetBounds(i % 100 * 8, i / 100 % 75 * 8, 8, 8);
+      button->SetParent(form.get());
+    }
+    TBitmap bitmap(800, 600);
+    form->PaintTo(bitmap.Canvas(), 0, 0);
+    form.reset();
+  }
+  // Seconds per button.
+  state.counters["per_button"] =
+      benchmark::Counter(static_cast<double>(count),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PaintAndFreeFormOfSiblingButtons)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "StructureTable.h"
 
 #include <array>
-#include <map>
 #include <memory>
 #include <utility>
 
@@ -41,10 +40,10 @@ TTable* NewStructureTable(TComponent* owner) {
   table->SetTableName("tablstruct.DB");
   table->SetTableType(ttParadox);
   table->SetIndexFieldNames("TABLENAME;FIELDNAME");
-  AddField<TStringField>(table, "TABLENAME", 25);
-  AddField<TStringField>(table, "FIELDNAME", 50);
+  AddField<TStringField>(table, "TABLENAME", NameSize);
+  AddField<TStringField>(table, "FIELDNAME", NameSize);
   AddField<TStringField>(table, "FIELDTYPE", 0);
-  AddField<TStringField>(table, "FIELDSIZE", 4);
+  AddField<TStringField>(table, "FIELDSIZE", 0);
   AddField<TBooleanField>(table, "FIELDKEY", 0);
   return table;
 }
@@ -57,34 +56,13 @@ void Create(TTable* structure) {
 
 namespace {
 
-// The stored key (table and field name, each cut to its field's size) of each row posted, with the
-// names it was cut from: when the engine refuses a key as taken, the message can say by which two.
-class TCutNames {
-public:
-  void Remember(const String& storedTable, const String& storedField, const String& table,
-                const String& field) {
-    FRows.try_emplace({storedTable, storedField}, table, field);
-  }
-  // The engine's message for the refused row, with the two names that were cut to the same key.
-  [[noreturn]] void Rethrow(const EDatabaseError& e, const String& storedTable, const String& storedField,
-                            const String& table, const String& field) const {
-    auto found = FRows.find({storedTable, storedField});
-    if (found == FRows.end()) throw;
-    const auto& [otherTable, otherField] = found->second;
-    if (otherTable != table)
-      throw EDBEngineError(e.Message + " (the tables " + otherTable + " and " + table +
-                           " are alike in their first " + IntToStr(static_cast<int>(storedTable.size())) +
-                           " characters)");
-    if (otherField != field)
-      throw EDBEngineError(e.Message + " (the fields " + otherField + " and " + field + " of the table " +
-                           table + " are alike in their first " +
-                           IntToStr(static_cast<int>(storedField.size())) + " characters)");
-    throw;
-  }
-
-private:
-  std::map<std::pair<String, String>, std::pair<String, String>> FRows;
-};
+// A name goes into the structure table whole or not at all.
+void StoreName(TField* field, const String& name, const String& what) {
+  field->SetAsString(name);
+  if (field->AsString().size() == name.size()) return;
+  DatabaseError("The " + what + " \"" + CutUtf8(name, 60) + "...\" is longer than the " + IntToStr(NameSize) +
+                " characters a name in the structure report may have");
+}
 
 } // namespace
 
@@ -96,7 +74,6 @@ void Collect(TTable* structure, const String& alias, const std::vector<String>& 
   TField* fieldSize = structure->FieldByName("FIELDSIZE");
   TField* fieldKey = structure->FieldByName("FIELDKEY");
   TField* fieldType = structure->FieldByName("FIELDTYPE");
-  TCutNames posted;
   for (const String& name : tables) {
     source->Close();
     source->SetDatabaseName(alias);
@@ -105,18 +82,12 @@ void Collect(TTable* structure, const String& alias, const std::vector<String>& 
     for (int j = 0; j < source->FieldCount(); ++j) {
       TField* field = source->Fields(j);
       structure->Append();
-      tableName->SetAsString(name);
-      fieldName->SetAsString(field->FieldName());
+      StoreName(tableName, name, "table name");
+      StoreName(fieldName, field->FieldName(), "field name in table \"" + name + "\"");
       fieldSize->SetAsString(std::to_string(field->Size()));
       fieldKey->SetAsBoolean(field->FieldNo() > 0 && field->IsIndexField());
       fieldType->SetAsString(FieldTypeName(field->DataType()));
-      String storedTable = tableName->AsString(), storedField = fieldName->AsString();
-      try {
-        structure->Post();
-      } catch (const EDatabaseError& e) {
-        posted.Rethrow(e, storedTable, storedField, name, field->FieldName());
-      }
-      posted.Remember(storedTable, storedField, name, field->FieldName());
+      structure->Post();
     }
     if (onTable) onTable(static_cast<int>(&name - tables.data()) + 1, static_cast<int>(tables.size()));
   }

@@ -13,6 +13,13 @@ namespace StructureTable {
 // The type name written for a field type; "Unknown" for a value outside the known types.
 String FieldTypeName(int fieldType);
 
+// Characters a stored table or field name may have. Names are stored whole: a PostgreSQL name part
+// reaches 63 bytes, a listed name may join a schema and a table with both parts quoted, and SQLite
+// sets no limit of its own. A longer name is refused rather than cut, since a cut name can read as
+// another table's or field's. Sizes are stored with all their digits in the string field's default
+// size.
+constexpr int NameSize = 1024;
+
 // A table component set up as the structure table, with its five field objects, for programs that
 // have no window holding one.
 TTable* NewStructureTable(TComponent* owner);
@@ -22,10 +29,9 @@ TTable* NewStructureTable(TComponent* owner);
 void Create(TTable* structure);
 
 // Appends one row per field of each of `tables` of the database `alias`, in the order given, to the
-// open structure table; the engine's error (a table that cannot be opened, a duplicate key) ends it
-// there. The table it reads through is owned by `owner` while it runs and freed at the end, also on
-// an error.
-// `onTable`, where given, hears after each table how many of them are collected.
+// open structure table; the engine's error (a table that cannot be opened) or a name longer than
+// NameSize ends it there. The table it reads through is owned by `owner` while it runs and freed at the end,
+// also on an error. `onTable`, where given, hears after each table how many of them are collected.
 using TProgress = std::function<void(int collected, int total)>;
 void Collect(TTable* structure, const String& alias, const std::vector<String>& tables, TComponent* owner,
              const TProgress& onTable = {});

@@ -259,10 +259,10 @@ TEST_F(FileExpert, TheWindowHoldsItsDesign) {
     TField* Field;
     const char* Name;
     int Size;
-  } fields[] = {{w->tblTableStructureTABLENAME, "TABLENAME", 25},
-                {w->tblTableStructureFIELDNAME, "FIELDNAME", 50},
+  } fields[] = {{w->tblTableStructureTABLENAME, "TABLENAME", StructureTable::NameSize},
+                {w->tblTableStructureFIELDNAME, "FIELDNAME", StructureTable::NameSize},
                 {w->tblTableStructureFIELDTYPE, "FIELDTYPE", 20},
-                {w->tblTableStructureFIELDSIZE, "FIELDSIZE", 4},
+                {w->tblTableStructureFIELDSIZE, "FIELDSIZE", 20},
                 {w->tblTableStructureFIELDKEY, "FIELDKEY", 0}};
   for (const TFieldCase& f : fields) {
     ASSERT_NE(f.Field, nullptr) << f.Name;
@@ -401,6 +401,28 @@ TEST_F(FileExpert, PrintShowsTheSelectedSqliteTablesAndLeavesNoStructureFile) {
   EXPECT_EQ(StructureFiles(), (std::vector<String>{"tablstruct.bak", "tablstruct.txt"}));
 }
 
+// Tables whose names agree in their first 25 characters, with field names in common, as a monitoring
+// database's do: both print, each name and size whole.
+TEST_F(FileExpert, PrintShowsTablesWhoseNamesBeginAlikeWhole) {
+  UseAliases("", "CREATE TABLE icinga_contactnotifications (contactnotification_id INTEGER PRIMARY KEY,"
+                 " instance_id INTEGER);"
+                 "CREATE TABLE icinga_contactnotificationmethods (contactnotificationmethod_id INTEGER"
+                 " PRIMARY KEY, instance_id INTEGER, command_args VARCHAR(10485760));");
+  Open();
+  Choose("Lite");
+  Select({"icinga_contactnotifications", "icinga_contactnotificationmethods"});
+  Print();
+  EXPECT_TRUE(Application->HandledExceptions.empty())
+      << (Application->HandledExceptions.empty() ? "" : Application->HandledExceptions[0]);
+  EXPECT_EQ(Shown.Lines,
+            (std::vector<String>{"icinga_contactnotificationmethods|command_args|String|10485760",
+                                 "icinga_contactnotificationmethods|contactnotificationmethod_id|Integer|0|*",
+                                 "icinga_contactnotificationmethods|instance_id|Integer|0",
+                                 "icinga_contactnotifications|contactnotification_id|Integer|0|*",
+                                 "icinga_contactnotifications|instance_id|Integer|0"}));
+  EXPECT_TRUE(StructureFiles().empty());
+}
+
 TEST_F(FileExpert, PrintShowsTheSelectedPostgresTablesAndLeavesNoStructureFile) {
   LUMO_REQUIRE_POSTGRES(pg);
   pg.CreateDatabase("filexpert");
@@ -436,7 +458,12 @@ TEST_F(FileExpert, AFailedPrintReportsTheEnginesMessageAndCleansUp) {
     bool Previewed;
     std::vector<String> Tables{"customer_records_archive_2024", "customer_records_archive_2025"};
   } cases[] = {
-      {"two tables equal in their first 25 characters", [] {}, "UNIQUE constraint failed", false},
+      {"a field name longer than the structure table holds",
+       [this] {
+         SqliteExec(Dir / "lite.db", "ALTER TABLE customer_records_archive_2025 ADD COLUMN " +
+                                         String(StructureTable::NameSize + 1, 'b') + " TEXT;");
+       },
+       "longer than the 1024 characters", false},
       {"a table gone since it was listed",
        [this] { SqliteExec(Dir / "lite.db", "DROP TABLE customer_records_archive_2025;"); },
        "customer_records_archive_2025", false},

@@ -127,6 +127,18 @@ TEST_F(SchemarepReport, WritesTheReportAsPdfAndLeavesNothingBehind) {
   EXPECT_FALSE(fs::exists(Dir / "tablstruct.DB"));
 }
 
+// Tables whose names agree in their first 25 characters, with a field name in common, both report
+// under their whole names.
+TEST_F(SchemarepReport, TablesWhoseNamesBeginAlikeBothReport) {
+  TResult r = Run("--alias Shop --table customer_records_archive_2024 --table customer_records_archive_2025"
+                  " --pdf pair.pdf");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  std::string text = Capture("pdftotext -layout " + Quote((Dir / "pair.pdf").string()) + " -");
+  EXPECT_NE(text.find("customer_records_archive_2024"), std::string::npos) << text;
+  EXPECT_NE(text.find("customer_records_archive_2025"), std::string::npos) << text;
+  EXPECT_TRUE(TempFolderEmpty());
+}
+
 TEST_F(SchemarepReport, WithoutTablesNamedReportsEveryTableOfTheAlias) {
   TResult r = Run("--alias Small --pdf all.pdf");
   ASSERT_EQ(r.Status, 0) << r.Err;
@@ -143,8 +155,6 @@ TEST_F(SchemarepReport, EngineErrorsAreOneLineNamingTheCulpritWithStatus1) {
   } cases[] = {
       {"--alias Nowhere --pdf x.pdf", "Nowhere"},
       {"--alias Shop --table missing_table --pdf x.pdf", "missing_table"},
-      {"--alias Shop --table customer_records_archive_2024 --table customer_records_archive_2025 --pdf x.pdf",
-       "UNIQUE constraint failed"},
       {"--list-tables --alias Nowhere", "Nowhere"},
   };
   for (const TCase& c : cases) {

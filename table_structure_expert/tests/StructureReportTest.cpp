@@ -4,6 +4,7 @@
 #include "StructureTable.h"
 #include "frmTableStructureReport.h"
 
+#include <CupsScheduler.h>
 #include <DbWorkFolder.h>
 #include <PdfText.h>
 #include <PgCluster.h>
@@ -22,8 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One schema, written so both engines take it: keys, a table without a key, names past the cuts, a
-// size of five digits, and identifiers with quotes, spaces, dots, mixed case and non-ASCII letters.
+// One schema, written so both engines take it: keys, a table without a key, long names, a size of
+// five digits, and identifiers with quotes, spaces, dots, mixed case and non-ASCII letters.
 const char* const kSchema =
     "CREATE TABLE orders (zeta INTEGER, alpha VARCHAR(30) NOT NULL, mid DATE, PRIMARY KEY (alpha, mid));"
     "CREATE TABLE nokey (b INTEGER, a VARCHAR(10));"
@@ -76,12 +77,13 @@ const std::vector<String> kAllTables{"Tricky \"Q\" .dot Ünï", "empty_names_tab
                                      "orders"};
 
 // Both engines give the same rows: field-name order within each table, key marks on primary-key
-// fields only, nothing marked without a key, names cut at 25 and 50, sizes at four digits.
+// fields only, nothing marked without a key, names and sizes whole.
 const std::vector<String> kExpectedRows{
     "Tricky \"Q\" .dot Ünï|Mixed Case|Integer|0|*",
     "Tricky \"Q\" .dot Ünï|o'quote.x|Memo|0|",
-    "empty_names_table_with_a_|a_field_name_that_goes_on_well_past_fifty_characte|String|1234|",
-    "empty_names_table_with_a_|id|Integer|0|*",
+    "empty_names_table_with_a_long_name|a_field_name_that_goes_on_well_past_fifty_characters_in_all|String|"
+    "12345|",
+    "empty_names_table_with_a_long_name|id|Integer|0|*",
     "nokey|a|String|10|",
     "nokey|b|Integer|0|",
     "orders|alpha|String|30|*",
@@ -89,13 +91,13 @@ const std::vector<String> kExpectedRows{
     "orders|zeta|Integer|0|",
 };
 
-TEST_F(StructureReport, CollectsFromSqliteInKeyOrderWithMarksAndCuts) {
+TEST_F(StructureReport, CollectsFromSqliteInKeyOrderWithMarks) {
   UseSqlite(kSchema);
   TTable* table = Collect("Lite", kAllTables);
   EXPECT_EQ(Rows(table), kExpectedRows);
 }
 
-TEST_F(StructureReport, CollectsFromPostgresInKeyOrderWithMarksAndCuts) {
+TEST_F(StructureReport, CollectsFromPostgresInKeyOrderWithMarks) {
   LUMO_REQUIRE_POSTGRES(pg);
   pg.CreateDatabase("structures");
   pg.Exec(kSchema, "structures");
@@ -104,33 +106,64 @@ TEST_F(StructureReport, CollectsFromPostgresInKeyOrderWithMarksAndCuts) {
   EXPECT_EQ(Rows(table), kExpectedRows);
 }
 
-// Names cut to the same key stop with the engine's message and the two names that met.
-TEST_F(StructureReport, NamesAlikeInTheirStoredCharactersStopWithTheEnginesMessageNamingBoth) {
-  const String longField(55, 'f');
-  UseSqlite("CREATE TABLE customer_records_archive_2024 (id INTEGER PRIMARY KEY, a TEXT);"
-            "CREATE TABLE customer_records_archive_2025 (id INTEGER PRIMARY KEY, b TEXT);"
-            "CREATE TABLE wide (" +
-            longField + "1 INT, " + longField + "2 INT);");
-  struct TCase {
-    std::vector<String> Tables;
-    String Named;
-  } cases[] = {
-      {{"customer_records_archive_2024", "customer_records_archive_2025"},
-       "the tables customer_records_archive_2024 and customer_records_archive_2025 are alike in their first "
-       "25 characters"},
-      {{"wide"},
-       "the fields " + longField + "1 and " + longField +
-           "2 of the table wide are alike in their "
-           "first 50 characters"},
-  };
-  for (const TCase& c : cases) {
-    try {
-      Collect("Lite", c.Tables);
-      ADD_FAILURE() << "no exception for " << c.Tables[0];
-    } catch (const EDatabaseError& e) {
-      EXPECT_NE(e.Message.find("UNIQUE constraint failed"), String::npos) << e.Message;
-      EXPECT_NE(e.Message.find(c.Named), String::npos) << e.Message;
-    }
+// Names that agree in their first 25 or 50 characters, as a monitoring database's do, and names and
+// sizes as long as PostgreSQL makes them: every table reports, each name and size whole.
+const String kLongest63 = "notification_escalation_contact_groups_by_service_and_host_name"; // 63 bytes
+const String kIdoLikeSchema =
+    "CREATE TABLE icinga_contactnotifications (contactnotification_id INTEGER PRIMARY KEY,"
+    " instance_id INTEGER, notification_id INTEGER);"
+    "CREATE TABLE icinga_contactnotificationmethods (contactnotificationmethod_id INTEGER PRIMARY KEY,"
+    " instance_id INTEGER, contactnotification_id INTEGER, command_args VARCHAR(10485760));"
+    "CREATE TABLE " +
+    kLongest63 + " (" + kLongest63 + " INTEGER, " + kLongest63.substr(0, 62) + "0 INTEGER);";
+const std::vector<String> kIdoLikeRows{
+    "icinga_contactnotificationmethods|command_args|String|10485760|",
+    "icinga_contactnotificationmethods|contactnotification_id|Integer|0|",
+    "icinga_contactnotificationmethods|contactnotificationmethod_id|Integer|0|*",
+    "icinga_contactnotificationmethods|instance_id|Integer|0|",
+    "icinga_contactnotifications|contactnotification_id|Integer|0|*",
+    "icinga_contactnotifications|instance_id|Integer|0|",
+    "icinga_contactnotifications|notification_id|Integer|0|",
+    kLongest63 + "|" + kLongest63.substr(0, 62) + "0|Integer|0|",
+    kLongest63 + "|" + kLongest63 + "|Integer|0|",
+};
+const std::vector<String> kIdoLikeTables{"icinga_contactnotifications", "icinga_contactnotificationmethods",
+                                         kLongest63};
+
+TEST_F(StructureReport, NamesAlikeInTheirFirstCharactersAndLongSizesReportWholeFromSqlite) {
+  ASSERT_EQ(kLongest63.size(), 63u);
+  UseSqlite(kIdoLikeSchema);
+  EXPECT_EQ(Rows(Collect("Lite", kIdoLikeTables)), kIdoLikeRows);
+}
+
+// A table outside the search path is listed as schema.table, a name past PostgreSQL's 63 bytes.
+TEST_F(StructureReport, NamesAlikeInTheirFirstCharactersAndLongSizesReportWholeFromPostgres) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  pg.CreateDatabase("structures");
+  pg.Exec(kIdoLikeSchema + "CREATE SCHEMA ido_archive; CREATE TABLE ido_archive." + kLongest63 + " (" +
+              kLongest63 + " INTEGER PRIMARY KEY);",
+          "structures");
+  UseAliases("[Pg]\nDriver = POSTGRESQL\nConnection = " + pg.ConnectionString("structures") + "\n");
+  const String qualified = "ido_archive." + kLongest63;
+  std::vector<String> tables = kIdoLikeTables, expected = kIdoLikeRows;
+  tables.push_back(qualified);
+  expected.insert(expected.begin() + 7, qualified + "|" + kLongest63 + "|Integer|0|*");
+  EXPECT_EQ(Rows(Collect("Pg", tables)), expected);
+}
+
+// A name longer than the structure table holds stops the run with a message naming it, instead of
+// being cut to something that may read as another name.
+TEST_F(StructureReport, ANameLongerThanTheStructureTableHoldsStopsWithAMessageNamingIt) {
+  const String longest(StructureTable::NameSize, 't'), tooLong(StructureTable::NameSize + 1, 'f');
+  UseSqlite("CREATE TABLE " + longest + " (a INTEGER); CREATE TABLE wide (" + tooLong + " INTEGER);");
+  EXPECT_EQ(Rows(Collect("Lite", {longest})), std::vector<String>{longest + "|a|Integer|0|"});
+  try {
+    Collect("Lite", {"wide"});
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message.find("field name in table \"wide\""), String::npos) << e.Message;
+    EXPECT_NE(e.Message.find("longer than the 1024 characters"), String::npos) << e.Message;
+    EXPECT_NE(e.Message.find("fffff..."), String::npos) << e.Message;
   }
 }
 
@@ -198,7 +231,8 @@ TEST_F(StructureReport, AnExistingStructureTableIsOverwrittenAndAllItsFilesDelet
 // A step that fails after the table file was made still leaves none of the engine's files behind.
 TEST_F(StructureReport, AFailedRunDeletesTheTableItMadeAndNothingElse) {
   UseSqlite("CREATE TABLE customer_records_archive_2024 (id INTEGER PRIMARY KEY, a TEXT);"
-            "CREATE TABLE customer_records_archive_2025 (id INTEGER PRIMARY KEY, b TEXT);");
+            "CREATE TABLE customer_records_archive_2025 (id INTEGER PRIMARY KEY, " +
+            String(StructureTable::NameSize + 1, 'b') + " TEXT);");
   WriteFile(Dir / "tablstruct.txt", "notes");
   Owner = std::make_unique<TComponent>(nullptr);
   TTable* table = StructureTable::NewStructureTable(Owner.get());
@@ -208,7 +242,7 @@ TEST_F(StructureReport, AFailedRunDeletesTheTableItMadeAndNothingElse) {
     disk.Create();
     StructureTable::Collect(table, "Lite", {"customer_records_archive_2024", "customer_records_archive_2025"},
                             Owner.get());
-    FAIL() << "no duplicate key";
+    FAIL() << "no error for the name too long";
   } catch (const EDatabaseError&) {
   }
   EXPECT_FALSE(table->Active());
@@ -242,7 +276,7 @@ TEST_F(StructureReport, TheFormHoldsTheReportDesign) {
   EXPECT_EQ(qr->PaperSize(), qrpLetter);
   EXPECT_EQ(qr->Orientation(), poPortrait);
   EXPECT_NEAR(qr->LeftMargin(), 3 * 96 / 25.4, 1e-9) << "the millimetres come last";
-  EXPECT_EQ(qr->ReportTitle(), "rptTableStructure");
+  EXPECT_EQ(qr->ReportTitle(), "Table Structures");
   EXPECT_TRUE(qr->RestartData());
   EXPECT_FALSE(qr->TitleBeforeHeader());
   EXPECT_EQ(form.QRGroup1->DataField(), "TABLENAME");
@@ -282,10 +316,18 @@ TEST_F(StructureReport, TheFormHoldsTheReportDesign) {
       {form.QRDBText4, form.qrbDetailBand, Bounds(492, 1, 48, 17), -11, {}, taCenter},
       {form.qrlKeyFieldFlag, form.qrbDetailBand, Bounds(559, 3, 35, 14), -11, {}, taLeftJustify},
   };
+  TBitmap measure(1, 1);
   for (const TTextCase& t : texts) {
     SCOPED_TRACE(t.Text->Name());
     EXPECT_EQ(t.Text->Parent(), t.Band);
-    EXPECT_EQ(t.Text->BoundsRect(), t.Bounds);
+    // A label is as wide as its caption in the face standing in for Arial; the rest as designed.
+    TRect bounds = t.Bounds;
+    if (auto* label = dynamic_cast<TQRLabel*>(t.Text)) {
+      EXPECT_TRUE(label->AutoSize());
+      measure.Canvas()->SetFont(label->Font());
+      bounds.Right = bounds.Left + measure.Canvas()->TextWidth(label->Caption());
+    }
+    EXPECT_EQ(t.Text->BoundsRect(), bounds);
     EXPECT_EQ(t.Text->Font()->Name(), "Arial");
     EXPECT_EQ(t.Text->Font()->Height(), t.FontHeight);
     EXPECT_EQ(t.Text->Font()->Style(), t.Style);
@@ -374,12 +416,144 @@ TEST_F(StructureReport, ThePdfReadsBackAsTheReport) {
   String text = PdfText((Dir / "report.pdf").string());
   for (const char* expected :
        {"Table Structures", "Field Name", "Field Type", "Field Size", "Key", "Table Name:", "orders", "alpha",
-        "String", "30", "Tricky \"Q\" .dot Ünï", "o'quote.x", "empty_names_table_with_a_", "1234"})
+        "String", "30", "Tricky \"Q\" .dot Ünï", "o'quote.x", "empty_names_table_with_a_long_name", "12345"})
     EXPECT_NE(text.find(expected), String::npos) << expected << "\n" << text;
   // Tables in name order, fields in name order within them.
   EXPECT_LT(text.find("Tricky"), text.find("empty_names"));
   EXPECT_LT(text.find("empty_names"), text.find("nokey"));
   EXPECT_LT(text.find("alpha"), text.find("zeta"));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The preview beside the PDF
+
+// Gray levels of a picture, 0 black to 255 white, row after row.
+struct TGrayPicture {
+  int Width = 0, Height = 0;
+  std::vector<int> Levels;
+  bool Ink(int x, int y) const { return Levels[static_cast<size_t>(y) * Width + x] < 192; }
+  // Ink at (x, y) or at one of its eight neighbours.
+  bool InkNear(int x, int y) const {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (x + dx >= 0 && x + dx < Width && y + dy >= 0 && y + dy < Height && Ink(x + dx, y + dy))
+          return true;
+    return false;
+  }
+};
+
+// The paper as the preview window shows it: the white part of its view.
+TGrayPicture PaperInView(TBitmap& view) {
+  int left = view.Width(), top = view.Height(), right = -1, bottom = -1;
+  for (int y = 0; y < view.Height(); ++y)
+    for (int x = 0; x < view.Width(); ++x)
+      if (view.Canvas()->Pixel(x, y) == clWhite) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  TGrayPicture paper;
+  if (right < 0) return paper;
+  paper.Width = right - left + 1, paper.Height = bottom - top + 1;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
+      TColor c = view.Canvas()->Pixel(x, y);
+      paper.Levels.push_back(((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF)) / 3);
+    }
+  return paper;
+}
+
+TGrayPicture FromRaster(const TPdfRaster& raster) {
+  TGrayPicture page{raster.Width, raster.Height, {}};
+  for (unsigned char level : raster.Levels)
+    page.Levels.push_back(level);
+  return page;
+}
+
+// Strokes of ink at least `length` pixels long along a row that `a` has and `b` has nowhere near,
+// over the part both show: where a line is missing from one or stands in one alone.
+std::vector<String> StrokesOnlyIn(const TGrayPicture& a, const TGrayPicture& b, const char* name,
+                                  int length) {
+  std::vector<String> strokes;
+  for (int y = 0; y < std::min(a.Height, b.Height); ++y) {
+    int run = 0;
+    for (int x = 0; x <= std::min(a.Width, b.Width); ++x) {
+      bool alone = x < std::min(a.Width, b.Width) && a.Ink(x, y) && !b.InkNear(x, y);
+      if (alone) {
+        ++run;
+        continue;
+      }
+      if (run >= length)
+        strokes.push_back(String(name) + " alone at (" + std::to_string(x - run) + ", " + std::to_string(y) +
+                          "), " + std::to_string(run) + " px");
+      run = 0;
+    }
+  }
+  return strokes;
+}
+
+// At each zoom, and after going from one to another, the page in the preview is the PDF's page drawn
+// at that size: every underline of the headings where the PDF has it, and no stroke it has not.
+TEST_F(StructureReport, ThePreviewShowsWhatThePdfHoldsAtEveryZoom) {
+  UseSqlite(kSchema);
+  Collect("Lite", kAllTables);
+  TfrmTableStructureReport form(Owner.get());
+  form.qrTableStructure->SetClock([] { return std::time_t{1797500000}; });
+  const String pdf = (Dir / "report.pdf").string();
+  form.qrTableStructure->ExportToPdf(pdf);
+  struct TSeen {
+    TQRZoom Zoom;
+    int Width;
+    std::vector<String> Faults;
+  };
+  std::vector<TSeen> seen;
+  SetQRPreviewHook([&](TQRPreviewControl& p) {
+    for (TQRZoom zoom : {qrzActualSize, qrzWholePage, qrzPageWidth, qrzActualSize}) {
+      p.SetZoom(zoom);
+      std::unique_ptr<TBitmap> view = p.Grab();
+      TGrayPicture shown = PaperInView(*view);
+      TGrayPicture printed = FromRaster(PdfRaster(pdf, 1, shown.Width));
+      TSeen s{zoom, shown.Width, StrokesOnlyIn(shown, printed, "preview", 4)};
+      for (const String& f : StrokesOnlyIn(printed, shown, "PDF", 4))
+        s.Faults.push_back(f);
+      if (printed.Width == 0) s.Faults.push_back("the PDF could not be drawn");
+      seen.push_back(s);
+    }
+  });
+  form.qrTableStructure->Preview();
+  SetQRPreviewHook(nullptr);
+  ASSERT_EQ(seen.size(), 4u);
+  for (const TSeen& s : seen) {
+    SCOPED_TRACE("zoom " + std::to_string(s.Zoom) + ", paper " + std::to_string(s.Width) + " px wide");
+    EXPECT_GT(s.Width, 300);
+    EXPECT_EQ(s.Faults, std::vector<String>{});
+  }
+}
+
+// The report goes by its title wherever a person meets it: the preview window, the file Save as PDF
+// offers, the PDF's own title and the print job.
+TEST_F(StructureReport, TheReportGoesByItsTitleInThePreviewThePdfAndThePrintJob) {
+  lumo::testing::TCupsScheduler cups;
+  UseSqlite("CREATE TABLE t (a INTEGER);");
+  Collect("Lite", {"t"});
+  TfrmTableStructureReport form(Owner.get());
+  String caption, fileName;
+  SetQRPreviewHook([&](TQRPreviewControl& p) {
+    caption = p.Caption();
+    fileName = p.PdfFileName();
+    p.SaveAsPdf((Dir / "saved.pdf").string());
+    if (cups.Available()) p.Print();
+  });
+  form.qrTableStructure->Preview();
+  SetQRPreviewHook(nullptr);
+  EXPECT_EQ(caption, "Preview - Table Structures");
+  EXPECT_EQ(fileName, "Table Structures.pdf");
+  String info = PdfInfo((Dir / "saved.pdf").string());
+  size_t title = info.find("Title:");
+  ASSERT_NE(title, String::npos) << info;
+  EXPECT_EQ(Trim(info.substr(title + 6, info.find('\n', title) - title - 6)), "Table Structures");
+  if (!cups.Available()) GTEST_SKIP() << cups.SkipReason();
+  ASSERT_FALSE(cups.WaitForJob().empty()) << "no job reached the printer";
+  EXPECT_EQ(cups.JobTitle(), "Table Structures");
 }
 
 } // namespace

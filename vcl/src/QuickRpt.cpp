@@ -141,10 +141,41 @@ template <class T> void AddPrintableProperties(TPropertyTable<T>& P) {
 
 VCL_IMPLEMENT_COMPONENT(TQRLabel, TQRPrintable) {
   AddPrintableProperties(P);
+  P.Boolean("AutoSize", &TQRLabel::AutoSize, &TQRLabel::SetAutoSize).Default(DefaultAutoSize);
   P.Add(ControlProperty("Caption"));
 }
 
 TQRLabel::TQRLabel(TComponent* owner) : TQRPrintable(owner) {}
+
+void TQRLabel::SetAutoSize(bool v) {
+  if (v == FAutoSize) return;
+  FAutoSize = v;
+  AdjustBounds();
+}
+
+void TQRLabel::Loaded() {
+  TQRPrintable::Loaded();
+  AdjustBounds();
+}
+
+void TQRLabel::TextChanged() {
+  TQRPrintable::TextChanged();
+  AdjustBounds();
+}
+
+void TQRLabel::FontChanged() {
+  TQRPrintable::FontChanged();
+  AdjustBounds();
+}
+
+void TQRLabel::AdjustBounds() {
+  if (!FAutoSize || ComponentState().Contains(csLoading)) return;
+  Canvas()->SetFont(Font());
+  int width = Canvas()->TextWidth(Caption());
+  int left = Left();
+  if (Alignment() == taRightJustify) left += Width() - width;
+  SetBounds(left, Top(), width, Height());
+}
 
 String TQRLabel::PrintText(const TQuickReport& /*report*/) const {
   return Caption();
@@ -530,6 +561,8 @@ private:
       t.FontHeight = c->Font()->Height();
       t.FontStyle = c->Font()->Style();
       t.FontColor = c->Font()->Color();
+      auto* label = dynamic_cast<TQRLabel*>(c);
+      t.ShowsWhole = label && label->AutoSize();
       out.Texts.push_back(std::move(t));
     }
     R.FPages.back().Bands.push_back(std::move(out));

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/socket.h>
@@ -105,6 +106,12 @@ public:
     return {};
   }
 
+  // The title (the job's name) the last finished job came with; call after WaitForJob.
+  std::string JobTitle() const {
+    std::ifstream in(FDir / "out" / "job.title", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
 private:
   // The print client library keeps the server it first talked to; where the process has already
   // loaded it (an earlier test printed), it is told to read CUPS_SERVER again.
@@ -144,6 +151,7 @@ private:
         << "#!/bin/sh\n"
         << "[ $# -eq 0 ] && { echo 'direct " << kBackend << " \"Unknown\" \"Lumo test printer\"'; exit 0; }\n"
         << "out=${DEVICE_URI#" << kBackend << ":}\n"
+        << "printf '%s' \"$3\" >\"$out.title\"\n"
         << "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi >\"$out.part\" && mv \"$out.part\" \"$out\"\n";
     // The scheduler runs a backend as itself only when nobody else may change it.
     std::filesystem::permissions(backend, std::filesystem::perms::owner_all);

@@ -1135,6 +1135,30 @@ TEST_F(Controls, PaintToAtAnOffsetKeepsFramesInTheChildrensLastRows) {
   }
 }
 
+// A form of 100,000 sibling windows paints whole, each where it stands and the later on top, and is
+// freed: the platform's own painting of siblings recurses once per sibling and would overflow the
+// stack long before.
+TEST_F(Controls, PaintToDrawsAFormOfAHundredThousandSiblingWindows) {
+  Form->SetColor(clWhite);
+  Form->SetBounds(0, 0, 480, 300);
+  const int count = 100000, spots = 100 * 50, size = 4;
+  for (int i = 0; i < count; ++i) {
+    auto* panel = Make<TPanel>();
+    panel->SetBevelOuter(bvNone);
+    panel->SetBounds(i % 100 * size, i / 100 % 50 * size, size, size);
+    panel->SetColor(i < count - spots ? clBlue : i % 2 ? clRed : clLime);
+  }
+  TBitmap bitmap(Form->ClientWidth(), Form->ClientHeight());
+  Form->PaintTo(bitmap.Canvas(), 0, 0);
+  for (int spot = 0; spot < spots; spot += 7) {
+    SCOPED_TRACE(spot);
+    int x = spot % 100 * size + 1, y = spot / 100 * size + 2;
+    EXPECT_EQ(Px(bitmap, x, y), Rgb(spot % 2 ? clRed : clLime));
+  }
+  EXPECT_EQ(Px(bitmap, 100 * size + 5, 5), Rgb(clWhite));
+  Form.reset();
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Hints
 

@@ -362,6 +362,42 @@ TEST(QuickReportSettings, BandsAndTextsReadFromAFormFileAndWriteBackTheSame) {
   EXPECT_EQ(heading->LinkBand(), nullptr);
 }
 
+// A report label is as wide as its caption in its font once its form has loaded and whenever the
+// caption or the font change: a heading the designed face drew in 52 pixels shows whole in the face
+// that stands in for it. A right-aligned label keeps its right edge; one not auto-sized keeps its width.
+TEST(QuickReportLabels, AnAutoSizedLabelIsAsWideAsItsCaptionInItsFont) {
+  auto label = [](const char* name, const char* more) {
+    return std::string("    object ") + name +
+           ": TQRLabel\n      Left = 100\n      Top = 10\n      Width = 52\n      Height = 14\n" +
+           "      Caption = 'Field Name'\n      Font.Height = -11\n      Font.Name = 'Arial'\n" +
+           "      Font.Style = [fsUnderline]\n      ParentFont = False\n" + more + "    end\n";
+  };
+  std::string text =
+      "object Holder: TForm\n  object qrbColumnHeader: TQRBand\n    BandType = rbColumnHeader\n" +
+      label("Grown", "") + label("RightAligned", "      Alignment = taRightJustify\n") +
+      label("Fixed", "      AutoSize = False\n") + "  end\nend\n";
+  std::unique_ptr<TComponent> form(ReadComponentFromText(text, "labels.form", nullptr));
+  auto find = [&](const char* name) { return dynamic_cast<TQRLabel*>(form->FindComponent(name)); };
+  TBitmap measure(1, 1);
+  measure.Canvas()->SetFont(find("Grown")->Font());
+  const int width = measure.Canvas()->TextWidth("Field Name");
+  ASSERT_GT(width, 52) << "the stand-in face is wider than the designed one";
+  struct TCase {
+    const char* Name;
+    TRect Bounds;
+  } cases[] = {{"Grown", Bounds(100, 10, width, 14)},
+               {"RightAligned", Bounds(152 - width, 10, width, 14)},
+               {"Fixed", Bounds(100, 10, 52, 14)}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(find(c.Name)->BoundsRect(), c.Bounds) << c.Name;
+  TQRLabel* grown = find("Grown");
+  grown->SetCaption("Key");
+  EXPECT_EQ(grown->Width(), measure.Canvas()->TextWidth("Key"));
+  grown->Font()->SetHeight(-22);
+  EXPECT_GT(grown->Width(), 2 * measure.Canvas()->TextWidth("Key") - 2);
+  EXPECT_NE(WriteComponentToText(find("Fixed")).find("AutoSize = False"), String::npos);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Output
 
@@ -491,6 +527,58 @@ TEST(QuickReportOutput, TextsFollowTheirAlignmentAndFontWhereverTheyComeBack) {
   EXPECT_GT(large.Right - large.Left, left.Right - left.Left + 5);
 }
 
+// A text wider than its box: a name ends in an ellipsis inside its box, in the PDF's text as on the
+// page; a centred value shows whole around its box's centre; an auto-sized label shows its whole
+// caption however narrow it was made, one not auto-sized ends in an ellipsis too.
+TEST(QuickReportOutput, ATextWiderThanItsBoxEndsInAnEllipsisOrShowsWhole) {
+  const String name = "customer_records_archive_" + String(40, 'x');
+  TReportFixture f({{"T1", name, "True"}});
+  TQRDBText* centred = f.AddText(f.Title, "Centred", "FIELDNAME", 500, 1);
+  centred->SetBounds(500, 1, 48, 17);
+  centred->SetAlignment(taCenter);
+  TQRLabel* grown = f.AddLabel(f.Columns, "Grown", "Field Name", 300, 10);
+  grown->SetBounds(300, 10, 20, 14);
+  TQRLabel* fixed = f.AddLabel(f.Columns, "Fixed", "Field Name", 600, 10);
+  fixed->SetAutoSize(false);
+  fixed->SetBounds(600, 10, 30, 14);
+  f.Report->Prepare();
+  std::unique_ptr<TBitmap> page = f.Report->RenderPage(0);
+  const int titleTop = kHeaderHeight, columnsTop = kHeaderHeight + kTitleHeight;
+  const int detailTop = static_cast<int>(kFirstBodyTop) + kGroupHeight;
+  struct TCase {
+    const char* What;
+    TInk Ink;
+    int MinLeft, MaxLeft, MinRight, MaxRight;
+  } cases[] = {
+      {"the name", InkOf(*page, 0, detailTop, 816, detailTop + kDetailHeight), 63, 66, 240, 262},
+      {"the centred value", InkOf(*page, 300, titleTop, 816, titleTop + kTitleHeight), 300, 480, 568, 760},
+      {"the grown label", InkOf(*page, 250, columnsTop, 500, columnsTop + kColumnsHeight), 300, 302, 345,
+       370},
+      {"the fixed label", InkOf(*page, 550, columnsTop, 816, columnsTop + kColumnsHeight), 600, 602, 615,
+       629},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_GE(c.Ink.Left, c.MinLeft);
+    EXPECT_LE(c.Ink.Left, c.MaxLeft);
+    EXPECT_GE(c.Ink.Right, c.MinRight);
+    EXPECT_LE(c.Ink.Right, c.MaxRight);
+  }
+  TInk value = cases[1].Ink;
+  EXPECT_NEAR((value.Left + value.Right) / 2.0, 524, 3) << "centred on its box";
+  TTempDir dir;
+  f.Report->ExportToPdf(dir.Path + "/fit.pdf");
+  String text = PdfText(dir.Path + "/fit.pdf");
+  EXPECT_NE(text.find("customer_records_archive_xx"), String::npos) << text;
+  EXPECT_NE(text.find("x\u2026"), String::npos) << "the name ends in an ellipsis: " << text;
+  size_t ellipses = 0;
+  for (size_t at = text.find("\u2026"); at != String::npos; at = text.find("\u2026", at + 1))
+    ++ellipses;
+  EXPECT_EQ(ellipses, 2u) << "the name's and the fixed label's: " << text;
+  EXPECT_NE(text.find("Field Name"), String::npos) << text;
+  EXPECT_NE(text.find(name), String::npos) << "the centred value is whole: " << text;
+}
+
 TEST(QuickReportPreview, NavigatesPagesAndPrintWithoutPrinterLosesNothing) {
   TReportFixture f(GroupedRows({kFirstPageDetails + kLaterPageDetails + 1}));
   TTempDir dir;
@@ -553,7 +641,6 @@ TEST(QuickReportPrinting, PrintSendsThePagesToTheDefaultPrinter) {
   if (!cups.Available()) GTEST_SKIP() << cups.SkipReason();
   TReportFixture f(GroupedRows({2, kFirstPageDetails + 5}));
   TTempDir dir;
-  std::system("env | grep CUPS > /tmp/r/lp.txt; lpstat -d -p -v >> /tmp/r/lp.txt 2>&1");
   f.Report->ExportToPdf(dir.Path + "/expected.pdf");
   std::vector<String> messages;
   SetMessageDlgHook([&](const TMessageDlgRequest& r) {

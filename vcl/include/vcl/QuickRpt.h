@@ -97,6 +97,10 @@ struct TQRPrintedText {
   TFontStyles FontStyle;
   TColor FontColor = clBlack;
   String ControlName;
+  // For a text wider than its box. Set (an auto-sized label's caption): the text shows whole past the
+  // box's edges, wherever its alignment anchors it. Clear: a centred text shows whole around the box's
+  // centre, as a value under a centred heading must; any other ends in an ellipsis at the box's edge.
+  bool ShowsWhole = false;
 };
 
 struct TQRPrintedBand {
@@ -158,11 +162,24 @@ private:
 // A fixed caption.
 class TQRLabel : public TQRPrintable {
   VCL_DECLARE_CLASS(TQRLabel, TQRPrintable)
+  static constexpr bool DefaultAutoSize = true;
   explicit TQRLabel(TComponent* owner);
   String PrintText(const TQuickReport& report) const override;
+  // Keeps the label as wide as its caption in its font whenever either changes, and after loading,
+  // so the whole caption prints whichever face stands in for the designed one. A right-aligned label
+  // keeps its right edge; the height stays as designed.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool v);
 
 protected:
   String DesignText() const override { return Caption(); }
+  void Loaded() override;
+  void TextChanged() override;
+  void FontChanged() override;
+
+private:
+  void AdjustBounds();
+  bool FAutoSize = DefaultAutoSize;
 };
 
 // The text of a field of the data source's current record.
@@ -291,6 +308,10 @@ public:
   virtual void SetZoom(TQRZoom zoom) = 0;
   // "Page N of M".
   virtual String StatusText() const = 0;
+  // The window's title, which names the report by its title.
+  virtual String Caption() const = 0;
+  // The name Save as PDF offers for the file: the report's title and ".pdf".
+  virtual String PdfFileName() const = 0;
   // Prints every page on the default printer at once; where there is none, says so in a message box.
   virtual void Print() = 0;
   // Writes every page to `path` as PDF; raises EInOutError when the file cannot be written.

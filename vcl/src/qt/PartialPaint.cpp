@@ -13,13 +13,8 @@ void PaintControlArea(TWinControl* control, TCanvas* canvas, int x, int y, const
   if (!painter || IsRectEmpty(area)) return;
   QWidget* widget = control->Handle()->Widget;
   const QRect source(area.Left, area.Top, area.Width(), area.Height());
-  painter->save();
-  painter->setClipRect(source.translated(x, y), Qt::IntersectClip);
-  // The source region makes the platform skip every child outside it; it paints the region at its own
-  // place relative to the offset given.
-  widget->render(painter, QPoint(x + area.Left, y + area.Top), QRegion(source),
-                 QWidget::DrawWindowBackground | QWidget::DrawChildren);
-  painter->restore();
+  // Children outside the area are skipped; the area is painted at its own place relative to (x, y).
+  vclqt::RenderWidgetTree(widget, painter, QPoint(x + area.Left, y + area.Top), source);
 }
 
 TCanvasClip::TCanvasClip(TCanvas* canvas, const TRect& area) : FCanvas(canvas) {

@@ -45,10 +45,15 @@ namespace {
 
 constexpr double kPixelsPerInch = ScreenPixelsPerInch;
 
-// A text laid out once: its glyphs and its width.
+// A text laid out once: its glyphs, its width and its lines. The lines (underline, strike-out) are
+// drawn by us, not with the glyphs: a painter draws a glyph run's own lines at the wrong place or not
+// at all once the page is scaled on a raster device (the preview's zoom), while a PDF draws them right.
 struct TShapedText {
-  QList<QGlyphRun> Runs; // placed with the line's top-left corner at (0, 0)
+  QList<QGlyphRun> Runs; // placed with the line's top-left corner at (0, 0), without their own lines
   qreal Width = 0;
+  qreal Ascent = 0;
+  bool Underline = false, StrikeOut = false;
+  qreal UnderlineOffset = 0, StrikeOutOffset = 0, LineThickness = 0; // from the baseline, downwards
 };
 
 // Fonts of a run are few, and so are a report's different texts (types, sizes, headings, names that
@@ -58,22 +63,37 @@ class TFontCache {
 public:
   // The text of `t` laid out on one line in its font for `device`.
   const TShapedText& Shape(const TQRPrintedText& t, QPaintDevice* device) {
-    if (device != FDevice) { // metrics belong to a device: start again on another
-      FFonts.clear();
-      FDevice = device;
-    }
-    TEntry& entry = Entry(t);
+    TEntry& entry = Entry(t, device);
     auto it = entry.Texts.find(t.Text);
     if (it != entry.Texts.end()) return it->second;
-    return entry.Texts.emplace(t.Text, Lay(entry.Font, Utf8ToQString(t.Text), device)).first->second;
+    return entry.Texts.emplace(t.Text, Lay(entry.Font, OneLine(Utf8ToQString(t.Text)), device)).first->second;
+  }
+  // The text of `t` as it fits its box: whole where it fits or must show whole, else its leading
+  // characters and an ellipsis, as measured on `device`.
+  const TShapedText& Fit(const TQRPrintedText& t, QPaintDevice* device) {
+    const TShapedText& whole = Shape(t, device);
+    if (whole.Width <= t.Width || t.ShowsWhole || t.Alignment == taCenter) return whole;
+    TEntry& entry = Entry(t, device);
+    auto key = std::make_pair(t.Text, t.Width);
+    auto it = entry.Elided.find(key);
+    if (it != entry.Elided.end()) return it->second;
+    QString elided =
+        QFontMetricsF(entry.Font, device)
+            .elidedText(OneLine(Utf8ToQString(t.Text)), Qt::ElideRight, t.Width, Qt::TextSingleLine);
+    return entry.Elided.emplace(key, Lay(entry.Font, elided, device)).first->second;
   }
 
 private:
   struct TEntry {
     QFont Font;
     std::unordered_map<String, TShapedText> Texts;
+    std::map<std::pair<String, double>, TShapedText> Elided;
   };
-  TEntry& Entry(const TQRPrintedText& t) {
+  TEntry& Entry(const TQRPrintedText& t, QPaintDevice* device) {
+    if (device != FDevice) { // metrics belong to a device: start again on another
+      FFonts.clear();
+      FDevice = device;
+    }
     auto key = std::make_tuple(t.FontName, t.FontHeight, t.FontStyle.ToBits());
     auto it = FFonts.find(key);
     if (it != FFonts.end()) return it->second;
@@ -81,12 +101,15 @@ private:
     font.SetName(t.FontName);
     font.SetHeight(t.FontHeight);
     font.SetStyle(t.FontStyle);
-    return FFonts.emplace(key, TEntry{ToQFont(font), {}}).first->second;
+    return FFonts.emplace(key, TEntry{ToQFont(font), {}, {}}).first->second;
   }
-  static TShapedText Lay(const QFont& font, QString text, QPaintDevice* device) {
-    // One line, as the report shows it: line breaks read as spaces.
+  // One line, as the report shows it: line breaks read as spaces.
+  static QString OneLine(QString text) {
     for (QChar& c : text)
       if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
+    return text;
+  }
+  static TShapedText Lay(const QFont& font, const QString& text, QPaintDevice* device) {
     QTextLayout layout(text, font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -95,7 +118,21 @@ private:
     QTextLine line = layout.createLine();
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    return {layout.glyphRuns(), line.naturalTextWidth()};
+    TShapedText shaped{layout.glyphRuns(), line.naturalTextWidth(), line.ascent()};
+    QFontMetricsF metrics(font, device);
+    shaped.Underline = font.underline(), shaped.StrikeOut = font.strikeOut();
+    // Where Qt's own text drawing puts the lines: an underline at the whole pixel below its offset
+    // (kept within the descent), a strike-out a third of the ascent above the baseline.
+    shaped.UnderlineOffset = std::ceil(metrics.underlinePos()) + 0.5;
+    if (metrics.underlinePos() <= metrics.descent())
+      shaped.UnderlineOffset = std::min(shaped.UnderlineOffset, metrics.descent() - 0.5);
+    shaped.StrikeOutOffset = -metrics.ascent() / 3;
+    shaped.LineThickness = metrics.lineWidth();
+    for (QGlyphRun& run : shaped.Runs) {
+      run.setUnderline(false);
+      run.setStrikeOut(false);
+    }
+    return shaped;
   }
   std::map<std::tuple<String, int, uint64_t>, TEntry> FFonts;
   QPaintDevice* FDevice = nullptr;
@@ -113,12 +150,31 @@ void DrawFrame(QPainter& p, const QRectF& r, bool top, bool bottom, bool left, b
   if (right) p.drawLine(r.topRight(), r.bottomRight());
 }
 
-// A text keeps to its box and to one line, as on the model's reports: a long name is cut at the next
-// column instead of running into it. Only a text wider than its box is clipped, so a page of texts
-// that fit carries no clipping for each of them.
+// The underline and strike-out of a text whose baseline starts at `origin`: solid lines as thick as
+// the font says, and never thinner than one pixel of the device, so a scaled-down page keeps them.
+void DrawTextLines(QPainter& p, const TShapedText& shaped, QPointF origin, TColor color) {
+  if (!shaped.Underline && !shaped.StrikeOut) return;
+  qreal scale = std::sqrt(std::abs(p.deviceTransform().determinant()));
+  QPen pen(QtColor(color));
+  pen.setCapStyle(Qt::FlatCap);
+  // A cosmetic pen (width 0) is one device pixel at any scale.
+  pen.setWidthF(shaped.LineThickness * scale < 1 ? 0 : shaped.LineThickness);
+  p.save();
+  p.setPen(pen);
+  qreal left = std::floor(origin.x()), right = std::floor(origin.x() + shaped.Width);
+  for (auto [drawn, offset] : {std::pair{shaped.Underline, shaped.UnderlineOffset},
+                               std::pair{shaped.StrikeOut, shaped.StrikeOutOffset}})
+    if (drawn) p.drawLine(QLineF(left, origin.y() + offset, right, origin.y() + offset));
+  p.restore();
+}
+
+// A text keeps to one line. One wider than its box ends in an ellipsis, or shows whole where it must
+// (see TQRPrintedText::ShowsWhole); whatever a device's metrics leave past the box of a text that
+// ends there is clipped, so nothing runs into the next column. A page of texts that fit carries no
+// clipping for each of them.
 void DrawText(QPainter& p, const TQRPrintedText& t, TFontCache& fonts) {
   if (t.Text.empty()) return;
-  const TShapedText& shaped = fonts.Shape(t, p.device());
+  const TShapedText& shaped = fonts.Fit(t, p.device());
   QRectF box(t.Left, t.Top, t.Width, t.Height);
   qreal x = box.left();
   if (t.Alignment == taRightJustify)
@@ -126,13 +182,14 @@ void DrawText(QPainter& p, const TQRPrintedText& t, TFontCache& fonts) {
   else if (t.Alignment == taCenter)
     x = box.left() + (box.width() - shaped.Width) / 2;
   p.setPen(QtColor(t.FontColor));
-  bool clip = shaped.Width > t.Width;
+  bool clip = shaped.Width > t.Width && !t.ShowsWhole && t.Alignment != taCenter;
   if (clip) {
     p.save();
     p.setClipRect(box, Qt::IntersectClip);
   }
   for (const QGlyphRun& run : shaped.Runs)
     p.drawGlyphRun(QPointF(x, box.top()), run);
+  DrawTextLines(p, shaped, QPointF(x, box.top() + shaped.Ascent), t.FontColor);
   if (clip) p.restore();
 }
 
@@ -237,8 +294,7 @@ protected:
 class TPreviewWindow : public QDialog, public TQRPreviewControl {
 public:
   explicit TPreviewWindow(const TQuickReport& report) : Report(report) {
-    setWindowTitle(Utf8ToQString("Preview - " +
-                                 (report.ReportTitle().empty() ? String("Report") : report.ReportTitle())));
+    setWindowTitle(Utf8ToQString("Preview - " + NameOf(report, "Report")));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout;
@@ -289,6 +345,8 @@ public:
                "as PDF or print it once a printer is set up.",
                mtInformation, {mbOK}, 0);
   }
+  String Caption() const override { return QStringToUtf8(windowTitle()); }
+  String PdfFileName() const override { return NameOf(Report, "report") + ".pdf"; }
   void SaveAsPdf(const String& path) override { backend::ExportReportPdf(Report, path); }
   std::unique_ptr<TBitmap> Grab() const override {
     QImage image = Scroll->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -307,10 +365,15 @@ private:
     bar->addWidget(b);
   }
 
+  // The report's title, or `otherwise` for a report without one.
+  static String NameOf(const TQuickReport& report, const char* otherwise) {
+    return report.ReportTitle().empty() ? String(otherwise) : report.ReportTitle();
+  }
+
   void AskAndSavePdf() {
-    String name = (Report.ReportTitle().empty() ? String("report") : Report.ReportTitle()) + ".pdf";
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), Utf8ToQString(name),
-                                                QStringLiteral("PDF files (*.pdf)"));
+    QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), Utf8ToQString(PdfFileName()),
+                                     QStringLiteral("PDF files (*.pdf)"));
     if (!path.isEmpty()) SaveAsPdf(QStringToUtf8(path));
   }
 

@@ -513,11 +513,26 @@ TWindowImpl* CreatePlainWindow(TWinControl* control) {
 
 void DestroyWindow(TWindowImpl* window) {
   if (!window) return;
-  if (auto* w = dynamic_cast<TVclWidget*>(window->Widget)) w->Detach();
-  // Children of this widget belong to child controls, which destroy their own windows first.
-  window->Widget->hide();
-  window->Widget->setParent(nullptr);
-  delete window->Widget;
+  QWidget* widget = window->Widget;
+  if (auto* w = dynamic_cast<TVclWidget*>(widget)) w->Detach();
+  widget->setProperty("vclWindow", QVariant());
+  // Child controls destroy their windows before their parent does. While the parent is being freed,
+  // its window goes next and takes the children's widgets with it in one pass; taking each child's
+  // widget out of the window first walks the window's focus chain once per child, which makes freeing
+  // a form of many controls quadratic.
+  TWinControl* parent = window->Control->Parent();
+  bool goesWithParent = parent && parent->ComponentState().Contains(csDestroying) &&
+                        parent->HandleAllocated() && !widget->isWindow() &&
+                        parent->WindowImpl()->Widget->isAncestorOf(widget);
+  if (!goesWithParent) {
+    widget->hide();
+    widget->setParent(nullptr);
+    // Each widget made without an event loop running keeps a request to be polished in the queue, and
+    // a widget going with such a request searches the whole queue for it: the requests are answered
+    // first, in one pass (they only polish), so a window's many children go each without a search.
+    if (!widget->children().isEmpty()) QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    delete widget;
+  }
   if (window->Region) DeleteObject(window->Region);
   delete window;
 }

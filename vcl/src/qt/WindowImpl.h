@@ -108,6 +108,9 @@ void SetFrameHints(QWidget* window, const TFrameHints& frame);
 // The frame hints of a form's window, as its border style and icons and its modality say.
 void SetFormFrameHints(TCustomForm* form);
 
+// Paints the part `area` (widget coordinates) of `widget` and of the child widgets it shows, the
+// area's top-left corner at `target`, without a recursion per sibling.
+void RenderWidgetTree(QWidget* widget, QPainter* painter, QPoint target, const QRect& area);
 // Registers `widget` as the window of `control` (TWinControl::CreateWindowHandle uses it).
 TWindowImpl* MakeWindow(TWinControl* control, QWidget* widget, bool painted);
 // The QWidget of a control's window, creating the window when it has none.
