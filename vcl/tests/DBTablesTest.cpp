@@ -1096,6 +1096,31 @@ TEST_F(Postgres, ASchemaWithADotInItsNameIsListedQuotedAndOpens) {
   EXPECT_THROW(missing.Open(), EDBEngineError) << "an unclosed quote names no table";
 }
 
+// The server keeps 63 bytes of a name: a longer name asked for names no table, not the table whose name is
+// its first 63 bytes, and a qualified name is matched in its parts.
+TEST_F(Postgres, ANameLongerThanTheServersLimitFindsNoOtherTable) {
+  LUMO_REQUIRE_POSTGRES(pg);
+  UsePostgres(pg, "longnames");
+  const String limit(63, 'n');
+  pg.Exec("CREATE TABLE " + limit + " (k int); CREATE SCHEMA s; CREATE TABLE s." + limit + " (z int);",
+          "longnames");
+  struct TCase {
+    String Name;
+    const char* FirstField; // nullptr: no such table
+  } cases[] = {{limit, "k"}, {limit + "_more", nullptr}, {"s." + limit, "z"}, {"s." + limit + "x", nullptr}};
+  for (const TCase& c : cases) {
+    TTable t(nullptr);
+    t.SetDatabaseName("Pg");
+    t.SetTableName(c.Name);
+    if (!c.FirstField) {
+      EXPECT_THROW(t.Open(), EDBEngineError) << c.Name;
+      continue;
+    }
+    ASSERT_NO_THROW(t.Open()) << c.Name;
+    EXPECT_EQ(t.Fields(0)->FieldName(), c.FirstField) << c.Name;
+  }
+}
+
 // The catalog of a PostgreSQL database, read for many tables at once: the engine's own type text,
 // defaults, generated and identity columns, comments, keys, indexes, checks, foreign keys both ways,
 // and every kind of relation, each named as the list names it.

@@ -425,25 +425,28 @@ public:
     return DescribeOne(table);
   }
 
-  // One round trip: the relation, its columns and each column's place in the primary key. The name
-  // is read as the list writes it; a name the list does not write (a table of the search path whose
-  // name holds a dot, given as it is) names the table the search path reaches by that name.
+  // One round trip: the relation, its columns and each column's place in the primary key. The names
+  // are compared as text: as the catalog's own type a name is cut to 63 bytes, and a longer one would
+  // find another table. The name is read as the list writes it; a name the list does not write (a table of
+  // the search path whose name holds a dot, given as it is) names the table the search path reaches by that
+  // name.
   TTableInfo DescribeOne(const String& table) {
     TListedName listed;
     bool parsed = ParseListedName(table, listed);
     const char* schema = parsed && listed.Qualified ? listed.Schema.c_str() : nullptr;
     const char* rel = parsed ? listed.Table.c_str() : nullptr;
-    TResult r =
-        RunCatalog(CatalogQuery("SELECT c.oid, n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid) "
-                                "AS visible FROM pg_catalog.pg_class c "
-                                "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND ("
-                                "(c.relname = $3 AND (n.nspname = $2 OR ($2 IS NULL AND "
-                                "pg_catalog.pg_table_is_visible(c.oid)))) "
-                                "OR (c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid))) "
-                                "ORDER BY (c.relname = $3 AND (n.nspname = $2 OR $2 IS NULL)) IS TRUE DESC "
-                                "LIMIT 1"),
-                   {table.c_str(), schema, rel});
+    TResult r = RunCatalog(
+        CatalogQuery(
+            "SELECT c.oid, n.nspname, c.relname, pg_catalog.pg_table_is_visible(c.oid) "
+            "AS visible FROM pg_catalog.pg_class c "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND ("
+            "(c.relname = $3::text AND (n.nspname = $2::text OR ($2::text IS NULL AND "
+            "pg_catalog.pg_table_is_visible(c.oid)))) "
+            "OR (c.relname = $1::text AND pg_catalog.pg_table_is_visible(c.oid))) "
+            "ORDER BY (c.relname = $3::text AND (n.nspname = $2::text OR $2::text IS NULL)) IS TRUE DESC "
+            "LIMIT 1"),
+        {table.c_str(), schema, rel});
     if (PQntuples(r.get()) == 0) throw TEngineFailure("relation \"" + table + "\" does not exist");
     int row = 0;
     TTableInfo info = ReadRelation(r.get(), row);
