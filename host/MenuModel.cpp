@@ -11,8 +11,22 @@ TMenuModelItem::~TMenuModelItem() {
 }
 
 void TMenuModelItem::SetCaption(const String& caption) {
+  if (caption == FCaption) return;
   FCaption = caption;
-  FMenu->Changed();
+  FMenu->ItemChanged(*this);
+}
+
+void TMenuModelItem::SetEnabled(bool enabled) {
+  if (enabled == FEnabled) return;
+  FEnabled = enabled;
+  FMenu->ItemChanged(*this);
+}
+
+void TMenuModelItem::SetChecked(bool checked) {
+  if (FCheckable && checked == FChecked) return;
+  FCheckable = true;
+  FChecked = checked;
+  FMenu->ItemChanged(*this);
 }
 
 int TMenuModelItem::Index() const {
@@ -97,6 +111,13 @@ String TMenuModel::PrintTree() const {
 
 void TMenuModel::Changed() {
   if (OnChange) OnChange();
+}
+
+void TMenuModel::ItemChanged(TMenuModelItem& item) {
+  if (OnItemChange)
+    OnItemChange(item);
+  else
+    Changed();
 }
 
 String StripAccelerator(std::string_view caption) {
