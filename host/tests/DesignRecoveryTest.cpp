@@ -90,7 +90,7 @@ TEST_F(Recovery, TheNextStartOffersTheCopyAndNeverWritesTheUsersFile) {
   String file = Folder.File("mine.form");
   std::ofstream(file) << "object Form1: TForm\nend\n";
   Surface().LoadFromFile(file);
-  Surface().Place(*FindClass("TLumoGauge"), Point(16, 16));
+  Surface().Place(*FindClass("TButton"), Point(16, 16));
   Bench->WriteRecoveryNow(); // as on SIGTERM: whether or not the change settled
   ASSERT_EQ(Copies().size(), 1u);
   String changed = Surface().SaveToText();
@@ -142,14 +142,14 @@ TEST_F(Recovery, ACopyThatIsNoneIsReportedAndLeftAlone) {
     const char* Name;
     const char* Text;
   } copies[] = {{"form-1.recovery", "some other text\n"},
-                {"form-2.recovery", "workbench recovery copy\npid 0\ntime 5\nfile \n\nobject F: TNoSuchClass\nend\n"}};
+                {"form-2.recovery", "workbench recovery copy\npid 0\ntime 5\nfile \n\nobject F: TForm\n  NoSuchProperty = 1\nend\n"}};
   for (const auto& c : copies)
     std::ofstream(Folder.Path / "recovery" / c.Name) << c.Text;
   Ui.RestoreChoice = TRestoreChoice::Restore;
   EXPECT_FALSE(Bench->OfferRecovery());
   ASSERT_EQ(Ui.Errors.size(), 2u);
   EXPECT_NE(Ui.Errors[0].find("not a recovery copy"), String::npos) << Ui.Errors[0];
-  EXPECT_NE(Ui.Errors[1].find("TNoSuchClass"), String::npos) << Ui.Errors[1];
+  EXPECT_NE(Ui.Errors[1].find("NoSuchProperty"), String::npos) << Ui.Errors[1];
   EXPECT_NE(Ui.Errors[1].find("stays"), String::npos) << Ui.Errors[1];
   EXPECT_EQ(Copies().size(), 2u);
 }
