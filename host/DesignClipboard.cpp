@@ -95,7 +95,9 @@ TClipboardLines PrepareClipboardLines(std::string_view text) {
   if (message.starts_with(prefix)) {
     size_t end = message.find(':', prefix.size());
     String line = message.substr(prefix.size(), end - prefix.size());
-    if (end != String::npos && !line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    if (end != String::npos && !line.empty() && std::all_of(line.begin(), line.end(), [](char c) {
+          return std::isdigit(static_cast<unsigned char>(c));
+        }))
       message = prefix + IntToStr(std::max(1, StrToInt(line) - 1)) + message.substr(end);
   }
   throw EFormFileError(message);

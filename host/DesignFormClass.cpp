@@ -66,7 +66,7 @@ String RestoreDesignText(const String& written, const String& rootClass,
   std::vector<TTextBlock> blocks = TextBlocks(lines);
   if (blocks.empty()) return written;
   std::vector<std::pair<size_t, String>> inserts; // before which line, what
-  std::map<String, const TTextBlock*> byName;      // upper case
+  std::map<String, const TTextBlock*> byName;     // upper case
   for (const TTextBlock& t : blocks)
     byName.emplace(UpperCase(t.Name), &t);
   for (const TKeptEvent& e : events) {

@@ -81,8 +81,8 @@ void TRecoveryCopies::Remove() {
   fs::remove(FOwnPath, ignored);
 }
 
-std::vector<TRecoveredForm> TRecoveryCopies::Leftovers(
-    const std::function<void(const String&)>& unreadable) const {
+std::vector<TRecoveredForm>
+TRecoveryCopies::Leftovers(const std::function<void(const String&)>& unreadable) const {
   std::vector<String> paths;
   std::error_code error;
   for (fs::directory_iterator it(FFolder, error), end; !error && it != end; it.increment(error))
@@ -103,8 +103,8 @@ std::vector<TRecoveredForm> TRecoveryCopies::Leftovers(
       if (magic != Magic || !pid.starts_with("pid ") || !file.starts_with("file ") || body == String::npos)
         throw EFormFileError(path + ": not a recovery copy of the workbench");
       if (WorkbenchRuns(StrToIntDef(HeadValue(pid, "pid"), 0))) continue; // another workbench's own
-      found.push_back({path, HeadValue(file, "file"), std::strtoll(HeadValue(time, "time").c_str(), nullptr, 10),
-                       data.substr(body + 2)});
+      found.push_back({path, HeadValue(file, "file"),
+                       std::strtoll(HeadValue(time, "time").c_str(), nullptr, 10), data.substr(body + 2)});
     } catch (const std::exception& e) {
       unreadable(e.what());
     }

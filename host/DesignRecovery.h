@@ -12,8 +12,8 @@
 
 // A copy left by a workbench that is no longer running.
 struct TRecoveredForm {
-  String Path;     // the copy's own file
-  String FileName; // the form's file ("": a new form)
+  String Path;      // the copy's own file
+  String FileName;  // the form's file ("": a new form)
   int64_t Time = 0; // when it was written, seconds since 1970
   String Text;      // the form's text
 };

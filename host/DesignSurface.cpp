@@ -291,11 +291,11 @@ void TDesignSurface::OffsetPasted(const std::vector<TComponent*>& pasted) {
 }
 
 void TDesignSurface::PasteText(std::string_view text) {
-  TPasted pasted = ComponentsFromText(
-      FForm, PasteParent(), text,
-      [this](const TMetaClass& cls, const std::function<bool(const String&)>& taken) {
-        return UniqueName(cls, taken);
-      });
+  TPasted pasted =
+      ComponentsFromText(FForm, PasteParent(), text,
+                         [this](const TMetaClass& cls, const std::function<bool(const String&)>& taken) {
+                           return UniqueName(cls, taken);
+                         });
   for (auto& [c, events] : pasted.Events)
     for (TKeptEvent& e : events)
       if (FormClassHas(e.Value)) FKeptEvents[c].push_back(std::move(e));
@@ -553,6 +553,8 @@ void TDesignSurface::MouseDown(TPoint p, bool shift, bool free, bool inside) {
   if (handle == hNone) {
     TComponent* c = ComponentAt(p);
     auto* container = dynamic_cast<TWinControl*>(c);
+    if (c != FForm && container && !container->ControlStyle().Contains(csAcceptsControls))
+      container = nullptr;
     if (c == FForm || (inside && container)) {
       if (!shift) Select(FForm);
       FDrag.Active = true;

@@ -113,8 +113,9 @@ public:
   void SendSelectionToBack();
 
   // The keyboard: moves (Ctrl+arrow) or resizes (Shift+arrow) the selection by a pixel, a run of presses
-  // one step, down to a pixel wide or high; an arrow alone selects the nearest component in that direction; Tab and Shift+Tab step through
-  // the form's components in their order; Escape selects the selected control's parent.
+  // one step, down to a pixel wide or high; an arrow alone selects the nearest component in that direction;
+  // Tab and Shift+Tab step through the form's components in their order; Escape selects the selected
+  // control's parent.
   void NudgeSelection(int dx, int dy);
   void ResizeSelection(int dw, int dh);
   void SelectNeighbour(int dx, int dy);
@@ -219,13 +220,16 @@ private:
   void SwapForm(std::unique_ptr<TComponent> designer, TForm* form);
   TDesignState CaptureState() const;
   void RestoreState(const TDesignState& state);
-  int Snap(int value, bool free) const { return free || !FSnapToGrid ? value : ::SnapToGrid(value, FGridSize); }
+  int Snap(int value, bool free) const {
+    return free || !FSnapToGrid ? value : ::SnapToGrid(value, FGridSize);
+  }
   // The selected controls and their rectangles in form client coordinates.
   std::vector<TControl*> SelectedControls() const;
   void SetClientRect(TControl* control, const TRect& r);
   void Restack(bool toFront);
   // Moves and sizes the selected controls (two or more) to what `arrange` makes of their rectangles.
-  void ArrangeSelection(const String& what, const std::function<std::vector<TRect>(std::vector<TRect>)>& arrange);
+  void ArrangeSelection(const String& what,
+                        const std::function<std::vector<TRect>(std::vector<TRect>)>& arrange);
   void LayOutTiles();
   bool IsVisual(const TComponent* c) const;
   // A control, or a component shown as a tile: something that can be moved on the form (a menu item
@@ -269,10 +273,10 @@ private:
   const TMetaClass* FPending = nullptr;
   std::vector<TComponent*> FSelection;
   std::map<const TComponent*, TPoint> FTiles; // where each component without a window shows
-  int FStripTop = -1;                          // where the strip of tiles began when they were laid out
+  int FStripTop = -1;                         // where the strip of tiles began when they were laid out
   TDrag FDrag;
   std::unique_ptr<TBitmap> FImage; // the view's picture (UpdateImage)
   unsigned FComponentGeneration = 0;
-  bool FImageStale = true;         // all of it is to be painted again
-  TRect FStaleArea;                // else the part to paint again (empty: none)
+  bool FImageStale = true; // all of it is to be painted again
+  TRect FStaleArea;        // else the part to paint again (empty: none)
 };

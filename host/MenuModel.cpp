@@ -16,6 +16,18 @@ void TMenuModelItem::SetCaption(const String& caption) {
   FMenu->ItemChanged(*this);
 }
 
+void TMenuModelItem::SetShortCut(const String& shortCut) {
+  if (shortCut == FShortCut) return;
+  FShortCut = shortCut;
+  FMenu->ItemChanged(*this);
+}
+
+void TMenuModelItem::SetVisible(bool visible) {
+  if (visible == FVisible) return;
+  FVisible = visible;
+  FMenu->Changed();
+}
+
 void TMenuModelItem::SetEnabled(bool enabled) {
   if (enabled == FEnabled) return;
   FEnabled = enabled;

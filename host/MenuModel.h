@@ -24,8 +24,8 @@ public:
   void SetHint(const String& hint) { FHint = hint; }
   // A key sequence in the usual text form ("Ctrl+S"); empty: none.
   const String& ShortCut() const { return FShortCut; }
-  void SetShortCut(const String& shortCut) { FShortCut = shortCut; }
-  // Enabled, checked and the caption can change while the menu shows (OnItemChange).
+  void SetShortCut(const String& shortCut);
+  // Enabled, checked, the caption and the shortcut can change while the menu shows (OnItemChange).
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool enabled);
   // An item that can be checked shows a check mark while Checked.
@@ -33,7 +33,8 @@ public:
   bool Checked() const { return FChecked; }
   void SetChecked(bool checked);
   bool Visible() const { return FVisible; }
-  void SetVisible(bool visible) { FVisible = visible; }
+  // Showing or hiding an item changes the menu as an insert or delete does (OnChange).
+  void SetVisible(bool visible);
   void SetOnClick(TClickHandler handler) { FOnClick = std::move(handler); }
   bool IsSeparator() const { return FCaption == "-"; }
 

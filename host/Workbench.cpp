@@ -284,7 +284,8 @@ bool TWorkbench::SaveAs() {
   if (!path) return false;
   // A new name without an extension is a form file all the same; an existing file chosen is that file.
   if (ExtractFileName(*path).find('.') == String::npos && !FileExists(*path)) *path += ".form";
-  if (TDesignSurface::ReplacesFile(*path) && !FUi->ConfirmReplace(ExtractFileName(*path) + " already exists. Replace it?"))
+  if (TDesignSurface::ReplacesFile(*path) &&
+      !FUi->ConfirmReplace(ExtractFileName(*path) + " already exists. Replace it?"))
     return false;
   FSurface->SaveToFile(*path);
   return true;
@@ -400,8 +401,8 @@ bool TWorkbench::OfferRecovery() {
     char when[32] = "";
     time_t t = static_cast<time_t>(copy.Time);
     if (tm local; localtime_r(&t, &local)) strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
-    switch (FUi->AskToRestore("A workbench ended without saving its changes to " + form + " (copied " +
-                              when + "). Restore them?\n(Saving writes them to the form's file; until then "
+    switch (FUi->AskToRestore("A workbench ended without saving its changes to " + form + " (copied " + when +
+                              "). Restore them?\n(Saving writes them to the form's file; until then "
                               "the file stays as it is.)")) {
     case TRestoreChoice::Later:
       continue;

@@ -53,6 +53,14 @@ String S(const QString& s) {
 }
 
 constexpr int RowRole = Qt::UserRole + 1;
+
+// "Ctrl+Shift+Z;Ctrl+Y": either key chooses the item; the menu shows the first.
+QList<QKeySequence> ShortCuts(const String& text) {
+  QList<QKeySequence> keys;
+  for (const QString& key : Q(text).split(';', Qt::SkipEmptyParts))
+    keys << QKeySequence(key.trimmed());
+  return keys;
+}
 const char* const CustomColor = "(custom...)";
 
 // The value column's editors: a choice list for enumerations, booleans, references, colours and
@@ -264,8 +272,7 @@ void TDesignView::mouseMoveEvent(QMouseEvent* e) {
     setCursor(h != TDesignSurface::hNone ? Handle[h] : Edge[FSurface.FormEdgeAt(Point(p.x(), p.y()))]);
     return;
   }
-  if (e->buttons() & Qt::LeftButton)
-    FSurface.MouseMove(Point(p.x(), p.y()), IsFree(e->modifiers()));
+  if (e->buttons() & Qt::LeftButton) FSurface.MouseMove(Point(p.x(), p.y()), IsFree(e->modifiers()));
 }
 
 void TDesignView::mouseReleaseEvent(QMouseEvent* e) {
@@ -495,11 +502,7 @@ void TWorkbenchWindow::AddMenuItems(QMenu* menu, TMenuModelItem& item) {
     action->setEnabled(child->Enabled());
     action->setCheckable(child->Checkable());
     action->setChecked(child->Checked());
-    // "Ctrl+Shift+Z;Ctrl+Y": either key chooses the item; the menu shows the first.
-    QList<QKeySequence> keys;
-    for (const QString& key : Q(child->ShortCut()).split(';', Qt::SkipEmptyParts))
-      keys << QKeySequence(key.trimmed());
-    action->setShortcuts(keys);
+    action->setShortcuts(ShortCuts(child->ShortCut()));
     connect(action, &QAction::triggered, this, [child] { child->Click(); });
   }
 }
@@ -512,6 +515,7 @@ void TWorkbenchWindow::ShowMenuItem(TMenuModelItem& item) {
     action = menuBar()->findChild<QAction*>(Q(item.Name()));
   if (!action) return;
   action->setText(Q(item.Caption()));
+  if (item.Count() == 0) action->setShortcuts(ShortCuts(item.ShortCut()));
   action->setEnabled(item.Enabled());
   action->setCheckable(item.Checkable());
   action->setChecked(item.Checked());
@@ -713,9 +717,9 @@ std::optional<String> TWorkbenchWindow::ChooseFormToOpen() {
 }
 
 std::optional<String> TWorkbenchWindow::ChooseFormToSave(const String& suggested) {
-  QString path = QFileDialog::getSaveFileName(this, "Save form as", Q(suggested),
-                                              "Form files (*.form);;All files (*)", nullptr,
-                                              QFileDialog::DontConfirmOverwrite);
+  QString path =
+      QFileDialog::getSaveFileName(this, "Save form as", Q(suggested), "Form files (*.form);;All files (*)",
+                                   nullptr, QFileDialog::DontConfirmOverwrite);
   if (path.isEmpty()) return std::nullopt;
   return S(path);
 }

@@ -155,7 +155,8 @@ int RunDesktop(const TWorkbenchOptions& options, int argc, char** argv) {
       QElapsedTimer clock;
       clock.start();
       workbench.KeepRecoveryCopies(TRecoveryCopies::DefaultFolder(), [clock] { return clock.elapsed(); });
-      QObject::connect(&recoveryTimer, &QTimer::timeout, [&workbench] { workbench.WriteRecoveryIfSettled(); });
+      QObject::connect(&recoveryTimer, &QTimer::timeout,
+                       [&workbench] { workbench.WriteRecoveryIfSettled(); });
       workbench.OnRecoveryDue = [&recoveryTimer](int64_t ms) { recoveryTimer.start(static_cast<int>(ms)); };
       EndOnSignals(app, workbench, &window);
       restored = workbench.OfferRecovery();

@@ -99,8 +99,8 @@ TEST_F(Recovery, TheNextStartOffersTheCopyAndNeverWritesTheUsersFile) {
   EXPECT_FALSE(Bench->OfferRecovery());
   fs::path left = Folder.Path / "recovery" / "form-left.recovery";
   String text = ReadText(Copies()[0]);
-  std::ofstream(left) << text.replace(text.find("pid "), text.find('\n', text.find("pid ")) - text.find("pid "),
-                                      "pid 0");
+  std::ofstream(left) << text.replace(text.find("pid "),
+                                      text.find('\n', text.find("pid ")) - text.find("pid "), "pid 0");
   fs::remove(Bench->Recovery()->OwnPath());
   struct {
     TRestoreChoice Choice;
@@ -141,8 +141,10 @@ TEST_F(Recovery, ACopyThatIsNoneIsReportedAndLeftAlone) {
   struct {
     const char* Name;
     const char* Text;
-  } copies[] = {{"form-1.recovery", "some other text\n"},
-                {"form-2.recovery", "workbench recovery copy\npid 0\ntime 5\nfile \n\nobject F: TForm\n  NoSuchProperty = 1\nend\n"}};
+  } copies[] = {
+      {"form-1.recovery", "some other text\n"},
+      {"form-2.recovery",
+       "workbench recovery copy\npid 0\ntime 5\nfile \n\nobject F: TForm\n  NoSuchProperty = 1\nend\n"}};
   for (const auto& c : copies)
     std::ofstream(Folder.Path / "recovery" / c.Name) << c.Text;
   Ui.RestoreChoice = TRestoreChoice::Restore;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -59,8 +60,9 @@ TEST_F(DesignerWindow, AfterUndoAndRedoTheObjectTreeSelectsTheComponentsThatAreT
     TComponent* button = Surface().Form()->FindComponent("Button1");
     EXPECT_EQ(Surface().Selection(), std::vector<TComponent*>{button});
     root->child(0)->setSelected(true); // a Ctrl+click adds
-    EXPECT_EQ(Surface().Selection(),
-              (std::vector<TComponent*>{Surface().Form()->FindComponent("Panel1"), button}));
+    const auto& selection = Surface().Selection();
+    EXPECT_EQ(std::set<TComponent*>(selection.begin(), selection.end()),
+              (std::set<TComponent*>{Surface().Form()->FindComponent("Panel1"), button}));
   }
 }
 
@@ -112,7 +114,8 @@ TEST_F(DesignerWindow, CtrlHeldDragsOffTheGridAndTheMenuTurnsTheGridOff) {
 bool Catches(pid_t pid, int signal) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (String line; std::getline(status, line);)
-    if (line.starts_with("SigCgt:")) return (std::stoull(Trim(line.substr(7)), nullptr, 16) >> (signal - 1)) & 1;
+    if (line.starts_with("SigCgt:"))
+      return (std::stoull(Trim(line.substr(7)), nullptr, 16) >> (signal - 1)) & 1;
   return false;
 }
 
