@@ -31,7 +31,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QItemSelection>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace {
@@ -442,16 +443,32 @@ void TWorkbenchWindow::RefreshObjectTree() {
   // Items point at components: after an undo they point at freed ones, however alike the new ones are.
   if (String key = std::to_string(surface.ComponentGeneration()) + "/" + TreeKey(root); key != FTreeKey) {
     FTreeKey = key;
+    FObjectTree->clearSelection();
     FObjectTree->clear();
     FObjectTree->addTopLevelItem(TreeItem(root));
     FObjectTree->expandAll();
   }
-  // The tree follows the form's selection.
+  // The tree follows the form's selection, as one selection of runs of rows: item by item, each change
+  // would cost as much as the selection so far.
   std::set<const TComponent*> selected(surface.Selection().begin(), surface.Selection().end());
-  for (QTreeWidgetItemIterator it(FObjectTree); *it; ++it) {
-    auto* c = reinterpret_cast<TComponent*>((*it)->data(0, Qt::UserRole).value<quintptr>());
-    (*it)->setSelected(selected.count(c) > 0);
-  }
+  QAbstractItemModel* model = FObjectTree->model();
+  QItemSelection rows;
+  std::function<void(const QModelIndex&)> collect = [&](const QModelIndex& parent) {
+    int count = model->rowCount(parent), first = -1;
+    for (int r = 0; r <= count; ++r) {
+      QModelIndex at = r < count ? model->index(r, 0, parent) : QModelIndex();
+      bool on = at.isValid() &&
+                selected.count(reinterpret_cast<TComponent*>(at.data(Qt::UserRole).value<quintptr>()));
+      if (on && first < 0) first = r;
+      if (!on && first >= 0) {
+        rows.select(model->index(first, 0, parent), model->index(r - 1, 0, parent));
+        first = -1;
+      }
+      if (at.isValid()) collect(at);
+    }
+  };
+  collect({});
+  FObjectTree->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
   FFillingTree = false;
 }
 
