@@ -267,10 +267,19 @@ int TInspectorModel::FindRow(std::string_view path) const {
 String TInspectorModel::ValueText(int index) const {
   const TInspectorRow& row = FRows.at(index);
   String text = ValueTextOf(*row.Info, row.Instance);
-  // Several components: a value they do not share shows blank.
+  // Several components: a value they do not share shows blank. A property of the component itself is
+  // looked up once for each run of components of one class.
+  bool own = row.Path.find('.') == String::npos;
+  std::pair<const TMetaClass*, const TPropInfo*> last{};
   for (size_t k = 1; k < FComponents.size(); ++k) {
-    auto [other, info] = PropertyAt(FComponents[k], row.Path);
+    TComponent* c = FComponents[k];
+    if (own && last.first == &c->ClassType()) {
+      if (ValueTextOf(*last.second, c) != text) return {};
+      continue;
+    }
+    auto [other, info] = PropertyAt(c, row.Path);
     if (!other || ValueTextOf(*info, other) != text) return {};
+    last = {&c->ClassType(), info};
   }
   return text;
 }

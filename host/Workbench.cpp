@@ -401,9 +401,12 @@ bool TWorkbench::OfferRecovery() {
     char when[32] = "";
     time_t t = static_cast<time_t>(copy.Time);
     if (tm local; localtime_r(&t, &local)) strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+    String untouched = copy.FileName.empty()
+                           ? String()
+                           : "\n(Only Save writes them to " + ExtractFileName(copy.FileName) +
+                                 "; until then the file stays as it is.)";
     switch (FUi->AskToRestore("A workbench ended without saving its changes to " + form + " (copied " + when +
-                              "). Restore them?\n(Saving writes them to the form's file; until then "
-                              "the file stays as it is.)")) {
+                              "). Restore them?" + untouched)) {
     case TRestoreChoice::Later:
       continue;
     case TRestoreChoice::Discard:
