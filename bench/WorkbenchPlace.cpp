@@ -132,7 +132,7 @@ void PasteUndoRedo(benchmark::State& state) {
   state.counters["undo_s"] = benchmark::Counter(undo, benchmark::Counter::kAvgIterations);
   state.counters["redo_s"] = benchmark::Counter(redo, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(PasteUndoRedo)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PasteUndoRedo)->Arg(500)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
