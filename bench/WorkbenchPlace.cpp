@@ -10,7 +10,11 @@
 
 #include <vcl/Forms.h>
 
+#include <QApplication>
+
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -95,6 +99,40 @@ void ClickSelect(benchmark::State& state) {
   }
 }
 BENCHMARK(ClickSelect)->Arg(7)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// Pasting N buttons onto an empty form, then undoing and redoing the paste, in the workbench with its
+// window (object tree, inspector and design view brought up to date after each, as a person sees them).
+// The clipboard holds what Copy wrote for all buttons of a form of N. Seconds of each, per iteration.
+void PasteUndoRedo(benchmark::State& state) {
+  Application->Initialize();
+  TWorkbench bench;
+  TWorkbenchWindow window(bench);
+  window.show();
+  TDesignSurface& surface = bench.Surface();
+  surface.LoadFromText(FormOfButtons(static_cast<int>(state.range(0))), "paste.form");
+  surface.SelectAll();
+  String clipboard = surface.CopySelection();
+  double paste = 0, undo = 0, redo = 0;
+  auto timed = [](double& total, const std::function<void()>& step) {
+    auto start = std::chrono::steady_clock::now();
+    step();
+    QApplication::processEvents();
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    surface.NewForm();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    timed(paste, [&] { surface.PasteText(clipboard); });
+    timed(undo, [&] { surface.Undo(); });
+    timed(redo, [&] { surface.Redo(); });
+  }
+  state.counters["paste_s"] = benchmark::Counter(paste, benchmark::Counter::kAvgIterations);
+  state.counters["undo_s"] = benchmark::Counter(undo, benchmark::Counter::kAvgIterations);
+  state.counters["redo_s"] = benchmark::Counter(redo, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(PasteUndoRedo)->Arg(500)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -131,6 +131,6 @@ for count in 500 7; do
   # A home of its own: no settings or backups of another session (which it would ask about first).
   rm -rf "$work/home"; mkdir -p "$work/home"
   run "Qt Designer" "$count" env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$designer" "$work/form$count.ui"
-  run "workbench" "$count" "$build/host/workbench" --settings "$work/settings.ini" --no-project-manager \
-    --open "$work/form$count.form"
+  run "workbench" "$count" env XDG_STATE_HOME="$work/home/state" "$build/host/workbench" \
+    --settings "$work/settings.ini" --no-project-manager --open "$work/form$count.form"
 done

@@ -5,6 +5,7 @@
 #include <vcl/Forms.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -65,10 +66,13 @@ String RestoreDesignText(const String& written, const String& rootClass,
   std::vector<TTextBlock> blocks = TextBlocks(lines);
   if (blocks.empty()) return written;
   std::vector<std::pair<size_t, String>> inserts; // before which line, what
+  std::map<String, const TTextBlock*> byName;     // upper case
+  for (const TTextBlock& t : blocks)
+    byName.emplace(UpperCase(t.Name), &t);
   for (const TKeptEvent& e : events) {
-    auto b = std::find_if(blocks.begin(), blocks.end(),
-                          [&](const TTextBlock& t) { return SameText(t.Name, e.Component); });
-    if (b == blocks.end()) continue; // the component was deleted: its handlers go with it
+    auto found = byName.find(UpperCase(e.Component));
+    if (found == byName.end()) continue; // the component was deleted: its handlers go with it
+    const TTextBlock* b = found->second;
     const TMetaClass* cls = FindClass(b->ClassName);
     size_t mine = 0;
     if (!Property(cls, e.Property, &mine)) continue;
@@ -85,23 +89,20 @@ String RestoreDesignText(const String& written, const String& rootClass,
     }
     inserts.emplace_back(at, String(b->Indent + 2, ' ') + e.Property + " = " + e.Value);
   }
-  // From the bottom up, so that earlier places stay where they are; at one place in the events' order.
+  // Each before its line, those at one place in the events' order; in one pass over the text.
   std::stable_sort(inserts.begin(), inserts.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (size_t k = 0; k < inserts.size();) {
-    size_t end = k;
-    while (end < inserts.size() && inserts[end].first == inserts[k].first)
-      ++end;
-    std::vector<String> group;
-    for (size_t j = k; j < end; ++j)
-      group.push_back(inserts[j].second);
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(inserts[k].first), group.begin(), group.end());
-    k = end;
-  }
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   if (!rootClass.empty()) {
     const TTextBlock& root = blocks.front();
     lines[root.First] =
         String(root.Indent, ' ') + "object " + (root.Name.empty() ? "" : root.Name + ": ") + rootClass;
   }
-  return Joined(lines);
+  String out;
+  size_t next = 0;
+  for (size_t i = 0; i <= lines.size(); ++i) {
+    for (; next < inserts.size() && inserts[next].first == i; ++next)
+      out += inserts[next].second + "\n";
+    if (i < lines.size()) out += lines[i] + "\n";
+  }
+  return out;
 }

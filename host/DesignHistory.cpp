@@ -26,3 +26,11 @@ const TDesignState& TDesignHistory::Undo() {
 const TDesignState& TDesignHistory::Redo() {
   return FStates.at(++FPosition);
 }
+
+bool TDesignHistory::Extend(TDesignState&& state) {
+  if (!CanUndo() || CanRedo() || AtSaved()) return false;
+  TDesignState& last = FStates[FPosition];
+  if (last.What != state.What || last.Selection != state.Selection) return false;
+  last = std::move(state);
+  return true;
+}

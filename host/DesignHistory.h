@@ -14,6 +14,7 @@ struct TDesignState {
   String Text;
   std::map<String, TPoint> Tiles; // by component name
   std::vector<String> Selection;  // component names; the form's own name for the form
+  String What;                    // the change that led here, as Undo names it ("move")
 };
 
 class TDesignHistory {
@@ -25,6 +26,13 @@ public:
   void Reset(TDesignState state, bool saved);
   // Records the state after a change; what could be redone is gone.
   void Add(TDesignState state);
+  // Records the state after a change that continues the last one (a run of key presses moving the same
+  // selection), as one step with it: when that step is the newest and not what the file holds. Returns
+  // false, recording nothing, otherwise.
+  bool Extend(TDesignState&& state);
+  // What an undo (a redo) would take back (make again): "" when there is nothing.
+  String UndoWhat() const { return CanUndo() ? FStates[FPosition].What : String(); }
+  String RedoWhat() const { return CanRedo() ? FStates[FPosition + 1].What : String(); }
   const TDesignState& Current() const { return FStates.at(FPosition); }
   bool CanUndo() const { return FPosition > 0; }
   bool CanRedo() const { return FPosition + 1 < FStates.size(); }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <set>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int NewFormWidth = 480;
@@ -43,8 +45,10 @@ TDesignSurface::~TDesignSurface() {
 void TDesignSurface::SwapForm(std::unique_ptr<TComponent> designer, TForm* form) {
   FSelection.clear();
   FTiles.clear();
+  FStripTop = -1;
   FDrag = {};
   delete FForm;
+  ++FComponentGeneration;
   // Each form has a designer of its own, so the new one may bear the old one's name.
   FDesigner = std::move(designer);
   FForm = form;
@@ -54,18 +58,25 @@ void TDesignSurface::SwapForm(std::unique_ptr<TComponent> designer, TForm* form)
 
 void TDesignSurface::ReplaceForm(std::unique_ptr<TComponent> designer, TForm* form, const String& fileName,
                                  const String& rootClass,
-                                 std::map<const TComponent*, std::vector<TKeptEvent>> events) {
+                                 std::map<const TComponent*, std::vector<TKeptEvent>> events, bool saved) {
   SwapForm(std::move(designer), form);
   FRootClass = rootClass;
   FKeptEvents = std::move(events);
+  FClassMethods.clear();
+  NoteClassMethods();
   FFileName = fileName;
-  FHistory.Reset(CaptureState(), true);
+  FHistory.Reset(CaptureState(), saved);
   SelectionChanged();
   Changed();
+  HistoryChanged();
+}
+
+void TDesignSurface::HistoryChanged() {
+  if (OnHistoryChange) OnHistoryChange();
 }
 
 TDesignState TDesignSurface::CaptureState() const {
-  TDesignState state{SaveToText(), {}, {}};
+  TDesignState state{SaveToText(), {}, {}, {}};
   for (const auto& [c, at] : FTiles)
     if (!c->Name().empty()) state.Tiles[c->Name()] = at;
   for (const TComponent* c : FSelection)
@@ -82,6 +93,7 @@ void TDesignSurface::RestoreState(const TDesignState& state) {
   SwapForm(std::move(designer), form);
   FRootClass = rootClass;
   FKeptEvents = std::move(events);
+  NoteClassMethods();
   for (const auto& [name, at] : state.Tiles)
     if (TComponent* c = FForm->FindComponent(name); c && FTiles.count(c)) FTiles[c] = at;
   FSelection.clear();
@@ -93,20 +105,30 @@ void TDesignSurface::RestoreState(const TDesignState& state) {
   Changed();
 }
 
-void TDesignSurface::Commit() {
+void TDesignSurface::Commit(const String& what, bool run) {
   // A change that changed nothing (a value written again, a drag back to where it began) is no step.
   TDesignState state = CaptureState();
   const TDesignState& now = FHistory.Current();
   if (state.Text == now.Text && state.Tiles == now.Tiles) return;
-  FHistory.Add(std::move(state));
+  state.What = what;
+  if (!run || !FHistory.Extend(std::move(state))) FHistory.Add(std::move(state));
+  HistoryChanged();
+}
+
+void TDesignSurface::CommitRun(const String& what) {
+  Commit(what, true);
 }
 
 void TDesignSurface::Undo() {
-  if (CanUndo()) RestoreState(FHistory.Undo());
+  if (!CanUndo()) return;
+  RestoreState(FHistory.Undo());
+  HistoryChanged();
 }
 
 void TDesignSurface::Redo() {
-  if (CanRedo()) RestoreState(FHistory.Redo());
+  if (!CanRedo()) return;
+  RestoreState(FHistory.Redo());
+  HistoryChanged();
 }
 
 void TDesignSurface::NewForm() {
@@ -145,6 +167,15 @@ void TDesignSurface::LoadFromText(std::string_view text, const String& fileName)
   ReplaceForm(std::move(designer), form, fileName, rootClass, std::move(events));
 }
 
+void TDesignSurface::LoadRecovered(std::string_view text, const String& fileName) {
+  auto designer = MakeDesigner();
+  String rootClass;
+  std::map<const TComponent*, std::vector<TKeptEvent>> events;
+  TForm* form = ReadForDesign(text, fileName.empty() ? String("(the recovered form)") : fileName,
+                              designer.get(), rootClass, events);
+  ReplaceForm(std::move(designer), form, fileName, rootClass, std::move(events), false);
+}
+
 void TDesignSurface::LoadFromFile(const String& path) {
   // The reader's own file reading: a folder, a device without end or an unreadable file says so.
   LoadFromText(ReadFormFileText(path), path);
@@ -161,11 +192,26 @@ String TDesignSurface::SaveToText() const {
   return RestoreDesignText(WriteComponentToText(FForm), FRootClass, events);
 }
 
+String TDesignSurface::DesignText() const {
+  return WriteComponentToText(FForm);
+}
+
+bool TDesignSurface::ReplacesFile(const String& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (S_ISFIFO(st.st_mode))
+    throw EInOutError("Cannot write the form file \"" + path +
+                      "\": it is a named pipe, not a file (the form is not saved)");
+  return S_ISREG(st.st_mode);
+}
+
 void TDesignSurface::SaveToFile(const String& path) {
+  ReplacesFile(path);
   WriteFileAtomically(path, SaveToText(), "the form file");
   FFileName = path;
   FHistory.MarkSaved();
   Changed();
+  HistoryChanged();
 }
 
 bool TDesignSurface::IsVisual(const TComponent* c) const {
@@ -180,6 +226,11 @@ void TDesignSurface::LayOutTiles() {
   // Form files keep no place for components without a window: they line up in a strip below the form,
   // where they cover no control, in rows as wide as the form; those that have a place keep it.
   int top = FForm->ClientHeight() + TileGap, step = IconSize + TileGap;
+  // The strip follows the form's bottom edge: its tiles move with it when the form grows or shrinks.
+  if (FStripTop >= 0 && FStripTop != top)
+    for (auto& [c, at] : FTiles)
+      if (at.Y >= FStripTop) at.Y += top - FStripTop;
+  FStripTop = top;
   int perRow = std::max(1, (std::max(FForm->ClientWidth(), step) - TileGap) / step);
   int next = 0;
   for (const auto& [c, at] : FTiles)
@@ -193,22 +244,65 @@ void TDesignSurface::LayOutTiles() {
   }
 }
 
+void TDesignSurface::NoteClassMethods() {
+  for (const auto& [c, kept] : FKeptEvents)
+    for (const TKeptEvent& e : kept)
+      FClassMethods.insert(UpperCase(e.Value));
+}
+
+bool TDesignSurface::FormClassHas(const String& method) const {
+  if (FRootClass.empty()) return FForm->ClassType().FindMethod(method) != nullptr;
+  return FClassMethods.count(UpperCase(method)) > 0;
+}
+
 String TDesignSurface::CopySelection() const {
-  return ComponentsToText(FForm, FSelection);
+  std::vector<String> names;
+  for (const TComponent* c : FSelection)
+    if (c != FForm) names.push_back(c->Name());
+  if (names.empty()) return {};
+  return ComponentsToText(SaveToText(), names);
+}
+
+TWinControl* TDesignSurface::PasteParent() const {
+  auto* container = FSelection.size() == 1 ? dynamic_cast<TWinControl*>(FSelection.front()) : nullptr;
+  if (container && container != FForm && container->ControlStyle().Contains(csAcceptsControls))
+    return container;
+  return FForm;
+}
+
+void TDesignSurface::OffsetPasted(const std::vector<TComponent*>& pasted) {
+  std::vector<TControl*> controls;
+  for (TComponent* c : pasted)
+    if (auto* control = dynamic_cast<TControl*>(c)) controls.push_back(control);
+  if (controls.empty()) return;
+  TControl* lead = controls.front();
+  TWinControl* parent = lead->Parent();
+  std::set<const TControl*> mine(controls.begin(), controls.end());
+  std::set<std::pair<int, int>> taken; // where the parent's other controls stand
+  for (int i = 0; parent && i < parent->ControlCount(); ++i)
+    if (TControl* c = parent->Controls(i); !mine.count(c)) taken.emplace(c->Left(), c->Top());
+  const int step = std::max(FGridSize, 8);
+  int offset = 0;
+  while (taken.count({lead->Left() + offset, lead->Top() + offset}))
+    offset += step;
+  if (offset == 0) return;
+  for (TControl* c : controls)
+    c->SetBounds(c->Left() + offset, c->Top() + offset, c->Width(), c->Height());
 }
 
 void TDesignSurface::PasteText(std::string_view text) {
-  TPasted pasted = ComponentsFromText(
-      FForm, text, [this](const TMetaClass& cls, const std::function<bool(const String&)>& taken) {
-        return UniqueName(cls, taken);
-      });
-  int step = std::max(FGridSize, 8);
-  for (TComponent* c : pasted.Components)
-    if (auto* control = dynamic_cast<TControl*>(c); control && pasted.Renamed)
-      control->SetBounds(control->Left() + step, control->Top() + step, control->Width(), control->Height());
+  TPasted pasted =
+      ComponentsFromText(FForm, PasteParent(), text,
+                         [this](const TMetaClass& cls, const std::function<bool(const String&)>& taken) {
+                           return UniqueName(cls, taken);
+                         });
+  for (auto& [c, events] : pasted.Events)
+    for (TKeptEvent& e : events)
+      if (FormClassHas(e.Value)) FKeptEvents[c].push_back(std::move(e));
+  OffsetPasted(pasted.Components);
   LayOutTiles();
   FSelection = pasted.Components;
-  Commit();
+  Commit("paste");
   SelectionChanged();
   Changed();
 }
@@ -246,7 +340,7 @@ TComponent* TDesignSurface::Place(const TMetaClass& cls, TPoint at) {
   }
   TComponent* placed = c.release();
   FSelection = {placed};
-  Commit();
+  Commit("placing " + placed->Name());
   SelectionChanged();
   Changed();
   return placed;
@@ -344,7 +438,7 @@ void TDesignSurface::DeleteSelection() {
   if (doomed.empty()) return;
   FreeComponents(std::move(doomed));
   FSelection = {FForm};
-  Commit();
+  Commit("delete");
   SelectionChanged();
   Changed();
 }
@@ -368,6 +462,7 @@ void TDesignSurface::RemoveComponentsOf(HMODULE module) {
   FHistory.Reset(CaptureState(), false);
   SelectionChanged();
   Changed();
+  HistoryChanged();
 }
 
 TPoint TDesignSurface::ClientOrigin(const TControl* control) const {
@@ -458,6 +553,8 @@ void TDesignSurface::MouseDown(TPoint p, bool shift, bool free, bool inside) {
   if (handle == hNone) {
     TComponent* c = ComponentAt(p);
     auto* container = dynamic_cast<TWinControl*>(c);
+    if (c != FForm && container && !container->ControlStyle().Contains(csAcceptsControls))
+      container = nullptr;
     if (c == FForm || (inside && container)) {
       if (!shift) Select(FForm);
       FDrag.Active = true;
@@ -495,6 +592,7 @@ void TDesignSurface::MouseMove(TPoint p, bool free) {
     if (FDrag.FormBottom) height = std::max(IconSize, Snap(height + p.Y - FDrag.Start.Y, free));
     if (width == FForm->ClientWidth() && height == FForm->ClientHeight()) return;
     FForm->SetClientSize(width, height);
+    LayOutTiles();
     FDrag.Moved = true;
     return Changed();
   }
@@ -572,9 +670,10 @@ void TDesignSurface::MouseUp(TPoint p, bool free) {
   MouseMove(p, free);
   if (FDrag.BandIn) return FinishBand();
   bool moved = FDrag.Moved;
+  String what = FDrag.FormRight || FDrag.FormBottom ? "form size" : FDrag.Handle == hNone ? "move" : "resize";
   FDrag = {};
   if (!moved) return;
-  Commit();
+  Commit(what);
   SelectionChanged(); // bounds shown in the inspector changed
   Changed();
 }
@@ -606,7 +705,7 @@ void TDesignSurface::FinishBand() {
 
 void TDesignSurface::PaintGrid(TCanvas* canvas, const TRect& area) const {
   const int g = FGridSize;
-  if (g < 2) return;
+  if (g < 2 || !FSnapToGrid) return;
   // Dots on the bare form only: the grid points each control covers are marked first, so the cost is
   // the number of points in the area, however many controls stand on the form.
   TRect form;
@@ -633,7 +732,8 @@ void TDesignSurface::PaintGrid(TCanvas* canvas, const TRect& area) const {
 }
 
 void TDesignSurface::PropertyChanged() {
-  Commit();
+  LayOutTiles(); // the form's height may have changed
+  Commit("property change");
   Changed();
 }
 
@@ -692,8 +792,10 @@ void TDesignSurface::PaintArea(TCanvas* canvas, const TRect& area) const {
     canvas->FillRect(Rect(area.Left, std::max(area.Top, formHeight), area.Right, area.Bottom));
   }
   TRect form;
-  if (IntersectRect(form, area, Rect(0, 0, FForm->ClientWidth(), formHeight)))
+  if (IntersectRect(form, area, Rect(0, 0, FForm->ClientWidth(), formHeight))) {
     PaintControlArea(FForm, canvas, 0, 0, form);
+    PaintDraggedOnTop(canvas, form);
+  }
   PaintGrid(canvas, area);
   for (const auto& [c, at] : FTiles) {
     TRect r = Bounds(at.X, at.Y, IconSize, IconSize);
@@ -731,6 +833,20 @@ void TDesignSurface::PaintArea(TCanvas* canvas, const TRect& area) const {
   }
 }
 
+void TDesignSurface::PaintDraggedOnTop(TCanvas* canvas, const TRect& area) const {
+  if (!FDrag.Active || FDrag.Handle != hNone || !FDrag.Moved) return;
+  for (const auto& [c, r] : FDrag.Origins) {
+    auto* control = dynamic_cast<TWinControl*>(c);
+    if (!control || !control->Parent()) continue;
+    // Within its own parent's client area, over its siblings.
+    TRect visible, shown = ComponentRect(control), parent = ComponentRect(control->Parent());
+    if (!IntersectRect(visible, shown, parent) || !IntersectRect(visible, visible, area)) continue;
+    TCanvasClip clip(canvas, visible);
+    OffsetRect(visible, -shown.Left, -shown.Top);
+    PaintControlArea(control, canvas, shown.Left, shown.Top, visible);
+  }
+}
+
 void TDesignSurface::SelectionChanged() {
   if (OnSelectionChange) OnSelectionChange();
 }
@@ -760,26 +876,55 @@ void TDesignSurface::SetClientRect(TControl* control, const TRect& r) {
   control->SetBounds(r.Left - parent.X, r.Top - parent.Y, r.Width(), r.Height());
 }
 
-void TDesignSurface::ArrangeSelection(const std::function<std::vector<TRect>(std::vector<TRect>)>& arrange) {
-  std::vector<TControl*> controls = SelectedControls();
-  if (controls.size() < 2) return;
-  std::vector<TRect> rects;
-  for (TControl* c : controls)
-    rects.push_back(ComponentRect(c));
-  rects = arrange(std::move(rects));
-  for (size_t i = 0; i < controls.size(); ++i)
-    SetClientRect(controls[i], rects[i]);
-  Commit();
+void TDesignSurface::ArrangeSelection(const String& what,
+                                      const std::function<std::vector<TRect>(std::vector<TRect>)>& arrange) {
+  // Each parent's selected controls after the first of them: a control lined up with one in another
+  // container would land outside its own, out of sight.
+  std::vector<std::vector<TControl*>> groups;
+  for (TControl* c : SelectedControls()) {
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [c](const auto& g) { return g.front()->Parent() == c->Parent(); });
+    if (group == groups.end())
+      groups.push_back({c});
+    else
+      group->push_back(c);
+  }
+  bool any = false;
+  for (const std::vector<TControl*>& controls : groups) {
+    if (controls.size() < 2) continue;
+    std::vector<TRect> rects;
+    for (TControl* c : controls)
+      rects.push_back(ComponentRect(c));
+    rects = arrange(std::move(rects));
+    for (size_t i = 0; i < controls.size(); ++i)
+      SetClientRect(controls[i], rects[i]);
+    any = true;
+  }
+  if (!any) return;
+  Commit(what);
   SelectionChanged();
   Changed();
 }
 
+bool TDesignSurface::CanArrangeSelection() const {
+  std::vector<TControl*> controls = SelectedControls();
+  std::set<const TWinControl*> parents;
+  for (const TControl* c : controls)
+    if (!parents.insert(c->Parent()).second) return true;
+  return false;
+}
+
+void TDesignSurface::SetSnapToGrid(bool snap) {
+  FSnapToGrid = snap;
+  Changed(); // the grid's dots come and go with it
+}
+
 void TDesignSurface::AlignSelection(TAlignKind how) {
-  ArrangeSelection([how](std::vector<TRect> rects) { return AlignRects(std::move(rects), how); });
+  ArrangeSelection("align", [how](std::vector<TRect> rects) { return AlignRects(std::move(rects), how); });
 }
 
 void TDesignSurface::SizeSelection(TSizeKind how) {
-  ArrangeSelection([how](std::vector<TRect> rects) { return SizeRects(std::move(rects), how); });
+  ArrangeSelection("size", [how](std::vector<TRect> rects) { return SizeRects(std::move(rects), how); });
 }
 
 void TDesignSurface::Restack(bool toFront) {
@@ -805,7 +950,7 @@ void TDesignSurface::Restack(bool toFront) {
   else
     for (auto it = controls.rbegin(); it != controls.rend(); ++it)
       (*it)->SendToBack();
-  Commit();
+  Commit(toFront ? "bring to front" : "send to back");
   SelectionChanged(); // the selection's place among the components changed: the tree shows it
   Changed();
 }
@@ -831,7 +976,7 @@ void TDesignSurface::NudgeSelection(int dx, int dy) {
     any = true;
   }
   if (!any) return;
-  Commit();
+  CommitRun("move");
   SelectionChanged();
   Changed();
 }
@@ -840,12 +985,13 @@ void TDesignSurface::ResizeSelection(int dw, int dh) {
   std::vector<TControl*> controls = SelectedControls();
   for (TControl* c : controls) {
     TRect r = ComponentRect(c);
-    r.Right = std::max(r.Left, r.Right + dw);
-    r.Bottom = std::max(r.Top, r.Bottom + dh);
+    // A control of no width or height could not be seen nor grabbed again.
+    r.Right = std::max(r.Left + 1, r.Right + dw);
+    r.Bottom = std::max(r.Top + 1, r.Bottom + dh);
     SetClientRect(c, r);
   }
   if (controls.empty()) return;
-  Commit();
+  CommitRun("resize");
   SelectionChanged();
   Changed();
 }
@@ -877,14 +1023,16 @@ void TDesignSurface::SelectNeighbour(int dx, int dy) {
 }
 
 void TDesignSurface::SelectNext(bool forward) {
-  int count = FForm->ComponentCount();
+  // Only what shows its selection on the form: a menu item shows in its menu (the tree reaches it).
+  std::vector<TComponent*> shown;
+  for (int i = 0; i < FForm->ComponentCount(); ++i)
+    if (HasPlace(FForm->Components(i))) shown.push_back(FForm->Components(i));
+  int count = static_cast<int>(shown.size());
   if (count == 0) return;
-  TComponent* from = FSelection.back();
-  int at = -1;
-  for (int i = 0; i < count; ++i)
-    if (FForm->Components(i) == from) at = i;
+  auto it = std::find(shown.begin(), shown.end(), FSelection.back());
+  int at = it == shown.end() ? -1 : static_cast<int>(it - shown.begin());
   int next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
-  Select(FForm->Components(next));
+  Select(shown[next]);
 }
 
 void TDesignSurface::SelectParent() {

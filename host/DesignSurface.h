@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class TDesignSurface {
@@ -39,9 +40,19 @@ public:
   // current form stays as it was and the error goes on.
   void LoadFromText(std::string_view text, const String& fileName);
   void LoadFromFile(const String& path);
+  // A form brought back from a recovery copy: its file named `fileName` ("": a new form), its changes
+  // not saved there.
+  void LoadRecovered(std::string_view text, const String& fileName);
   // The form file text, exactly as the form writer writes it.
   String SaveToText() const;
+  // The form as it is designed: a TForm, without the handlers kept for its own class, which names a class
+  // and methods that only its program has. What a preview runs.
+  String DesignText() const;
+  // Writes the form file atomically (see ReplacesFile for what is refused).
   void SaveToFile(const String& path);
+  // Whether writing `path` replaces a file there. A named pipe is refused (EInOutError) before anything
+  // opens it: opening one to write waits until someone reads it.
+  static bool ReplacesFile(const String& path);
   const String& FileName() const { return FFileName; }
   // Whether the form differs from what its file holds (undoing back to the saved state: it does not).
   bool Modified() const { return !FHistory.AtSaved(); }
@@ -52,12 +63,20 @@ public:
   bool CanRedo() const { return FHistory.CanRedo(); }
   void Undo();
   void Redo();
-  // Marks a change made from outside (the inspector) as one step.
-  void Commit();
+  // Marks a change made from outside (the inspector) as one step; `what` names it for Undo. With `run`,
+  // a change like the last one, of the same selection, joins its step (a run of key presses).
+  void Commit(const String& what = "change", bool run = false);
+  void CommitRun(const String& what);
+  // What Undo (Redo) would take back (make again): "" when there is nothing.
+  String UndoWhat() const { return FHistory.UndoWhat(); }
+  String RedoWhat() const { return FHistory.RedoWhat(); }
 
   // Snapping to the grid for placing, moving and resizing (below 2: none).
   int GridSize() const { return FGridSize; }
   void SetGridSize(int size) { FGridSize = size; }
+  // Whether placing, moving and resizing snap to the grid (and the grid shows).
+  bool SnapToGrid() const { return FSnapToGrid; }
+  void SetSnapToGrid(bool snap);
   static constexpr int DefaultGridSize = 8;
 
   // The object tree: the form, its controls nested by parent, its other components, and menu items
@@ -67,16 +86,24 @@ public:
     std::vector<TObjectNode> Children;
   };
   TObjectNode ObjectTree() const;
+  // Changes whenever the components are made anew (an undo, a redo, another form): a view that keeps
+  // pointers to them builds its items again then, even when the names and classes read the same.
+  unsigned ComponentGeneration() const { return FComponentGeneration; }
   // Selects these components (nothing, or the form alone: the form), as a selection in the tree does.
   void SelectComponents(const std::vector<TComponent*>& components);
 
   // The clipboard's side: the selected components as form-file text ("": nothing but the form is
   // selected), and pasting such text onto the form (the pasted components are selected; one step).
   // Pasted onto their originals, they take free names and land a grid step lower and to the right.
+  // Event handlers go with their components and are kept where the form's class has the method. A
+  // single selected container takes the pasted controls; a paste where its copies would cover others
+  // of the same kind lands a grid step further each time.
   String CopySelection() const;
   void PasteText(std::string_view text);
 
-  // The selected controls (components without a window have no size) relative to the first selected.
+  // The selected controls (components without a window have no size) relative to the first selected
+  // among those of the same parent; a control alone in its parent stays.
+  bool CanArrangeSelection() const;
   void AlignSelection(TAlignKind how);
   void SizeSelection(TSizeKind how);
 
@@ -85,9 +112,10 @@ public:
   void BringSelectionToFront();
   void SendSelectionToBack();
 
-  // The keyboard: moves (Ctrl+arrow) or resizes (Shift+arrow) the selection by a pixel, each press one
-  // step; an arrow alone selects the nearest component in that direction; Tab and Shift+Tab step through
-  // the form's components in their order; Escape selects the selected control's parent.
+  // The keyboard: moves (Ctrl+arrow) or resizes (Shift+arrow) the selection by a pixel, a run of presses
+  // one step, down to a pixel wide or high; an arrow alone selects the nearest component in that direction;
+  // Tab and Shift+Tab step through the form's components in their order; Escape selects the selected
+  // control's parent.
   void NudgeSelection(int dx, int dy);
   void ResizeSelection(int dw, int dh);
   void SelectNeighbour(int dx, int dy);
@@ -153,6 +181,9 @@ public:
   // their order, which always goes with one.
   std::function<void()> OnSelectionChange;
 
+  // Called when the form's history moves: a change, an undo or redo, a save, another form.
+  std::function<void()> OnHistoryChange;
+
   // Tells the surface that a property of a component was changed from outside (the inspector).
   void PropertyChanged();
 
@@ -176,27 +207,43 @@ private:
   // Paints the picture's part `area`; what lies outside it may be painted too.
   void PaintArea(TCanvas* canvas, const TRect& area) const;
   void PaintGrid(TCanvas* canvas, const TRect& area) const;
+  // The controls a drag moves, painted again over the others they pass (windowed controls; a graphic
+  // control is painted by its parent and stays in its place in the order).
+  void PaintDraggedOnTop(TCanvas* canvas, const TRect& area) const;
   // Where the given components and their grab handles or frames show.
   TRect AreaOf(const std::vector<std::pair<TComponent*, TRect>>& components) const;
   void ReplaceForm(std::unique_ptr<TComponent> designer, TForm* form, const String& fileName,
                    const String& rootClass = {},
-                   std::map<const TComponent*, std::vector<TKeptEvent>> events = {});
+                   std::map<const TComponent*, std::vector<TKeptEvent>> events = {}, bool saved = true);
+  void HistoryChanged();
   // Swaps in a form read elsewhere, forgetting everything that pointed into the old one.
   void SwapForm(std::unique_ptr<TComponent> designer, TForm* form);
   TDesignState CaptureState() const;
   void RestoreState(const TDesignState& state);
-  int Snap(int value, bool free) const { return free ? value : SnapToGrid(value, FGridSize); }
+  int Snap(int value, bool free) const {
+    return free || !FSnapToGrid ? value : ::SnapToGrid(value, FGridSize);
+  }
   // The selected controls and their rectangles in form client coordinates.
   std::vector<TControl*> SelectedControls() const;
   void SetClientRect(TControl* control, const TRect& r);
   void Restack(bool toFront);
   // Moves and sizes the selected controls (two or more) to what `arrange` makes of their rectangles.
-  void ArrangeSelection(const std::function<std::vector<TRect>(std::vector<TRect>)>& arrange);
+  void ArrangeSelection(const String& what,
+                        const std::function<std::vector<TRect>(std::vector<TRect>)>& arrange);
   void LayOutTiles();
   bool IsVisual(const TComponent* c) const;
   // A control, or a component shown as a tile: something that can be moved on the form (a menu item
   // shows in its menu instead).
   bool HasPlace(const TComponent* c) const;
+  // Whether the form's class has the method an event handler names: for a class the workbench does not
+  // have, one its file's handlers named.
+  bool FormClassHas(const String& method) const;
+  void NoteClassMethods();
+  // Where pasted controls go: a single selected container, else the form.
+  TWinControl* PasteParent() const;
+  // Moves the pasted controls on by grid steps until the first lands where no other control of its
+  // parent stands (pasted again onto the originals: beside the last copy).
+  void OffsetPasted(const std::vector<TComponent*>& pasted);
   String UniqueName(const TMetaClass& cls, const std::function<bool(const String&)>& taken) const;
   String UniqueName(const TMetaClass& cls) const;
   TComponent* ControlAt(TWinControl* parent, TPoint p, TPoint origin) const;
@@ -217,15 +264,19 @@ private:
   std::unique_ptr<TComponent> FDesigner; // owns the form and is marked as designing
   String FRootClass;
   std::map<const TComponent*, std::vector<TKeptEvent>> FKeptEvents;
+  std::set<String> FClassMethods; // upper case: the handlers the form's file named, for FormClassHas
   TForm* FForm = nullptr;
   String FFileName;
   TDesignHistory FHistory;
   int FGridSize = DefaultGridSize;
+  bool FSnapToGrid = true;
   const TMetaClass* FPending = nullptr;
   std::vector<TComponent*> FSelection;
   std::map<const TComponent*, TPoint> FTiles; // where each component without a window shows
+  int FStripTop = -1;                         // where the strip of tiles began when they were laid out
   TDrag FDrag;
   std::unique_ptr<TBitmap> FImage; // the view's picture (UpdateImage)
-  bool FImageStale = true;         // all of it is to be painted again
-  TRect FStaleArea;                // else the part to paint again (empty: none)
+  unsigned FComponentGeneration = 0;
+  bool FImageStale = true; // all of it is to be painted again
+  TRect FStaleArea;        // else the part to paint again (empty: none)
 };

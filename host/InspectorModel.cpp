@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -159,6 +161,25 @@ const TPropInfo& NameProperty() {
 
 } // namespace
 
+namespace {
+
+// Where `instance` keeps the property at `path` ("Font.Name": its font's Name): the object and the
+// property's entry; nothing where the path leads nowhere.
+std::pair<TObject*, const TPropInfo*> PropertyAt(TObject* instance, std::string_view path) {
+  for (;;) {
+    size_t dot = path.find('.');
+    const TPropInfo* p = instance->ClassType().FindProperty(path.substr(0, dot));
+    if (!p) return {nullptr, nullptr};
+    if (dot == std::string_view::npos) return {instance, p};
+    TPersistent* inner = p->Kind == TPropKind::Object && p->GetObject ? p->GetObject(instance) : nullptr;
+    if (!inner) return {nullptr, nullptr};
+    instance = inner;
+    path.remove_prefix(dot + 1);
+  }
+}
+
+} // namespace
+
 void TInspectorModel::SetComponent(TComponent* component, TComponent* root) {
   FComponent = component;
   FComponents.clear();
@@ -175,23 +196,27 @@ void TInspectorModel::SetComponents(const std::vector<TComponent*>& components, 
   SetComponent(nullptr, root);
   FComponents = components;
   AddRows(components.front(), components.front()->ClassType(), {}, 0);
-  // Only what every one of them has, of the same kind, stays; each row learns where the others keep it.
-  for (size_t k = 1; k < components.size(); ++k) {
+  // Only what every one of them has, of the same kind, stays: that is a matter of their classes, so each
+  // class among them is looked at once.
+  std::set<const TMetaClass*> classes{&components.front()->ClassType()};
+  for (TComponent* c : components) {
+    if (!classes.insert(&c->ClassType()).second) continue;
     TInspectorModel other;
     other.FRoot = root;
-    other.AddRows(components[k], components[k]->ClassType(), {}, 0);
-    std::erase_if(FRows, [&](TInspectorRow& row) {
-      int at = other.FindRow(row.Path);
-      if (at < 0) return true;
-      const TInspectorRow& theirs = other.FRows[at];
-      if (theirs.Info->Kind != row.Info->Kind || theirs.Editor != row.Editor) return true;
-      row.Others.emplace_back(theirs.Instance, theirs.Info);
-      return false;
+    other.AddRows(c, c->ClassType(), {}, 0, false);
+    std::map<String, const TInspectorRow*> byPath; // upper case
+    for (const TInspectorRow& row : other.FRows)
+      byPath.emplace(UpperCase(row.Path), &row);
+    std::erase_if(FRows, [&](const TInspectorRow& row) {
+      auto at = byPath.find(UpperCase(row.Path));
+      return at == byPath.end() || at->second->Info->Kind != row.Info->Kind ||
+             at->second->Editor != row.Editor;
     });
   }
 }
 
-void TInspectorModel::AddRows(TObject* instance, const TMetaClass& cls, const String& prefix, int depth) {
+void TInspectorModel::AddRows(TObject* instance, const TMetaClass& cls, const String& prefix, int depth,
+                              bool choices) {
   for (const TPropInfo& p : cls.Properties()) {
     TInspectorRow row;
     row.Path = prefix + p.Name;
@@ -199,22 +224,27 @@ void TInspectorModel::AddRows(TObject* instance, const TMetaClass& cls, const St
     row.Info = &p;
     row.Instance = instance;
     row.Editor = EditorFor(p);
-    if (p.Kind == TPropKind::Enumeration && p.Enum) row.Choices = p.Enum->Names;
-    if (p.Kind == TPropKind::Set && p.Enum) row.Choices = p.Enum->Names;
-    if (p.Kind == TPropKind::Color) row.Choices = NamedColors();
-    if (p.Kind == TPropKind::Component) row.Choices = ReferenceChoices(p);
-    if (p.Kind == TPropKind::Event && FRoot)
-      for (const TPublishedMethod& m : FRoot->ClassType().Methods)
-        row.Choices.push_back(m.Name);
+    if (choices) AddChoices(row);
     if (p.Kind == TPropKind::Object) {
       TPersistent* object = p.GetObject ? p.GetObject(instance) : nullptr;
       if (dynamic_cast<TFont*>(object)) row.Editor = TEditorKind::Font;
       FRows.push_back(row);
-      if (object) AddRows(object, object->ClassType(), row.Path + ".", depth + 1);
+      if (object) AddRows(object, object->ClassType(), row.Path + ".", depth + 1, choices);
       continue;
     }
     FRows.push_back(std::move(row));
   }
+}
+
+void TInspectorModel::AddChoices(TInspectorRow& row) const {
+  const TPropInfo& p = *row.Info;
+  if (p.Kind == TPropKind::Enumeration && p.Enum) row.Choices = p.Enum->Names;
+  if (p.Kind == TPropKind::Set && p.Enum) row.Choices = p.Enum->Names;
+  if (p.Kind == TPropKind::Color) row.Choices = NamedColors();
+  if (p.Kind == TPropKind::Component) row.Choices = ReferenceChoices(p);
+  if (p.Kind == TPropKind::Event && FRoot)
+    for (const TPublishedMethod& m : FRoot->ClassType().Methods)
+      row.Choices.push_back(m.Name);
 }
 
 std::vector<String> TInspectorModel::ReferenceChoices(const TPropInfo& info) const {
@@ -237,10 +267,28 @@ int TInspectorModel::FindRow(std::string_view path) const {
 String TInspectorModel::ValueText(int index) const {
   const TInspectorRow& row = FRows.at(index);
   String text = ValueTextOf(*row.Info, row.Instance);
-  // Several components: a value they do not share shows blank.
-  for (const auto& [other, info] : row.Others)
-    if (ValueTextOf(*info, other) != text) return {};
+  // Several components: a value they do not share shows blank. A property of the component itself is
+  // looked up once for each run of components of one class.
+  bool own = row.Path.find('.') == String::npos;
+  std::pair<const TMetaClass*, const TPropInfo*> last{};
+  for (size_t k = 1; k < FComponents.size(); ++k) {
+    TComponent* c = FComponents[k];
+    if (own && last.first == &c->ClassType()) {
+      if (ValueTextOf(*last.second, c) != text) return {};
+      continue;
+    }
+    auto [other, info] = PropertyAt(c, row.Path);
+    if (!other || ValueTextOf(*info, other) != text) return {};
+    last = {&c->ClassType(), info};
+  }
   return text;
+}
+
+std::vector<std::pair<TObject*, const TPropInfo*>> TInspectorModel::Targets(const TInspectorRow& row) const {
+  std::vector<std::pair<TObject*, const TPropInfo*>> targets{{row.Instance, row.Info}};
+  for (size_t k = 1; k < FComponents.size(); ++k)
+    if (auto at = PropertyAt(FComponents[k], row.Path); at.first) targets.push_back(at);
+  return targets;
 }
 
 String TInspectorModel::ValueTextOf(const TPropInfo& p, TObject* o) const {
@@ -378,9 +426,7 @@ void TInspectorModel::SetValueText(int index, const String& text) {
   const TInspectorRow& row = FRows.at(index);
   // Parse first, for every component shown: a value that is no value of the property never reaches a setter.
   std::vector<std::function<void()>> writes, restores;
-  std::vector<std::pair<TObject*, const TPropInfo*>> targets{{row.Instance, row.Info}};
-  targets.insert(targets.end(), row.Others.begin(), row.Others.end());
-  for (const auto& [o, info] : targets) {
+  for (const auto& [o, info] : Targets(row)) {
     std::function<void()> write, restore;
     PrepareWrite(index, *info, o, text, write, restore);
     if (!write) continue;

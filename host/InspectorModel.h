@@ -30,9 +30,7 @@ struct TInspectorRow {
   TEditorKind Editor = TEditorKind::Text;
   const TPropInfo* Info = nullptr; // nullptr for an object's heading row (Font)
   TObject* Instance = nullptr;     // the object the property belongs to
-  // The same property in each further selected component: its object and its own property entry.
-  std::vector<std::pair<TObject*, const TPropInfo*>> Others;
-  std::vector<String> Choices; // enumerations, sets (the elements), colours, references, events
+  std::vector<String> Choices;     // enumerations, sets (the elements), colours, references, events
 };
 
 class TInspectorModel {
@@ -58,7 +56,13 @@ public:
   std::function<void()> OnChange;
 
 private:
-  void AddRows(TObject* instance, const TMetaClass& cls, const String& prefix, int depth);
+  // The rows of `instance`'s properties; with `choices`, what each row's list offers.
+  void AddRows(TObject* instance, const TMetaClass& cls, const String& prefix, int depth,
+               bool choices = true);
+  void AddChoices(TInspectorRow& row) const;
+  // The row's property in each component shown, the first one's first: its object and its own entry.
+  // Found by path in the others when asked for, so that showing many components costs their classes.
+  std::vector<std::pair<TObject*, const TPropInfo*>> Targets(const TInspectorRow& row) const;
   String ValueTextOf(const TPropInfo& p, TObject* o) const;
   // Parses `text` for the row's property of `o`: what writes it and what puts the old value back (no
   // write: nothing to do). Raises EInspectorError for text that is no value of the property.

@@ -11,8 +11,34 @@ TMenuModelItem::~TMenuModelItem() {
 }
 
 void TMenuModelItem::SetCaption(const String& caption) {
+  if (caption == FCaption) return;
   FCaption = caption;
+  FMenu->ItemChanged(*this);
+}
+
+void TMenuModelItem::SetShortCut(const String& shortCut) {
+  if (shortCut == FShortCut) return;
+  FShortCut = shortCut;
+  FMenu->ItemChanged(*this);
+}
+
+void TMenuModelItem::SetVisible(bool visible) {
+  if (visible == FVisible) return;
+  FVisible = visible;
   FMenu->Changed();
+}
+
+void TMenuModelItem::SetEnabled(bool enabled) {
+  if (enabled == FEnabled) return;
+  FEnabled = enabled;
+  FMenu->ItemChanged(*this);
+}
+
+void TMenuModelItem::SetChecked(bool checked) {
+  if (FCheckable && checked == FChecked) return;
+  FCheckable = true;
+  FChecked = checked;
+  FMenu->ItemChanged(*this);
 }
 
 int TMenuModelItem::Index() const {
@@ -97,6 +123,13 @@ String TMenuModel::PrintTree() const {
 
 void TMenuModel::Changed() {
   if (OnChange) OnChange();
+}
+
+void TMenuModel::ItemChanged(TMenuModelItem& item) {
+  if (OnItemChange)
+    OnItemChange(item);
+  else
+    Changed();
 }
 
 String StripAccelerator(std::string_view caption) {

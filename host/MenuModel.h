@@ -24,11 +24,17 @@ public:
   void SetHint(const String& hint) { FHint = hint; }
   // A key sequence in the usual text form ("Ctrl+S"); empty: none.
   const String& ShortCut() const { return FShortCut; }
-  void SetShortCut(const String& shortCut) { FShortCut = shortCut; }
+  void SetShortCut(const String& shortCut);
+  // Enabled, checked, the caption and the shortcut can change while the menu shows (OnItemChange).
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool enabled) { FEnabled = enabled; }
+  void SetEnabled(bool enabled);
+  // An item that can be checked shows a check mark while Checked.
+  bool Checkable() const { return FCheckable; }
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool checked);
   bool Visible() const { return FVisible; }
-  void SetVisible(bool visible) { FVisible = visible; }
+  // Showing or hiding an item changes the menu as an insert or delete does (OnChange).
+  void SetVisible(bool visible);
   void SetOnClick(TClickHandler handler) { FOnClick = std::move(handler); }
   bool IsSeparator() const { return FCaption == "-"; }
 
@@ -59,6 +65,7 @@ private:
   TMenuModelItem* FParent;
   String FName, FCaption, FHint, FShortCut;
   bool FEnabled = true;
+  bool FCheckable = false, FChecked = false;
   bool FVisible = true;
   TClickHandler FOnClick;
   std::shared_ptr<TMenuModelItem*> FLiveness;
@@ -80,10 +87,14 @@ public:
   String PrintTree() const;
   // Called after every change of the tree (an insert or delete), for the window to rebuild its menus.
   std::function<void()> OnChange;
+  // Called after an item's caption, enabled or checked state changed, for the window to show it; without
+  // it, such a change is taken as one of the tree.
+  std::function<void(TMenuModelItem&)> OnItemChange;
 
 private:
   friend class TMenuModelItem;
   void Changed();
+  void ItemChanged(TMenuModelItem& item);
   std::unique_ptr<TMenuModelItem> FRoot;
 };
 

@@ -1,5 +1,7 @@
 #include "Workbench.h"
 
+#include <ctime>
+
 namespace {
 
 // Services an expert was given stay as long as the process: the expert may keep them for as long as
@@ -28,7 +30,11 @@ TWorkbench::TWorkbench(String settingsPath, bool projectManager)
   LoadSettings();
   FSurface->SetGridSize(FSettings.GridSize);
   FSurface->ImageFor = [this](const TMetaClass& cls) { return PaletteImageOf(cls); };
-  FSurface->OnSelectionChange = [this] { InspectSelection(); };
+  FSurface->OnSelectionChange = [this] {
+    InspectSelection();
+    UpdateCommands();
+  };
+  FSurface->OnHistoryChange = [this] { HistoryMoved(); };
   FInspector.OnChange = [this] { FSurface->PropertyChanged(); };
   FHost.OnChange = [this] {
     FImages.clear();
@@ -36,6 +42,7 @@ TWorkbench::TWorkbench(String settingsPath, bool projectManager)
   };
   InspectSelection();
   BuildMenu(projectManager);
+  UpdateCommands();
   FServices = new TWorkbenchServices({&FMenu, [this] { return FMainWindowHandle; },
                                       [this](const String& message) { ReportError(message); }});
 }
@@ -191,6 +198,13 @@ void TWorkbench::BuildMenu(bool projectManager) {
   };
   kinds(edit->Add("EditSizeMenu", "&Size"), SizeItems, "Sizes the selected controls after the first selected",
         [this](TSizeKind kind) { FSurface->SizeSelection(kind); });
+  command(
+      edit, "EditSnapToGridItem", "Snap to &grid", "",
+      [this] {
+        FSurface->SetSnapToGrid(!FSurface->SnapToGrid());
+        UpdateCommands();
+      },
+      "Places, moves and resizes on the grid, or freely (Ctrl held while dragging does that for one drag)");
 
   TMenuModelItem* view = bar.Add("ViewMenu", "&View");
   if (projectManager)
@@ -237,7 +251,7 @@ void TWorkbench::BuildMenu(bool projectManager) {
 void TWorkbench::Preview() {
   FPreviewOwner = std::make_unique<TComponent>(nullptr);
   auto* form = dynamic_cast<TForm*>(ReadComponentFromText(
-      FSurface->SaveToText(), "the preview of " + FSurface->Form()->Name(), FPreviewOwner.get()));
+      FSurface->DesignText(), "the preview of " + FSurface->Form()->Name(), FPreviewOwner.get()));
   if (!form) return; // the design form is always a form
   form->OnKeyDown = [form](TObject*, int& key, TShiftState) {
     if (key == VK_ESCAPE) form->Close();
@@ -271,6 +285,9 @@ bool TWorkbench::SaveAs() {
   if (!path) return false;
   // A new name without an extension is a form file all the same; an existing file chosen is that file.
   if (ExtractFileName(*path).find('.') == String::npos && !FileExists(*path)) *path += ".form";
+  if (TDesignSurface::ReplacesFile(*path) &&
+      !FUi->ConfirmReplace(ExtractFileName(*path) + " already exists. Replace it?"))
+    return false;
   FSurface->SaveToFile(*path);
   return true;
 }
@@ -279,6 +296,7 @@ bool TWorkbench::SaveFirstIfAsked(const String& question) {
   if (!FUi) return true;
   switch (FUi->AskToSaveChanges(question)) {
   case TSaveChoice::Discard:
+    if (FRecovery) FRecovery->Remove();
     return true;
   case TSaveChoice::Cancel:
     return false;
@@ -331,6 +349,85 @@ std::vector<String> TWorkbench::LoadStartup(const std::vector<String>& packages,
   failures.insert(failures.end(), FUnshownErrors.begin(), FUnshownErrors.end());
   FUnshownErrors.clear();
   return failures;
+}
+
+void TWorkbench::KeepRecoveryCopies(const String& folder, TRecoveryCopies::TClock clock) {
+  FRecovery = std::make_unique<TRecoveryCopies>(folder, std::move(clock));
+}
+
+void TWorkbench::HistoryMoved() {
+  UpdateCommands();
+  if (!FRecovery) return;
+  try {
+    FRecovery->Changed(FSurface->Modified());
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+  }
+  if (int64_t due = FRecovery->MsUntilSettled(); due >= 0 && OnRecoveryDue) OnRecoveryDue(due);
+}
+
+void TWorkbench::UpdateCommands() {
+  auto name = [](const String& what) { return what.empty() ? String() : " " + what; };
+  if (TMenuModelItem* undo = FMenu.FindItem("EditUndoItem")) {
+    undo->SetEnabled(FSurface->CanUndo());
+    undo->SetCaption("&Undo" + name(FSurface->UndoWhat()));
+  }
+  if (TMenuModelItem* redo = FMenu.FindItem("EditRedoItem")) {
+    redo->SetEnabled(FSurface->CanRedo());
+    redo->SetCaption("&Redo" + name(FSurface->RedoWhat()));
+  }
+  for (const char* arrange : {"EditAlignMenu", "EditSizeMenu"})
+    if (TMenuModelItem* item = FMenu.FindItem(arrange)) item->SetEnabled(FSurface->CanArrangeSelection());
+  if (TMenuModelItem* grid = FMenu.FindItem("EditSnapToGridItem")) grid->SetChecked(FSurface->SnapToGrid());
+}
+
+void TWorkbench::WriteRecoveryIfSettled() {
+  if (!FRecovery) return;
+  try {
+    if (!FRecovery->WriteIfSettled(FSurface->SaveToText(), FSurface->FileName()))
+      if (int64_t due = FRecovery->MsUntilSettled(); due > 0 && OnRecoveryDue) OnRecoveryDue(due);
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+  }
+}
+
+void TWorkbench::WriteRecoveryNow() {
+  if (FRecovery && FSurface->Modified()) FRecovery->WriteNow(FSurface->SaveToText(), FSurface->FileName());
+}
+
+bool TWorkbench::OfferRecovery() {
+  if (!FRecovery || !FUi || FSurface->Modified()) return false;
+  for (const TRecoveredForm& copy : FRecovery->Leftovers([this](const String& m) { ReportError(m); })) {
+    String form = copy.FileName.empty() ? String("a new form") : "the form " + copy.FileName;
+    char when[32] = "";
+    time_t t = static_cast<time_t>(copy.Time);
+    if (tm local; localtime_r(&t, &local)) strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+    String untouched = copy.FileName.empty()
+                           ? String()
+                           : "\n(Only Save writes them to " + ExtractFileName(copy.FileName) +
+                                 "; until then the file stays as it is.)";
+    switch (FUi->AskToRestore("A workbench ended without saving its changes to " + form + " (copied " + when +
+                              "). Restore them?" + untouched)) {
+    case TRestoreChoice::Later:
+      continue;
+    case TRestoreChoice::Discard:
+      TRecoveryCopies::Forget(copy);
+      continue;
+    case TRestoreChoice::Restore:
+      break;
+    }
+    try {
+      FSurface->LoadRecovered(copy.Text, copy.FileName);
+    } catch (const std::exception& e) {
+      ReportError(String(e.what()) + " (the recovery copy " + copy.Path + " stays)");
+      continue;
+    }
+    // This workbench's own copy takes its place.
+    WriteRecoveryNow();
+    TRecoveryCopies::Forget(copy);
+    return true;
+  }
+  return false;
 }
 
 void TWorkbench::InstallPackage(const String& path) {

@@ -3,6 +3,7 @@
 // asked through TWorkbenchUi, which the Qt window implements and tests replace.
 #pragma once
 
+#include "DesignRecovery.h"
 #include "DesignSurface.h"
 #include "HostServices.h"
 #include "InspectorModel.h"
@@ -16,15 +17,23 @@
 
 // A person's answer when unsaved changes are at stake.
 enum class TSaveChoice { Save, Discard, Cancel };
+// A person's answer to a recovery copy found at start: bring it back, throw it away, or ask next time.
+enum class TRestoreChoice { Restore, Discard, Later };
 
 class TWorkbenchUi {
 public:
   virtual ~TWorkbenchUi() = default;
   // Asks whether to save the form first (Save / Discard / Cancel); `question` says what is at stake.
   virtual TSaveChoice AskToSaveChanges(const String& question) = 0;
+  // Asks whether to restore a form a workbench that ended without saving left (`question` names it).
+  virtual TRestoreChoice AskToRestore(const String& question) = 0;
   // A file to open or save (nullopt: cancelled).
   virtual std::optional<String> ChooseFormToOpen() = 0;
+  // The chooser asks nothing about an existing file: the workbench asks about the file it will write,
+  // which may be the name chosen with the form extension added.
   virtual std::optional<String> ChooseFormToSave(const String& suggested) = 0;
+  // Whether to replace an existing file (`question` names it).
+  virtual bool ConfirmReplace(const String& question) = 0;
   virtual std::optional<String> ChoosePackageToInstall() = 0;
   // The index into `packages` of the one to remove.
   virtual std::optional<int> ChoosePackageToRemove(const std::vector<TLoadedPackage>& packages) = 0;
@@ -66,6 +75,24 @@ public:
   // unsaved changes, or the person saved or discarded them.
   bool CloseQuery();
 
+  // Recovery copies of the form while it has unsaved changes, in `folder`, timed by `clock` (see
+  // DesignRecovery.h). After each change OnRecoveryDue asks to be called back (WriteRecoveryIfSettled)
+  // after that many milliseconds.
+  void KeepRecoveryCopies(const String& folder, TRecoveryCopies::TClock clock);
+  std::function<void(int64_t ms)> OnRecoveryDue;
+  void WriteRecoveryIfSettled();
+  // The session ends (a signal): the form's changes are copied now.
+  void WriteRecoveryNow();
+  // Offers each copy left by a workbench that ended without saving, the newest first, until one is
+  // restored (the design form must have no unsaved changes). A copy that does not load stays. Returns
+  // whether one was restored.
+  bool OfferRecovery();
+  const TRecoveryCopies* Recovery() const { return FRecovery.get(); }
+
+  // Greys the commands that would do nothing now and names what Undo and Redo would take back; shows
+  // whether the grid catches. After every change of the form or its selection.
+  void UpdateCommands();
+
   // View > Preview (Ctrl+R): the form as it runs, built from its text outside design mode in a window of
   // its own (timers tick, controls take input); Escape or closing the window frees it. The design form is
   // untouched; one preview at a time.
@@ -102,6 +129,8 @@ private:
   void UpdateSettings(const std::function<bool(std::vector<String>&)>& change);
   void LoadSettings();
   void InspectSelection();
+  // The form's history moved: the commands, and the recovery copy.
+  void HistoryMoved();
 
   String FSettingsPath;
   TWorkbenchSettings FSettings;
@@ -111,6 +140,7 @@ private:
   TPackageHost FHost;
   TMenuModel FMenu;
   std::unique_ptr<TDesignSurface> FSurface;
+  std::unique_ptr<TRecoveryCopies> FRecovery;
   // Owns the preview's form while it shows (a form that closes frees itself and leaves it).
   std::unique_ptr<TComponent> FPreviewOwner;
   TInspectorModel FInspector;

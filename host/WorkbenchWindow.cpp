@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSplitter>
@@ -30,7 +31,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QItemSelection>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,6 +40,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -51,6 +54,14 @@ String S(const QString& s) {
 }
 
 constexpr int RowRole = Qt::UserRole + 1;
+
+// "Ctrl+Shift+Z;Ctrl+Y": either key chooses the item; the menu shows the first.
+QList<QKeySequence> ShortCuts(const String& text) {
+  QList<QKeySequence> keys;
+  for (const QString& key : Q(text).split(';', Qt::SkipEmptyParts))
+    keys << QKeySequence(key.trimmed());
+  return keys;
+}
 const char* const CustomColor = "(custom...)";
 
 // The value column's editors: a choice list for enumerations, booleans, references, colours and
@@ -240,8 +251,13 @@ void TDesignView::mousePressEvent(QMouseEvent* e) {
     return;
   }
   if (e->button() != Qt::LeftButton) return;
-  FSurface.MouseDown(Point(p.x(), p.y()), e->modifiers() & Qt::ShiftModifier,
-                     e->modifiers() & Qt::AltModifier, e->modifiers() & Qt::ControlModifier);
+  FSurface.MouseDown(Point(p.x(), p.y()), e->modifiers() & Qt::ShiftModifier, IsFree(e->modifiers()),
+                     e->modifiers() & Qt::ControlModifier);
+}
+
+bool TDesignView::IsFree(Qt::KeyboardModifiers modifiers) {
+  // Window managers take Alt+drag to move the window, so Ctrl does the same here.
+  return modifiers & (Qt::AltModifier | Qt::ControlModifier);
 }
 
 void TDesignView::mouseMoveEvent(QMouseEvent* e) {
@@ -257,14 +273,13 @@ void TDesignView::mouseMoveEvent(QMouseEvent* e) {
     setCursor(h != TDesignSurface::hNone ? Handle[h] : Edge[FSurface.FormEdgeAt(Point(p.x(), p.y()))]);
     return;
   }
-  if (e->buttons() & Qt::LeftButton)
-    FSurface.MouseMove(Point(p.x(), p.y()), e->modifiers() & Qt::AltModifier);
+  if (e->buttons() & Qt::LeftButton) FSurface.MouseMove(Point(p.x(), p.y()), IsFree(e->modifiers()));
 }
 
 void TDesignView::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   QPoint p = e->position().toPoint();
-  FSurface.MouseUp(Point(p.x(), p.y()), e->modifiers() & Qt::AltModifier);
+  FSurface.MouseUp(Point(p.x(), p.y()), IsFree(e->modifiers()));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -372,6 +387,7 @@ TWorkbenchWindow::TWorkbenchWindow(TWorkbench& workbench) : FWorkbench(workbench
 
   TWorkbench& wb = FWorkbench;
   wb.Menu().OnChange = [this] { RebuildMenu(); };
+  wb.Menu().OnItemChange = [this](TMenuModelItem& item) { ShowMenuItem(item); };
   wb.OnPackagesChanged = [this] { RebuildPalette(); };
   wb.Surface().OnChange = [this] {
     FDesign->Refresh();
@@ -385,6 +401,7 @@ TWorkbenchWindow::TWorkbenchWindow(TWorkbench& workbench) : FWorkbench(workbench
     RebuildInspector();
     // Components come and go only with a new selection: the tree is not built again on every move.
     RefreshObjectTree();
+    wb.UpdateCommands();
   };
   wb.Inspector().OnChange = [this, &wb] {
     wb.Surface().PropertyChanged();
@@ -423,17 +440,35 @@ void TWorkbenchWindow::RefreshObjectTree() {
   TDesignSurface& surface = FWorkbench.Surface();
   TDesignSurface::TObjectNode root = surface.ObjectTree();
   FFillingTree = true;
-  if (String key = TreeKey(root); key != FTreeKey) {
+  // Items point at components: after an undo they point at freed ones, however alike the new ones are.
+  if (String key = std::to_string(surface.ComponentGeneration()) + "/" + TreeKey(root); key != FTreeKey) {
     FTreeKey = key;
+    FObjectTree->clearSelection();
     FObjectTree->clear();
     FObjectTree->addTopLevelItem(TreeItem(root));
     FObjectTree->expandAll();
   }
-  // The tree follows the form's selection.
-  for (QTreeWidgetItemIterator it(FObjectTree); *it; ++it) {
-    auto* c = reinterpret_cast<TComponent*>((*it)->data(0, Qt::UserRole).value<quintptr>());
-    (*it)->setSelected(surface.IsSelected(c));
-  }
+  // The tree follows the form's selection, as one selection of runs of rows: item by item, each change
+  // would cost as much as the selection so far.
+  std::set<const TComponent*> selected(surface.Selection().begin(), surface.Selection().end());
+  QAbstractItemModel* model = FObjectTree->model();
+  QItemSelection rows;
+  std::function<void(const QModelIndex&)> collect = [&](const QModelIndex& parent) {
+    int count = model->rowCount(parent), first = -1;
+    for (int r = 0; r <= count; ++r) {
+      QModelIndex at = r < count ? model->index(r, 0, parent) : QModelIndex();
+      bool on = at.isValid() &&
+                selected.count(reinterpret_cast<TComponent*>(at.data(Qt::UserRole).value<quintptr>()));
+      if (on && first < 0) first = r;
+      if (!on && first >= 0) {
+        rows.select(model->index(first, 0, parent), model->index(r - 1, 0, parent));
+        first = -1;
+      }
+      if (at.isValid()) collect(at);
+    }
+  };
+  collect({});
+  FObjectTree->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
   FFillingTree = false;
 }
 
@@ -474,6 +509,7 @@ void TWorkbenchWindow::AddMenuItems(QMenu* menu, TMenuModelItem& item) {
     if (child->Count() > 0) {
       QMenu* sub = menu->addMenu(Q(child->Caption()));
       sub->setObjectName(Q(child->Name()));
+      sub->menuAction()->setEnabled(child->Enabled());
       AddMenuItems(sub, *child);
       continue;
     }
@@ -481,13 +517,25 @@ void TWorkbenchWindow::AddMenuItems(QMenu* menu, TMenuModelItem& item) {
     action->setObjectName(Q(child->Name()));
     action->setStatusTip(Q(child->Hint()));
     action->setEnabled(child->Enabled());
-    // "Ctrl+Shift+Z;Ctrl+Y": either key chooses the item; the menu shows the first.
-    QList<QKeySequence> keys;
-    for (const QString& key : Q(child->ShortCut()).split(';', Qt::SkipEmptyParts))
-      keys << QKeySequence(key.trimmed());
-    action->setShortcuts(keys);
+    action->setCheckable(child->Checkable());
+    action->setChecked(child->Checked());
+    action->setShortcuts(ShortCuts(child->ShortCut()));
     connect(action, &QAction::triggered, this, [child] { child->Click(); });
   }
+}
+
+void TWorkbenchWindow::ShowMenuItem(TMenuModelItem& item) {
+  QAction* action = nullptr;
+  if (auto* sub = menuBar()->findChild<QMenu*>(Q(item.Name())))
+    action = sub->menuAction();
+  else
+    action = menuBar()->findChild<QAction*>(Q(item.Name()));
+  if (!action) return;
+  action->setText(Q(item.Caption()));
+  if (item.Count() == 0) action->setShortcuts(ShortCuts(item.ShortCut()));
+  action->setEnabled(item.Enabled());
+  action->setCheckable(item.Checkable());
+  action->setChecked(item.Checked());
 }
 
 void TWorkbenchWindow::RebuildMenu() {
@@ -659,6 +707,19 @@ TSaveChoice TWorkbenchWindow::AskToSaveChanges(const String& question) {
   }
 }
 
+TRestoreChoice TWorkbenchWindow::AskToRestore(const String& question) {
+  QMessageBox box(QMessageBox::Question, "Lumo Workbench", Q(question), QMessageBox::NoButton, this);
+  QPushButton* restore = box.addButton("Restore", QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton("Discard", QMessageBox::DestructiveRole);
+  QPushButton* later = box.addButton("Later", QMessageBox::RejectRole);
+  box.setDefaultButton(restore);
+  box.setEscapeButton(later);
+  box.exec();
+  if (box.clickedButton() == restore) return TRestoreChoice::Restore;
+  if (box.clickedButton() == discard) return TRestoreChoice::Discard;
+  return TRestoreChoice::Later;
+}
+
 void TWorkbenchWindow::closeEvent(QCloseEvent* e) {
   if (FWorkbench.CloseQuery())
     e->accept();
@@ -674,9 +735,15 @@ std::optional<String> TWorkbenchWindow::ChooseFormToOpen() {
 
 std::optional<String> TWorkbenchWindow::ChooseFormToSave(const String& suggested) {
   QString path =
-      QFileDialog::getSaveFileName(this, "Save form as", Q(suggested), "Form files (*.form);;All files (*)");
+      QFileDialog::getSaveFileName(this, "Save form as", Q(suggested), "Form files (*.form);;All files (*)",
+                                   nullptr, QFileDialog::DontConfirmOverwrite);
   if (path.isEmpty()) return std::nullopt;
   return S(path);
+}
+
+bool TWorkbenchWindow::ConfirmReplace(const String& question) {
+  return QMessageBox::question(this, "Lumo Workbench", Q(question), QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::optional<String> TWorkbenchWindow::ChoosePackageToInstall() {

@@ -33,6 +33,8 @@ protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+  // Whether a gesture with these keys held places, moves or resizes off the grid.
+  static bool IsFree(Qt::KeyboardModifiers modifiers);
   TDesignSurface& FSurface;
   QImage FImage; // over the surface's picture
 };
@@ -44,8 +46,10 @@ public:
 
   // The UI side of the workbench's commands.
   TSaveChoice AskToSaveChanges(const String& question) override;
+  TRestoreChoice AskToRestore(const String& question) override;
   std::optional<String> ChooseFormToOpen() override;
   std::optional<String> ChooseFormToSave(const String& suggested) override;
+  bool ConfirmReplace(const String& question) override;
   std::optional<String> ChoosePackageToInstall() override;
   std::optional<int> ChoosePackageToRemove(const std::vector<TLoadedPackage>& packages) override;
   void ShowError(const String& message) override;
@@ -72,6 +76,8 @@ protected:
 
 private:
   void AddMenuItems(QMenu* menu, TMenuModelItem& item);
+  // An item's caption, enabled and checked state as the model has them now.
+  void ShowMenuItem(TMenuModelItem& item);
   void EditFont(const TInspectorRow& row);
   void EditRow(int row);
   void UpdateTitle();

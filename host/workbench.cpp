@@ -9,13 +9,17 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -96,12 +100,51 @@ void ChooseAtStart(QWidget& window, const std::vector<String>& names, std::vecto
   }
 }
 
+// SIGTERM and SIGHUP (a logout) end the session: the handler only writes the signal's number to a pipe,
+// and the event loop, reading it, copies the form's unsaved changes and quits.
+int EndSignalPipe[2] = {-1, -1};
+
+extern "C" void NoteEndSignal(int signal) {
+  int saved = errno;
+  unsigned char number = static_cast<unsigned char>(signal);
+  [[maybe_unused]] ssize_t written = ::write(EndSignalPipe[1], &number, 1);
+  errno = saved;
+}
+
+void CatchEndSignals() {
+  if (::pipe2(EndSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return; // the signals end it as before
+  struct sigaction action = {};
+  action.sa_handler = NoteEndSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+// Copies the form's changes and quits with the status of a process the signal ended.
+void EndOnSignals(QApplication& app, TWorkbench& workbench, QObject* parent) {
+  if (EndSignalPipe[0] < 0) return;
+  auto* notifier = new QSocketNotifier(EndSignalPipe[0], QSocketNotifier::Read, parent);
+  QObject::connect(notifier, &QSocketNotifier::activated, parent, [&app, &workbench] {
+    unsigned char number = 0;
+    if (::read(EndSignalPipe[0], &number, 1) != 1) return;
+    try {
+      workbench.WriteRecoveryNow();
+    } catch (const std::exception& e) {
+      std::cerr << "workbench: " << e.what() << "\n";
+    }
+    app.exit(128 + number);
+  });
+}
+
 int RunDesktop(const TWorkbenchOptions& options, int argc, char** argv) {
+  CatchEndSignals();
   QApplication app(argc, argv);
   app.setApplicationName("workbench");
   Application->Initialize();
   std::vector<String> failures;
   int status = 0;
+  bool shownOnly = options.QuitWhenShown || !options.Screenshot.empty();
   {
     TWorkbench workbench(options.Settings.empty() ? DefaultSettingsPath() : options.Settings,
                          options.ProjectManager);
@@ -110,7 +153,23 @@ int RunDesktop(const TWorkbenchOptions& options, int argc, char** argv) {
     workbench.SetMainWindowHandle(static_cast<uintptr_t>(window.winId()));
     failures = workbench.LoadStartup(options.Packages, options.Experts);
     workbench.SetUi(&window);
+    // A run that only shows the window and ends keeps no copies and asks nothing.
+    QTimer recoveryTimer;
+    recoveryTimer.setSingleShot(true);
+    bool restored = false;
+    if (!shownOnly) {
+      QElapsedTimer clock;
+      clock.start();
+      workbench.KeepRecoveryCopies(TRecoveryCopies::DefaultFolder(), [clock] { return clock.elapsed(); });
+      QObject::connect(&recoveryTimer, &QTimer::timeout,
+                       [&workbench] { workbench.WriteRecoveryIfSettled(); });
+      workbench.OnRecoveryDue = [&recoveryTimer](int64_t ms) { recoveryTimer.start(static_cast<int>(ms)); };
+      EndOnSignals(app, workbench, &window);
+      restored = workbench.OfferRecovery();
+    }
     try {
+      if (restored && (!options.Open.empty() || !options.Place.empty() || !options.Set.empty()))
+        throw EUsageError("The restored form is being designed: --open, --place and --set were left out");
       if (!options.Open.empty()) workbench.Surface().LoadFromFile(options.Open);
       PlaceAtStart(workbench, options.Place);
       for (const String& assignment : options.Set)

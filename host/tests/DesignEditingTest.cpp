@@ -13,6 +13,7 @@
 #include <fstream>
 #include <cstring>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -130,9 +131,11 @@ TEST_F(Editing, UndoingBackToTheSavedFormClearsTheStarAndANewChangeDropsTheRedo)
   Surface().Place(*FindClass("TLumoMarquee"), Point(16, 80)); // a new branch: the saved state is gone
   EXPECT_FALSE(Surface().CanRedo());
   EXPECT_TRUE(Surface().Modified());
-  // Many steps deep: every nudge is one.
-  for (int i = 0; i < 60; ++i)
+  // Many steps deep: a move and then a resize are a step each (a run of one kind is one step).
+  for (int i = 0; i < 30; ++i) {
     Surface().NudgeSelection(1, 0);
+    Surface().ResizeSelection(1, 0);
+  }
   for (int i = 0; i < 60; ++i)
     Surface().Undo();
   EXPECT_EQ(ControlNamed(Surface(), "LumoMarquee1")->Left(), 16);
@@ -183,8 +186,9 @@ TEST_F(Editing, AlignAndSizeCommandsFollowTheFirstSelectedAndAreOneStepEach) {
   Surface().SetGridSize(0);
   Surface().LoadFromText(
       "object Form1: TForm\n"
-      "  object A: TButton\n    Left = 10\n    Top = 10\n    Width = 80\n    Height = 20\n  end\n"
       "  object Panel1: TPanel\n    Left = 100\n    Top = 50\n    Width = 200\n    Height = 100\n"
+      "    object A: TButton\n      Left = 10\n      Top = 10\n      Width = 80\n      Height = 20\n"
+      "    end\n"
       "    object B: TButton\n      Left = 30\n      Top = 20\n      Width = 40\n"
       "      Height = 30\n    end\n  end\n"
       "end\n",
@@ -192,9 +196,8 @@ TEST_F(Editing, AlignAndSizeCommandsFollowTheFirstSelectedAndAreOneStepEach) {
   Surface().Select(Surface().Form()->FindComponent("A"));
   Surface().Select(Surface().Form()->FindComponent("B"), true);
   Bench->Menu().FindItem("EditAlignLeftsItem")->Click();
-  // B lies in the panel: its left in form coordinates is A's, so -90 within the panel.
-  EXPECT_EQ(ControlNamed(Surface(), "B")->Left(), -90);
-  EXPECT_EQ(Surface().ComponentRect(ControlNamed(Surface(), "B")).Left, 10);
+  EXPECT_EQ(ControlNamed(Surface(), "B")->Left(), 10);
+  EXPECT_EQ(Surface().ComponentRect(ControlNamed(Surface(), "B")).Left, 110);
   Bench->Menu().FindItem("EditSameWidthItem")->Click();
   EXPECT_EQ(ControlNamed(Surface(), "B")->Width(), 80);
   EXPECT_EQ(ControlNamed(Surface(), "B")->Height(), 30);
@@ -674,4 +677,279 @@ TEST_F(Editing, TheViewsPictureIsPaintedAgainOnlyWhereAGestureChangedItAndMatche
   while (Surface().CanUndo())
     Surface().Undo();
   EXPECT_EQ(FirstDifference(Surface().UpdateImage(), *Surface().Render()), "");
+}
+
+namespace {
+
+String ReadText(const String& path) {
+  std::ifstream in(path, std::ios::binary);
+  return String((std::istreambuf_iterator<char>(in)), {});
+}
+
+void WriteText(const String& path, const String& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+} // namespace
+
+// The overwrite question is about the file that will be written: the name chosen with ".form" added.
+TEST_F(Editing, SaveAsAsksAboutTheFileItWillWriteAndRefusesANamedPipe) {
+  TempDir dir("design-replace");
+  WriteText(dir.File("other.form"), "object Kept: TForm\nend\n");
+  Surface().Place(*FindClass("TLumoGauge"), Point(16, 16));
+  Ui.FormToSave = dir.File("other");
+  for (bool replace : {false, true}) {
+    SCOPED_TRACE(replace);
+    Ui.Questions.clear();
+    Ui.Replace = replace;
+    Bench->Menu().FindItem("FileSaveAsItem")->Click();
+    EXPECT_EQ(Ui.Questions, std::vector<String>{"other.form already exists. Replace it?"});
+    EXPECT_EQ(ReadText(dir.File("other.form")) == "object Kept: TForm\nend\n", !replace);
+    EXPECT_EQ(Surface().Modified(), !replace);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path / "other"));
+  }
+  // A named pipe nobody reads: refused at once, for Save As and for Save alike, and the form keeps its
+  // changes.
+  String pipe = dir.File("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  Surface().NudgeSelection(1, 0);
+  Ui.FormToSave = pipe;
+  Ui.Questions.clear();
+  Bench->Menu().FindItem("FileSaveAsItem")->Click();
+  ASSERT_EQ(Ui.Errors.size(), 1u);
+  EXPECT_EQ(Ui.Errors[0], "Cannot write the form file \"" + pipe +
+                              "\": it is a named pipe, not a file (the form is not saved)");
+  EXPECT_TRUE(Ui.Questions.empty());
+  EXPECT_TRUE(Surface().Modified());
+  std::filesystem::remove(dir.File("other.form"));
+  ASSERT_EQ(mkfifo(dir.File("other.form").c_str(), 0600), 0); // the form's own file became a pipe
+  Bench->Menu().FindItem("FileSaveItem")->Click();
+  ASSERT_EQ(Ui.Errors.size(), 2u);
+  EXPECT_NE(Ui.Errors[1].find("named pipe"), String::npos) << Ui.Errors[1];
+  EXPECT_TRUE(Surface().Modified());
+}
+
+// Cut and paste within a program's own form keeps each component's handlers; a plain form, whose class
+// has no such methods, leaves them out.
+TEST_F(Editing, HandlersTravelWithTheirComponentsThroughTheClipboard) {
+  String path = String(SOURCE_DIR) + "/table_structure_expert/frmFileExpert.form";
+  Surface().LoadFromFile(path);
+  Surface().Select(Surface().Form()->FindComponent("Button1"));
+  Surface().Select(Surface().Form()->FindComponent("Button2"), true);
+  Bench->Menu().FindItem("EditCopyItem")->Click();
+  EXPECT_NE(Ui.Clipboard.find("  OnClick = btnPrintClick\n"), String::npos) << Ui.Clipboard;
+  Bench->Menu().FindItem("EditCutItem")->Click();
+  String cut = Surface().SaveToText();
+  EXPECT_EQ(cut.find("btnPrintClick"), String::npos);
+  Bench->Menu().FindItem("EditPasteItem")->Click();
+  ASSERT_EQ(Ui.Errors, std::vector<String>{});
+  String pasted = Surface().SaveToText();
+  struct {
+    const char* Component;
+    const char* Handler;
+  } handlers[] = {{"Button1", "OnClick = btnPrintClick"}, {"Button2", "OnClick = btnCancelClick"}};
+  for (const auto& h : handlers) {
+    size_t at = pasted.find(h.Handler);
+    ASSERT_NE(at, String::npos) << h.Handler;
+    EXPECT_EQ(pasted.rfind("object ", at), pasted.find(String("object ") + h.Component + ":")) << pasted;
+  }
+  // Undone and done again, they stay; read again, the same text.
+  Surface().Undo();
+  Surface().Redo();
+  EXPECT_EQ(Surface().SaveToText(), pasted);
+  // Into a plain form: the components come, the handlers, naming methods it has not, do not.
+  Ui.SaveChoice = TSaveChoice::Discard;
+  Bench->Menu().FindItem("FileNewFormItem")->Click();
+  Bench->Menu().FindItem("EditPasteItem")->Click();
+  ASSERT_EQ(Ui.Errors, std::vector<String>{});
+  EXPECT_NE(Surface().Form()->FindComponent("Button1"), nullptr);
+  EXPECT_EQ(Surface().SaveToText().find("OnClick"), String::npos);
+}
+
+// Text from elsewhere: a whole form file gives its components; tab indents read as the writer's; an error
+// names the line and column of the text as given.
+TEST_F(Editing, PastedTextIsReadAsAPersonWroteIt) {
+  String gallery = ReadText(String(SOURCE_DIR) + "/examples/gallery/GalleryForm.form");
+  ASSERT_FALSE(gallery.empty());
+  Ui.Clipboard = gallery;
+  Bench->Menu().FindItem("EditPasteItem")->Click();
+  ASSERT_EQ(Ui.Errors, std::vector<String>{});
+  TForm* form = Surface().Form();
+  ASSERT_GT(form->ComponentCount(), 0);
+  for (int i = 0; i < form->ComponentCount(); ++i)
+    EXPECT_EQ(dynamic_cast<TCustomForm*>(form->Components(i)), nullptr) << form->Components(i)->Name();
+  for (TComponent* c : Surface().Selection()) {
+    if (auto* control = dynamic_cast<TControl*>(c)) {
+      EXPECT_EQ(control->Parent(), form) << c->Name();
+    }
+  }
+  Ui.SaveChoice = TSaveChoice::Discard;
+  Bench->Menu().FindItem("FileNewFormItem")->Click();
+  struct {
+    const char* Text;
+    const char* Error; // "": pasted
+  } cases[] = {
+      {"object Button1: TButton\n\tLeft = 40\n\tCaption = 'tab'\nend\n", ""},
+      {"object Panel9: TPanel\n\tobject Inner9: TButton\n\t\tTop = 4\n\tend\nend\n", ""},
+      {"object Button5: TButton\n  Left = x\nend\n", "the clipboard:2:10: "},
+      {"object Button6: TButton\n  Left = 4\n  Nothing = 1\nend\n", "the clipboard:3:3: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Ui.Errors.clear();
+    Ui.Clipboard = c.Text;
+    Bench->Menu().FindItem("EditPasteItem")->Click();
+    if (*c.Error) {
+      ASSERT_EQ(Ui.Errors.size(), 1u);
+      EXPECT_EQ(Ui.Errors[0].rfind(c.Error, 0), 0u) << Ui.Errors[0];
+    } else {
+      EXPECT_EQ(Ui.Errors, std::vector<String>{});
+    }
+  }
+  EXPECT_EQ(ControlNamed(Surface(), "Button1")->Left(), 40);
+  EXPECT_EQ(ControlNamed(Surface(), "Inner9")->Parent(), Surface().Form()->FindComponent("Panel9"));
+}
+
+TEST_F(Editing, RepeatedPastesLandEachAStepFurtherAndASelectedContainerTakesThem) {
+  Surface().SetGridSize(8);
+  Surface().LoadFromText("object Form1: TForm\n"
+                         "  object Button1: TButton\n    Left = 16\n    Top = 16\n  end\n"
+                         "  object Panel1: TPanel\n    Left = 200\n    Top = 100\n    Width = 150\n"
+                         "    Height = 100\n  end\n"
+                         "end\n",
+                         "paste.form");
+  Surface().Select(Surface().Form()->FindComponent("Button1"));
+  Bench->Menu().FindItem("EditCopyItem")->Click();
+  for (int i = 2; i <= 4; ++i) {
+    Bench->Menu().FindItem("EditPasteItem")->Click();
+    TControl* copy = ControlNamed(Surface(), ("Button" + std::to_string(i)).c_str());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Left(), 16 + 8 * (i - 1));
+    EXPECT_EQ(copy->Top(), 16 + 8 * (i - 1));
+  }
+  Surface().Select(Surface().Form()->FindComponent("Panel1"));
+  Bench->Menu().FindItem("EditPasteItem")->Click();
+  TControl* inPanel = ControlNamed(Surface(), "Button5");
+  ASSERT_NE(inPanel, nullptr);
+  EXPECT_EQ(inPanel->Parent(), Surface().Form()->FindComponent("Panel1"));
+  EXPECT_EQ(inPanel->Left(), 16); // its own place, within the panel
+}
+
+// Align and Size line up each parent's selected controls after the first of them; a control alone in
+// its parent stays where it is, never outside its container.
+TEST_F(Editing, AlignAcrossParentsLinesUpEachParentsControls) {
+  Surface().SetGridSize(0);
+  Surface().LoadFromText(
+      "object Form1: TForm\n"
+      "  object A: TButton\n    Left = 10\n    Top = 10\n  end\n"
+      "  object Panel1: TPanel\n    Left = 170\n    Top = 50\n    Width = 200\n    Height = 200\n"
+      "    object B: TButton\n      Left = 30\n      Top = 20\n    end\n"
+      "    object C: TButton\n      Left = 60\n      Top = 90\n    end\n  end\n"
+      "  object D: TButton\n    Left = 40\n    Top = 300\n  end\n"
+      "end\n",
+      "parents.form");
+  auto pick = [&](std::initializer_list<const char*> names) {
+    Surface().Select(nullptr);
+    for (const char* n : names)
+      Surface().Select(Surface().Form()->FindComponent(n), true);
+  };
+  pick({"A", "B"});
+  EXPECT_FALSE(Bench->Menu().FindItem("EditAlignMenu")->Enabled());
+  Bench->Menu().FindItem("EditAlignLeftsItem")->Click();
+  EXPECT_EQ(ControlNamed(Surface(), "B")->Left(), 30);
+  EXPECT_FALSE(Surface().Modified());
+  pick({"C", "A", "B", "D"});
+  EXPECT_TRUE(Bench->Menu().FindItem("EditAlignMenu")->Enabled());
+  Bench->Menu().FindItem("EditAlignLeftsItem")->Click();
+  EXPECT_EQ(ControlNamed(Surface(), "B")->Left(), 60); // after C, the first in the panel
+  EXPECT_EQ(ControlNamed(Surface(), "D")->Left(), 10); // after A, the first on the form
+  EXPECT_EQ(ControlNamed(Surface(), "C")->Left(), 60);
+  EXPECT_EQ(ControlNamed(Surface(), "A")->Left(), 10);
+}
+
+// What users see of the commands: Undo and Redo name what they take back and are grey without it; Align
+// and Size are grey without two controls to line up; a run of arrow keys is one step.
+TEST_F(Editing, CommandsShowWhatTheyWouldDoAndARunOfKeysIsOneStep) {
+  Surface().SetGridSize(0);
+  TMenuModelItem* undo = Bench->Menu().FindItem("EditUndoItem");
+  TMenuModelItem* redo = Bench->Menu().FindItem("EditRedoItem");
+  EXPECT_FALSE(undo->Enabled());
+  EXPECT_FALSE(redo->Enabled());
+  EXPECT_EQ(undo->Caption(), "&Undo");
+  TComponent* gauge = Surface().Place(*FindClass("TButton"), Point(40, 40));
+  EXPECT_TRUE(undo->Enabled());
+  EXPECT_EQ(undo->Caption(), "&Undo placing Button1");
+  EXPECT_FALSE(Bench->Menu().FindItem("EditSizeMenu")->Enabled());
+  auto* control = dynamic_cast<TControl*>(gauge);
+  TRect placed = control->BoundsRect();
+  for (int i = 0; i < 5; ++i)
+    Surface().NudgeSelection(1, 0);
+  Surface().NudgeSelection(0, 1);
+  EXPECT_EQ(undo->Caption(), "&Undo move");
+  // Shift+Left as far as it goes: a pixel wide, no less.
+  for (int i = 0; i < placed.Width() + 5; ++i)
+    Surface().ResizeSelection(-1, 0);
+  EXPECT_EQ(control->Width(), 1);
+  EXPECT_EQ(undo->Caption(), "&Undo resize");
+  Surface().Undo();
+  EXPECT_EQ(ControlNamed(Surface(), "Button1")->Width(), placed.Width());
+  EXPECT_EQ(redo->Caption(), "&Redo resize");
+  EXPECT_TRUE(redo->Enabled());
+  Surface().Undo();
+  EXPECT_EQ(ControlNamed(Surface(), "Button1")->BoundsRect(), placed);
+  Surface().Undo();
+  EXPECT_EQ(Surface().Form()->FindComponent("Button1"), nullptr);
+  EXPECT_FALSE(undo->Enabled());
+  EXPECT_EQ(undo->Caption(), "&Undo");
+}
+
+TEST_F(Editing, TabSkipsMenuItemsAndTilesFollowTheFormsBottomEdge) {
+  Surface().SetGridSize(0);
+  Surface().LoadFromText(ClipForm, "clip.form");
+  std::vector<String> visited;
+  Surface().Select(Surface().Form()->FindComponent("Button1"));
+  for (int i = 0; i < 4; ++i) {
+    Surface().SelectNext(true);
+    visited.push_back(Surface().Selection().front()->Name());
+  }
+  EXPECT_EQ(visited, (std::vector<String>{"Label1", "PopupMenu1", "Button1", "Label1"}));
+  TComponent* menu = Surface().Form()->FindComponent("PopupMenu1");
+  int below = Surface().ComponentRect(menu).Top - Surface().Form()->ClientHeight();
+  // The form grows by its bottom edge: the tile stays below it, as far below as before.
+  TPoint edge = Point(100, Surface().Form()->ClientHeight() - 2);
+  Surface().MouseDown(edge, false, true);
+  Surface().MouseMove(Point(edge.X, edge.Y + 120), true);
+  Surface().MouseUp(Point(edge.X, edge.Y + 120), true);
+  EXPECT_EQ(Surface().ComponentRect(menu).Top - Surface().Form()->ClientHeight(), below);
+  // And through the inspector.
+  Surface().Select(nullptr);
+  Inspector().SetValueText(Inspector().FindRow("ClientHeight"),
+                           std::to_string(Surface().Form()->ClientHeight() + 50));
+  EXPECT_EQ(Surface().ComponentRect(menu).Top - Surface().Form()->ClientHeight(), below);
+}
+
+TEST_F(Editing, WithoutSnappingToTheGridPlacesAndMovesAreFree) {
+  Surface().SetGridSize(8);
+  TMenuModelItem* snap = Bench->Menu().FindItem("EditSnapToGridItem");
+  EXPECT_TRUE(snap->Checkable());
+  EXPECT_TRUE(snap->Checked());
+  snap->Click();
+  EXPECT_FALSE(snap->Checked());
+  Surface().SetPendingClass(FindClass("TLumoGauge"));
+  Surface().MouseDown(Point(13, 13), false);
+  EXPECT_EQ(Surface().ComponentRect(Surface().Form()->FindComponent("LumoGauge1")).Left, 13);
+  snap->Click();
+  EXPECT_TRUE(snap->Checked());
+  Surface().SetPendingClass(FindClass("TLumoGauge"));
+  Surface().MouseDown(Point(13, 213), false);
+  EXPECT_EQ(Surface().ComponentRect(Surface().Form()->FindComponent("LumoGauge2")).Left, 16);
+}
+
+// A program's own form runs in the preview as the designer shows it.
+TEST_F(Editing, ThePreviewOfAFormOfAFormClassRunsIt) {
+  Surface().LoadFromFile(String(SOURCE_DIR) + "/examples/gallery/GalleryForm.form");
+  Bench->Menu().FindItem("ViewPreviewItem")->Click();
+  EXPECT_EQ(Ui.Errors, std::vector<String>{});
+  ASSERT_NE(Bench->PreviewForm(), nullptr);
+  EXPECT_EQ(Bench->PreviewForm()->ComponentCount(), Surface().Form()->ComponentCount());
 }

@@ -21,12 +21,22 @@ public:
   TSaveChoice SaveChoice = TSaveChoice::Cancel;
   std::vector<String> Questions;
 
+  TRestoreChoice RestoreChoice = TRestoreChoice::Later;
+  TRestoreChoice AskToRestore(const String& question) override {
+    Questions.push_back(question);
+    return RestoreChoice;
+  }
   TSaveChoice AskToSaveChanges(const String& question) override {
     Questions.push_back(question);
     return SaveChoice;
   }
   std::optional<String> ChooseFormToOpen() override { return FormToOpen; }
   std::optional<String> ChooseFormToSave(const String&) override { return FormToSave; }
+  bool Replace = false;
+  bool ConfirmReplace(const String& question) override {
+    Questions.push_back(question);
+    return Replace;
+  }
   std::optional<String> ChoosePackageToInstall() override { return PackageToInstall; }
   std::optional<int> ChoosePackageToRemove(const std::vector<TLoadedPackage>&) override {
     return PackageToRemove;
