@@ -204,6 +204,8 @@ int RunDesktop(const TWorkbenchOptions& options, int argc, char** argv) {
 
 int main(int argc, char** argv) {
   PrepareHostEnvironment();
+  // A write past the file-size limit fails with its error and is reported, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   TWorkbenchOptions options;
   try {
     options = ParseCommandLine(Arguments(argc, argv));
