@@ -1,6 +1,7 @@
 #include "LumoFind.h"
 
 #include "Lumo.h"
+#include "LumoDialogKeys.h"
 #include "LumoGlyphs.h"
 
 #include <vcl/Dialogs.h>
@@ -645,6 +646,17 @@ TComponent* TfrmLumoFindDialog::CreateForReader(TComponent* owner) {
 void TfrmLumoFindDialog::Loaded() {
   TForm::Loaded();
   LumoGlyphs::SetOkAndAbortGlyphs(spdOk, spdAbort);
+}
+
+void TfrmLumoFindDialog::KeyDown(int& key, TShiftState shift) {
+  TForm::KeyDown(key, shift);
+  if (key != 0 && LumoDialogKeys::Press(key, spdOk, spdAbort)) key = 0;
+}
+
+void TfrmLumoFindDialog::CloseRequested() {
+  // Disabled under a message box of its own: the box is answered first.
+  if (!Enabled()) return;
+  LumoDialogKeys::CloseRequest(spdOk, spdAbort);
 }
 
 void TfrmLumoFindDialog::FormCreate(TObject*) {
