@@ -143,7 +143,8 @@ TEST_F(DialogKeyboard, StatusCloseBoxDuringTheJobIsTheAbortClick) {
   TLumoStatus status(nullptr);
   status.SetFormCaption(StatusCaption);
   status.SetAbortButton(true);
-  status.SetWaitWhenFinished(true);
+  // Closes by itself after the job, so a close request that did nothing fails the test, not hangs it.
+  status.SetWaitWhenFinished(false);
   status.OnStartProcessing = [&] {
     TLumoStatusForm* d = status.StatusForm();
     Output("wmctrl -F -c '" + d->Caption() + "'");
