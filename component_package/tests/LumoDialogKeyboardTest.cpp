@@ -12,9 +12,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
-#include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,7 +30,7 @@ constexpr int Marker = 'Z';
 const String StatusCaption = "Keyboard job", FinderCaption = "Keyboard search";
 
 // The dialog is made the active window, as a click on it does, then `keys` (xdotool's names) are typed
-// into it followed by the marker. Waits until the marker has reached the dialog or the dialog is gone.
+// into it followed by the marker; the keys the dialog receives are recorded for the caller to wait on.
 struct TKeyboard {
   std::vector<int> Seen;
   void Type(TCustomForm* dialog, const String& keys) {
