@@ -1,6 +1,7 @@
 #include "LumoFind.h"
 
 #include "Lumo.h"
+#include "LumoDialogKeys.h"
 #include "LumoGlyphs.h"
 
 #include <vcl/Dialogs.h>
@@ -214,6 +215,11 @@ void TLumoFind::RunList(const TStrings& list, bool traverse) {
   const std::vector<String> entries = list.ToVector();
   for (size_t i = 0; i < entries.size() && !Stopped(); ++i) {
     FWalkPath.assign(entries[i]);
+    // An entry put into the list directly (or by a form file) may lack the end separator the setters
+    // add: without it the names would be joined to the folder's own name. A separator hidden behind
+    // trailing blanks counts, as the found list's key trims them.
+    std::string_view trimmed = TrimmedView(FWalkPath);
+    if (!trimmed.empty() && trimmed.back() != PathDelim) FWalkPath.push_back(PathDelim);
     Walk(FWalkPath, traverse);
     // As after a subdirectory: an abort noticed in the last directory's message pump is reported too.
     ReportAbortOnce();
@@ -658,6 +664,17 @@ TComponent* TfrmLumoFindDialog::CreateForReader(TComponent* owner) {
 void TfrmLumoFindDialog::Loaded() {
   TForm::Loaded();
   LumoGlyphs::SetOkAndAbortGlyphs(spdOk, spdAbort);
+}
+
+void TfrmLumoFindDialog::KeyDown(int& key, TShiftState shift) {
+  TForm::KeyDown(key, shift);
+  if (key != 0 && LumoDialogKeys::Press(key, spdOk, spdAbort)) key = 0;
+}
+
+void TfrmLumoFindDialog::CloseRequested() {
+  // Disabled under a message box of its own: the box is answered first.
+  if (!Enabled()) return;
+  LumoDialogKeys::CloseRequest(spdOk, spdAbort);
 }
 
 void TfrmLumoFindDialog::FormCreate(TObject*) {

@@ -235,6 +235,10 @@ class TfrmLumoFindDialog : public TForm, public TLumoFindView {
   // An error the search raised inside the dialog, for Execute to raise again once the dialog is gone.
   std::exception_ptr SearchError() const { return FSearchError; }
 
+  // Return, Escape and the close request click Ok and Abort, which never take the focus.
+  void KeyDown(int& key, TShiftState shift) override;
+  void CloseRequested() override;
+
 protected:
   // The glyphs are put in place once the layout is read, whoever reads it.
   void Loaded() override;

@@ -1,6 +1,7 @@
 #include "LumoStatus.h"
 
 #include "Lumo.h"
+#include "LumoDialogKeys.h"
 #include "LumoGlyphs.h"
 
 #include <vcl/Dialogs.h>
@@ -149,6 +150,17 @@ TComponent* TLumoStatusForm::CreateForReader(TComponent* owner) {
 void TLumoStatusForm::Loaded() {
   TForm::Loaded();
   LumoGlyphs::SetOkAndAbortGlyphs(spdOk, spdAbort);
+}
+
+void TLumoStatusForm::KeyDown(int& key, TShiftState shift) {
+  TForm::KeyDown(key, shift);
+  if (key != 0 && LumoDialogKeys::Press(key, spdOk, spdAbort)) key = 0;
+}
+
+void TLumoStatusForm::CloseRequested() {
+  // Disabled under a message box of its own: the box is answered first.
+  if (!Enabled()) return;
+  LumoDialogKeys::CloseRequest(spdOk, spdAbort);
 }
 
 void TLumoStatusForm::FormCreate(TObject*) {

@@ -122,6 +122,10 @@ class TLumoStatusForm : public TForm {
   void spdOkClick(TObject* sender);
   void spdAbortClick(TObject* sender);
 
+  // Return, Escape and the close request click Ok and Abort, which never take the focus.
+  void KeyDown(int& key, TShiftState shift) override;
+  void CloseRequested() override;
+
 protected:
   // The glyphs are put in place once the layout is read, whoever reads it.
   void Loaded() override;

@@ -1,5 +1,5 @@
-// formview: loads a form file (any registered class, the component package's included) and shows it
-// again. One entry of the mode table per way of showing it.
+// formview: loads a form file (any registered class, the component package's included, or a program's
+// own form class) and shows it again. One entry of the mode table per way of showing it.
 #include <vcl/Classes.h>
 #include <vcl/Forms.h>
 #include <vcl/Windows.h>
@@ -29,8 +29,17 @@ struct TMode {
   int (*Run)(const TArgs& args);
 };
 
-std::unique_ptr<TComponent> LoadForm(const String& path) {
-  return std::unique_ptr<TComponent>(ReadComponentFromFile(path, nullptr));
+// A program's own form class, which is not registered here, is read as the workbench designs it: a
+// plain TForm under the file's class name, its handlers kept by name.
+struct TLoadedForm {
+  std::unique_ptr<TComponent> Root;
+  String RootClass; // the file's class when the root stands in for it, else empty
+};
+
+TLoadedForm LoadForm(const String& path) {
+  TLoadedForm form;
+  form.Root.reset(ReadFormOfAnyClassFromFile(path, nullptr, form.RootClass));
+  return form;
 }
 
 // Standard output is checked after its last flush: a full disk or a closed pipe is an error, not
@@ -43,8 +52,8 @@ int FinishOutput() {
 }
 
 int WriteText(const TArgs& args) {
-  auto root = LoadForm(args.File);
-  std::cout << WriteComponentToText(root.get());
+  TLoadedForm loaded = LoadForm(args.File);
+  std::cout << WriteComponentToText(loaded.Root.get(), loaded.RootClass);
   return FinishOutput();
 }
 
@@ -107,8 +116,9 @@ constexpr int MaxImageSide = 16384;
 // Renders the root headless at its stored size: a form as its whole window, frame included;
 // any other windowed control as itself.
 int WritePng(const TArgs& args) {
-  auto root = LoadForm(args.File);
-  auto* control = dynamic_cast<TWinControl*>(root.get());
+  TLoadedForm loaded = LoadForm(args.File);
+  TComponent* root = loaded.Root.get();
+  auto* control = dynamic_cast<TWinControl*>(root);
   if (!control) {
     std::cerr << args.File << ": the root " << root->ClassName() << " is not a windowed control\n";
     return 1;

@@ -311,6 +311,58 @@ TEST(LumoFindMatch, KeyIsTheTrimmedDirectory) {
   EXPECT_EQ(r.Entered(), (std::vector<String>{t.Root + "\n", t.Root}));
 }
 
+// Entries that reach the lists without the setters (added to the list object, or read from a form file)
+// and lack the end separator are searched as the folders they name; the lists keep them as given.
+TEST(LumoFindMatch, EntriesWithoutTheEndSeparatorAreSearchedAsFolders) {
+  TTempTree t;
+  t.Dir("tree/sub");
+  t.File("tree/x.txt");
+  t.File("tree/sub/x.txt");
+  t.File("treex.txt"); // what joining without a separator would find
+  const String entry = t.Root + "tree";
+  struct TCase {
+    const char* How;
+    std::function<void(TLumoFind&)> Put;
+    std::function<const TStrings*(TLumoFind&)> List;
+  } cases[] = {
+      {"Paths, added", [&](TLumoFind& f) { f.Paths()->Add(entry); }, [](TLumoFind& f) { return f.Paths(); }},
+      {"MostLikely, added", [&](TLumoFind& f) { f.MostLikely()->Add(entry); },
+       [](TLumoFind& f) { return f.MostLikely(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.How);
+    TLumoFind f(nullptr);
+    TRecorder r;
+    r.Attach(f);
+    TStringList names{"x.txt"};
+    f.SetFileNames(&names);
+    f.SetTraverseMostLikely(true);
+    f.SetTraversePaths(true);
+    c.Put(f);
+    const String given = c.List(f)->Get(0);
+    EXPECT_TRUE(f.Execute());
+    EXPECT_EQ(f.FoundList()->ToVector(), (std::vector<String>{entry + "/", entry + "/sub/"}));
+    EXPECT_EQ(r.Entered().front(), given + "/");
+    EXPECT_EQ(c.List(f)->Get(0), given);
+  }
+}
+
+// The same from a form file, searching a folder of the system's own.
+TEST(LumoFindMatch, FormFilePathWithoutTheEndSeparatorFindsItsFiles) {
+  const String folder = "/usr/share/common-licenses";
+  ASSERT_EQ(::access((folder + "/GPL-3").c_str(), F_OK), 0) << "needs " << folder;
+  const String text = "object Finder: TLumoFind\n"
+                      "  FileNames.Strings = ('GPL-3')\n"
+                      "  Paths.Strings = ('" +
+                      folder + "')\nend\n";
+  std::unique_ptr<TComponent> read(ReadComponentFromText(text, "Finder.form", nullptr));
+  auto* f = dynamic_cast<TLumoFind*>(read.get());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Paths()->ToVector(), std::vector<String>{folder});
+  EXPECT_TRUE(f->Execute());
+  EXPECT_EQ(f->FoundList()->ToVector(), std::vector<String>{folder + "/"});
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Stopping
 

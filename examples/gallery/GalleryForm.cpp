@@ -16,6 +16,9 @@ VCL_IMPLEMENT_COMPONENT(TGalleryForm, TForm) {
   P.Field("imgStatus", &TGalleryForm::imgStatus);
   P.Field("imgFind", &TGalleryForm::imgFind);
   P.Field("imgDriveQuery", &TGalleryForm::imgDriveQuery);
+  P.Field("lblStatus", &TGalleryForm::lblStatus);
+  P.Field("lblFind", &TGalleryForm::lblFind);
+  P.Field("lblDriveQuery", &TGalleryForm::lblDriveQuery);
   P.Field("lblDrives", &TGalleryForm::lblDrives);
   P.Method("FormCreate", &TGalleryForm::FormCreate);
 }

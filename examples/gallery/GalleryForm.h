@@ -29,6 +29,9 @@ class TGalleryForm : public TForm {
   TImage* imgStatus = nullptr;
   TImage* imgFind = nullptr;
   TImage* imgDriveQuery = nullptr;
+  TLabel* lblStatus = nullptr;
+  TLabel* lblFind = nullptr;
+  TLabel* lblDriveQuery = nullptr;
   TLabel* lblDrives = nullptr;
 
   // What the three components without windows say about themselves.

@@ -62,6 +62,17 @@ expect 1 'Cannot write file "/dev/full"' "$formview" "$dir/small.form" --png /de
 for sample in "$(dirname "$0")"/../samples/*.form; do
   expect 0 "" "$formview" "$sample" --png "$dir/sample.png"
 done
+# A program's own form class (the gallery's) renders as the workbench designs it, and its text keeps
+# the class and every handler the file names.
+own="$(dirname "$0")/../../examples/gallery/GalleryForm.form"
+expect 0 "" "$formview" "$own" --png "$dir/own.png"
+expect 0 "" sh -c '"$0" "$1" --text >"$2"' "$formview" "$own" "$dir/own.txt"
+[ -s "$dir/own.png" ] || { echo "FAILED: own.png is missing"; failures=$((failures + 1)); }
+handlers() { grep -E '^ *On[A-Za-z]+ = ' "$1" | sed 's/^ *//' | sort; }
+if [ "$(head -1 "$dir/own.txt")" != "$(head -1 "$own")" ] || [ "$(handlers "$dir/own.txt")" != "$(handlers "$own")" ]; then
+  echo "FAILED: the text of $own lost its class or handlers: $(head -1 "$dir/own.txt")"
+  failures=$((failures + 1))
+fi
 [ ! -e "$dir/wide.png" ] || { echo "FAILED: wide.png was written"; failures=$((failures + 1)); }
 [ -s "$dir/edge.png" ] || { echo "FAILED: edge.png is missing"; failures=$((failures + 1)); }
 exit $((failures > 0))

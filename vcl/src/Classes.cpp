@@ -471,6 +471,10 @@ TComponent* ReadComponentFromFile(const String& path, TComponent* owner) {
   return ReadComponentFromText(ReadFormFileText(path), path, owner);
 }
 
+TComponent* ReadFormOfAnyClassFromFile(const String& path, TComponent* owner, String& rootClass) {
+  return ReadFormOfAnyClass(ReadFormFileText(path), path, owner, rootClass);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Collections
 

@@ -2,8 +2,10 @@
 // through the property table as it is read. Errors name file, line and column; whatever was created
 // from the file is freed before the error leaves.
 #include <vcl/Classes.h>
+#include <vcl/Forms.h>
 #include <vcl/Graphics.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -377,6 +379,13 @@ public:
   TFormReader(std::string_view text, const String& fileName, TComponent* owner, TComponent* root)
       : Lex(text, fileName), Owner(owner), GivenRoot(root) {}
 
+  // A root class that is not registered is read as a plain TForm standing in for it; its name goes to
+  // `rootClass`.
+  void StandInForUnknownRoot(String& rootClass) {
+    StandInFor = &rootClass;
+    rootClass.clear();
+  }
+
   TComponent* Read() {
     try {
       Advance();
@@ -384,6 +393,7 @@ public:
       if (!IsKeyword("object")) Lex.Fail(Tok, "'object'");
       ReadObject(nullptr, 1);
       if (Tok.Kind != TTokenKind::EndOfFile) Lex.Fail(Tok, "end of file after the last 'end'");
+      CheckEveryFieldBound();
       ResolveReferences();
       FinishLoading();
     } catch (...) {
@@ -435,6 +445,10 @@ private:
     }
     TComponent* c =
         parent ? CreateChild(objectTok, nameTok, classTok, parent) : StartRoot(objectTok, nameTok, classTok);
+    // A form being designed runs none of its class's code, so nothing could meet a null field there.
+    if (!parent && Root->InheritsFrom(TCustomForm::StaticClass()) &&
+        !Root->ComponentState().Contains(csDesigning))
+      RootFields = Root->ClassType().PublishedFields();
     ReadBody(c, depth, objectTok, nameTok.Text.empty() ? classTok.Text : nameTok.Text);
   }
 
@@ -454,7 +468,12 @@ private:
       if (Root->Name().empty() && !nameTok.Text.empty()) NameRootUniquely(nameTok);
       return Root;
     }
-    const TMetaClass& cls = LookupClass(classTok);
+    const TMetaClass* standIn = nullptr;
+    if (StandInFor && !FindClass(classTok.Text)) {
+      standIn = &TForm::StaticClass();
+      *StandInFor = String(classTok.Text);
+    }
+    const TMetaClass& cls = standIn ? *standIn : LookupClass(classTok);
     Guard(classTok, "create", cls.ClassName(), [&] { Root = cls.Create(Owner); });
     RootCreated = true;
     StartLoading(Root, objectTok);
@@ -470,7 +489,7 @@ private:
     Created.push_back(c);
     StartLoading(c, objectTok);
     SetName(c, nameTok);
-    BindField(c, nameTok, classTok);
+    BindField(c, objectTok, nameTok, classTok);
     Place(c, parent, objectTok, nameTok.Text.empty() ? classTok.Text : nameTok.Text);
     return c;
   }
@@ -510,13 +529,28 @@ private:
     }
   }
 
-  void BindField(TComponent* c, const TToken& nameTok, const TToken& classTok) {
+  // A form class that declares published fields uses them in its code: a component without one (a
+  // name changed in the file only) would leave its field null for the program to crash on later. A
+  // class without fields (a plain TForm, as the workbench designs) takes any component.
+  void BindField(TComponent* c, const TToken& objectTok, const TToken& nameTok, const TToken& classTok) {
     if (nameTok.Text.empty()) return;
     const TPublishedField* field = Root->ClassType().FindField(nameTok.Text);
-    if (!field) return;
+    if (!field) {
+      if (RootFields.empty()) return;
+      throw EFormFileError(Lex.Where(objectTok) + Root->ClassName() + " has no published field for " +
+                           String(nameTok.Text));
+    }
     if (!field->Assign(Root, c))
       Lex.Fail(classTok, "a class that fits field " + field->Name + " of " + Root->ClassName());
     BoundFields.push_back(field);
+  }
+
+  // A field the file binds to nothing stays null: reported at the root's block, which should hold it.
+  void CheckEveryFieldBound() const {
+    for (const TPublishedField* f : RootFields)
+      if (std::find(BoundFields.begin(), BoundFields.end(), f) == BoundFields.end())
+        throw EFormFileError(Lex.Where(Loading.front().ObjectTok) + "no component for the published field " +
+                             f->Name + " of " + Root->ClassName());
   }
 
   void ReadBody(TComponent* c, int depth, const TToken& objectTok, std::string_view name) {
@@ -787,6 +821,12 @@ private:
   void ReadEvent(TObject* obj, const TPropInfo& p) {
     if (Tok.Kind != TTokenKind::Identifier) WrongValue(p, "a method name");
     const TPublishedMethod* m = Root->ClassType().FindMethod(Tok.Text);
+    if (!m && StandInFor && !StandInFor->empty() && p.KeepMethodName) {
+      // The handler belongs to the class the root stands in for.
+      p.KeepMethodName(obj, String(Tok.Text));
+      Advance();
+      return;
+    }
     if (!m) WrongValue(p, "a published method of " + Root->ClassName());
     if (!p.SetMethod) Lex.Fail(Tok, "an event that can be set", p.Name + " is read-only");
     if (!p.SetMethod(obj, Root, m->Factory, m->Name))
@@ -836,6 +876,7 @@ private:
   TToken Tok;
   TComponent* Owner;
   TComponent* GivenRoot;
+  String* StandInFor = nullptr; // set: an unknown root class is read as a TForm, its name kept here
   TComponent* Root = nullptr;
   bool RootCreated = false;
   std::vector<TComponent*> Created; // children made from the file, in file order
@@ -845,6 +886,7 @@ private:
   };
   std::vector<TLoading> Loading; // every component the file describes, parents first
   std::vector<const TPublishedField*> BoundFields;
+  std::vector<const TPublishedField*> RootFields; // every field a form root's class declares
   struct TReference {
     TObject* Object;
     const TPropInfo* Prop;
@@ -861,4 +903,11 @@ private:
 TComponent* ReadComponentFromText(std::string_view text, const String& fileName, TComponent* owner,
                                   TComponent* root) {
   return TFormReader(text, fileName, owner, root).Read();
+}
+
+TComponent* ReadFormOfAnyClass(std::string_view text, const String& fileName, TComponent* owner,
+                               String& rootClass) {
+  TFormReader reader(text, fileName, owner, nullptr);
+  reader.StandInForUnknownRoot(rootClass);
+  return reader.Read();
 }

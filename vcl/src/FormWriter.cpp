@@ -91,7 +91,7 @@ void AppendSet(String& out, const TPropInfo& p, uint64_t bits) {
 
 class TFormWriter {
 public:
-  explicit TFormWriter(TComponent* root) : Root(root) {
+  TFormWriter(TComponent* root, const String& rootClass) : Root(root), RootClass(rootClass) {
     // One pass over the owned components keeps writing linear in their number.
     for (int i = 0, n = root->ComponentCount(); i < n; ++i) {
       TComponent* c = root->Components(i);
@@ -112,7 +112,7 @@ private:
     Indent(level);
     Out += "object ";
     if (!c->Name().empty()) Out += c->Name() + ": ";
-    Out += c->ClassName();
+    Out += c == Root && !RootClass.empty() ? RootClass : c->ClassName();
     Out += '\n';
     WriteProperties(c, {}, level + 1, 0);
     auto it = Children.find(c);
@@ -232,6 +232,7 @@ private:
   }
 
   TComponent* Root;
+  String RootClass; // written for the root's own class name when not empty
   std::unordered_map<TComponent*, std::vector<TComponent*>> Children;
   String Out;
 };
@@ -239,6 +240,10 @@ private:
 } // namespace
 
 String WriteComponentToText(TComponent* root) {
+  return WriteComponentToText(root, String());
+}
+
+String WriteComponentToText(TComponent* root, const String& rootClass) {
   if (!root) throw EInvalidOperation("WriteComponentToText needs a component");
-  return TFormWriter(root).Write();
+  return TFormWriter(root, rootClass).Write();
 }

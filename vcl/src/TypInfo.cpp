@@ -96,6 +96,19 @@ const TPublishedField* TMetaClass::FindField(std::string_view name) const {
   return nullptr;
 }
 
+std::vector<const TPublishedField*> TMetaClass::PublishedFields() const {
+  std::vector<const TMetaClass*> chain;
+  for (const TMetaClass* c = this; c; c = c->Parent)
+    chain.push_back(c);
+  std::vector<const TPublishedField*> fields;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    (*it)->Resolve();
+    for (const TPublishedField& f : (*it)->Fields)
+      fields.push_back(&f);
+  }
+  return fields;
+}
+
 namespace {
 struct TCaseLess {
   bool operator()(const String& a, const String& b) const { return CompareText(a, b) < 0; }

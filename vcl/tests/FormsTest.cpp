@@ -1,6 +1,7 @@
 #include <vcl/Dialogs.h>
 #include <vcl/ExtCtrls.h>
 #include <vcl/Forms.h>
+#include <vcl/StdCtrls.h>
 
 #include <gtest/gtest.h>
 
@@ -421,6 +422,135 @@ TEST_F(Forms, TwoFormsOfOneDesignedClassCanBeOpenAtOnce) {
   EXPECT_EQ(second->Caption(), "Twin");
   delete second;
   delete first;
+}
+
+// A program's form class with published fields, as its code uses them.
+class TMainForm : public TForm {
+  VCL_DECLARE_CLASS(TMainForm, TForm)
+  using TForm::TForm;
+  TLabel* Label1 = nullptr;
+  TButton* Button1 = nullptr;
+};
+VCL_IMPLEMENT_CLASS(TMainForm, TForm) {
+  P.Field("Label1", &TMainForm::Label1);
+  P.Field("Button1", &TMainForm::Button1);
+}
+
+// A form file that names a component the class has no field for, or leaves a field without its
+// component, fails to load with the place to fix; nothing is left half bound. A plain TForm, which
+// declares no fields, takes any component.
+TEST_F(Forms, AFormClassWithFieldsLoadsOnlyAFileThatBindsThemAll) {
+  const struct {
+    const char* Name;
+    const char* Root; // the class the file is read into
+    const char* Text;
+    const char* Error; // "" when it loads
+  } cases[] = {
+      {"every field bound", "TMainForm",
+       "object MainForm: TMainForm\n  object Label1: TLabel\n  end\n  object Button1: TButton\n  end\nend\n",
+       ""},
+      {"renamed in the file", "TMainForm",
+       "object MainForm: TMainForm\n  object Button1: TButton\n  end\n  object Label2: TLabel\n  end\nend\n",
+       "MainForm.form:4:3: TMainForm has no published field for Label2"},
+      {"bound inside an unnamed panel", "TMainForm",
+       "object MainForm: TMainForm\n  object Button1: TButton\n  end\n"
+       "  object TPanel\n    object Label1: TLabel\n    end\n  end\nend\n",
+       ""},
+      {"a component added in the file only", "TMainForm",
+       "object MainForm: TMainForm\n  object Button1: TButton\n  end\n"
+       "  object Label1: TLabel\n  end\n  object Timer1: TTimer\n  end\nend\n",
+       "MainForm.form:6:3: TMainForm has no published field for Timer1"},
+      {"field never bound", "TMainForm",
+       "object MainForm: TMainForm\n  Caption = 'x'\n  object Button1: TButton\n  end\nend\n",
+       "MainForm.form:1:1: no component for the published field Label1 of TMainForm"},
+      {"unnamed components need no field", "TMainForm",
+       "object MainForm: TMainForm\n  object Label1: TLabel\n  end\n  object Button1: TButton\n  end\n"
+       "  object TTimer\n  end\nend\n",
+       ""},
+      {"plain form takes anything", "TForm",
+       "object Form1: TForm\n  object Label2: TLabel\n  end\n  object Anything: TTimer\n  end\nend\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TForm> form(String(c.Root) == "TMainForm" ? new TMainForm(nullptr) : new TForm(nullptr));
+    try {
+      ReadComponentFromText(c.Text, "MainForm.form", nullptr, form.get());
+      EXPECT_STREQ(c.Error, "");
+    } catch (const EFormFileError& e) {
+      EXPECT_EQ(String(e.what()), c.Error);
+      EXPECT_EQ(form->ComponentCount(), 0);
+      if (auto* main = dynamic_cast<TMainForm*>(form.get())) {
+        EXPECT_EQ(main->Label1, nullptr);
+        EXPECT_EQ(main->Button1, nullptr);
+      }
+    }
+  }
+  // Being designed, the form runs none of its code: the designer may add and remove components.
+  TComponent designer(nullptr);
+  designer.SetComponentState(csDesigning, true);
+  auto* designed = new TMainForm(&designer);
+  EXPECT_NO_THROW(ReadComponentFromText("object MainForm: TMainForm\n  object Label2: TLabel\n  end\nend\n",
+                                        "MainForm.form", nullptr, designed));
+}
+
+// A form file of a program's own class, read where that class is not (a viewer): a plain TForm stands
+// in for it, the handlers it names are kept by name and do nothing, and writing it back gives the
+// file's class again. Only the root may be unknown; a registered root is read as it is.
+TEST_F(Forms, AFormOfAProgramsOwnClassIsReadAsAPlainFormAndWrittenBackWhole) {
+  // As the writer writes it, so that reading and writing back give the same text.
+  const String text = "object MainWindow: TMainWindow\n"
+                      "  Left = 0\n  Top = 0\n  Width = 320\n  Height = 240\n"
+                      "  Caption = 'Mine'\n"
+                      "  Font.Height = -11\n  Font.Name = 'MS Sans Serif'\n"
+                      "  PixelsPerInch = 96\n  TextHeight = 13\n"
+                      "  OnCreate = FormCreate\n"
+                      "  object Button1: TButton\n"
+                      "    Left = 0\n    Top = 0\n    Width = 75\n    Height = 25\n"
+                      "    Caption = 'Go'\n"
+                      "    TabOrder = 0\n"
+                      "    OnClick = Button1Click\n"
+                      "  end\n"
+                      "end\n";
+  String rootClass = "stale";
+  std::unique_ptr<TComponent> root(ReadFormOfAnyClass(text, "MainWindow.form", nullptr, rootClass));
+  EXPECT_EQ(rootClass, "TMainWindow");
+  auto* form = dynamic_cast<TForm*>(root.get());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->ClassName(), "TForm");
+  EXPECT_EQ(form->Caption(), "Mine");
+  auto* button = dynamic_cast<TButton*>(form->FindComponent("Button1"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->OnClick.Assigned());
+  button->Click(); // a kept name runs nothing
+  EXPECT_EQ(WriteComponentToText(form, rootClass), text);
+  EXPECT_THROW(ReadComponentFromText(text, "MainWindow.form", nullptr), EFormFileError);
+
+  const struct {
+    const char* Text;
+    const char* Error;
+  } errors[] = {
+      {"object F: TMainWindow\n  object X: TNoSuchControl\n  end\nend\n",
+       "F.form:2:13: expected a registered component class, found TNoSuchControl"},
+      {"object F: TForm\n  OnCreate = FormCreate\nend\n",
+       "F.form:2:14: expected a published method of TForm for OnCreate, found FormCreate"},
+      {"object F: TMainWindow\n  Colour = clRed\nend\n",
+       "F.form:2:3: expected a published property of TForm, found Colour"},
+  };
+  for (const auto& e : errors) {
+    SCOPED_TRACE(e.Text);
+    String cls;
+    try {
+      std::unique_ptr<TComponent> read(ReadFormOfAnyClass(e.Text, "F.form", nullptr, cls));
+      ADD_FAILURE() << "no error";
+    } catch (const EFormFileError& err) {
+      EXPECT_EQ(String(err.what()), e.Error);
+    }
+  }
+  String registered = "stale";
+  std::unique_ptr<TComponent> plain(
+      ReadFormOfAnyClass("object F: TForm\n  Caption = 'x'\nend\n", "F.form", nullptr, registered));
+  EXPECT_EQ(registered, "");
+  EXPECT_EQ(WriteComponentToText(plain.get(), registered), WriteComponentToText(plain.get()));
 }
 
 // What the close handler's Action asks for happens once the close has finished; a freed form is still

@@ -328,4 +328,15 @@ String ReadFormFileText(const String& path);
 // Writes `root` and the components it owns, by the stored-property rule.
 String WriteComponentToText(TComponent* root);
 
+// A form of a program's own class, read without the program (a viewer): a root class that is not
+// registered stands in as a plain TForm, as the workbench designs such a form, and the handlers the
+// file names that the stand-in lacks are kept by name only (they do nothing). `rootClass` receives the
+// file's class name, empty when the class is registered and the file is read as it is.
+TComponent* ReadFormOfAnyClass(std::string_view text, const String& fileName, TComponent* owner,
+                               String& rootClass);
+TComponent* ReadFormOfAnyClassFromFile(const String& path, TComponent* owner, String& rootClass);
+// WriteComponentToText, the root written under `rootClass` where that is not empty: the class a
+// stand-in was read for.
+String WriteComponentToText(TComponent* root, const String& rootClass);
+
 VCL_INTERFACE_END

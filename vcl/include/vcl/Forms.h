@@ -132,8 +132,9 @@ class TCustomForm : public TCustomControl {
   // Backend entry points.
   void Activated();
   void Deactivated();
-  // The window manager's close request (and Alt+F4): ignored on a form without a system menu.
-  void CloseRequested();
+  // The window manager's close request (and Alt+F4): ignored on a form without a system menu. A form
+  // whose own buttons end it may map the request to one of them.
+  virtual void CloseRequested();
   void KeyDown(int& key, TShiftState shift) override;
   // The window's shape was set: the form is now frameless.
   void SetShaped(bool shaped);

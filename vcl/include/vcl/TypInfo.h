@@ -161,6 +161,8 @@ struct TPropInfo {
   // Events: bind a published method (type-erased factory, see TPublishedMethod) or read the bound name.
   std::function<bool(TObject*, TObject* methodOwner, const std::any& factory, const String& name)> SetMethod;
   std::function<String(TObject*)> GetMethodName;
+  // Names a handler without binding one: the event does nothing, and the writer stores the name.
+  std::function<void(TObject*, const String& name)> KeepMethodName;
   // Component references: the class the referenced component must descend from, and its accessors.
   const TMetaClass* RefClass = nullptr;
   std::function<TComponent*(TObject*)> GetRef;
@@ -220,6 +222,8 @@ public:
   const TPropInfo* FindProperty(std::string_view name) const;
   const TPublishedMethod* FindMethod(std::string_view name) const;
   const TPublishedField* FindField(std::string_view name) const;
+  // Every published field, base class first: a form file of this class binds each one.
+  std::vector<const TPublishedField*> PublishedFields() const;
 
   // Used while declaring.
   TPropList OwnProperties;
@@ -308,6 +312,11 @@ public:
       return true;
     };
     p.GetMethodName = [field](TObject* o) { return (Self(o)->*field).MethodName(); };
+    p.KeepMethodName = [field](TObject* o, const String& mname) {
+      TEvent<Args...> ev;
+      ev.SetMethodName(mname);
+      Self(o)->*field = std::move(ev);
+    };
     return p;
   }
   // An owned collection (a status bar's panels, a list view's columns): its items are written each
