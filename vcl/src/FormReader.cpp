@@ -2,7 +2,6 @@
 // through the property table as it is read. Errors name file, line and column; whatever was created
 // from the file is freed before the error leaves.
 #include <vcl/Classes.h>
-#include <vcl/Forms.h>
 #include <vcl/Graphics.h>
 
 #include <algorithm>
@@ -446,10 +445,17 @@ private:
     TComponent* c =
         parent ? CreateChild(objectTok, nameTok, classTok, parent) : StartRoot(objectTok, nameTok, classTok);
     // A form being designed runs none of its class's code, so nothing could meet a null field there.
-    if (!parent && Root->InheritsFrom(TCustomForm::StaticClass()) &&
-        !Root->ComponentState().Contains(csDesigning))
+    if (!parent && IsForm(Root->ClassType()) && !Root->ComponentState().Contains(csDesigning))
       RootFields = Root->ClassType().PublishedFields();
     ReadBody(c, depth, objectTok, nameTok.Text.empty() ? classTok.Text : nameTok.Text);
+  }
+
+  // Whether `cls` is a form class. Asked by name: the reader is also built without the windowing
+  // units, where there are no forms.
+  static bool IsForm(const TMetaClass& cls) {
+    for (const TMetaClass* c = &cls; c; c = c->ClassParent())
+      if (c->ClassName() == "TCustomForm") return true;
+    return false;
   }
 
   const TMetaClass& LookupClass(const TToken& classTok) {
@@ -470,7 +476,8 @@ private:
     }
     const TMetaClass* standIn = nullptr;
     if (StandInFor && !FindClass(classTok.Text)) {
-      standIn = &TForm::StaticClass();
+      standIn = FindClass("TForm");
+      if (!standIn) Lex.Fail(classTok, "a registered component class");
       *StandInFor = String(classTok.Text);
     }
     const TMetaClass& cls = standIn ? *standIn : LookupClass(classTok);
