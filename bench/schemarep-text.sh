@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# schemarep-report's text formats (markdown, csv, json, html, dot, svg) beside `pg_dump --schema-only`
+# schemarep-report's text formats (markdown, csv, json, html, dot, svg) and its PDF beside `pg_dump --schema-only`
 # on the same databases of a real PostgreSQL server (a throwaway cluster on a loopback port, started and
 # removed here), measured in one run:
 #
@@ -80,6 +80,7 @@ for db in zabbix generated; do
     commands+=(-n "schemarep-report --format $format, $db"
       "$report --alias $db --format $format --output $work/$db.$format")
   done
+  commands+=(-n "schemarep-report --pdf, $db" "$report --alias $db --pdf $work/$db.pdf")
 done
 hyperfine --style basic --warmup 1 --runs "$runs" --export-markdown "$work/results.md" "${commands[@]}" >&2
 cat "$work/results.md"
