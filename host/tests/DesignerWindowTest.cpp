@@ -1,7 +1,6 @@
 // The designer's window under a window manager: the object tree after undo and redo, dragging off the
 // grid with a key the window manager leaves alone, and the workbench program ended by a signal.
-#include "WorkbenchFixture.h"
-#include "WorkbenchWindow.h"
+#include "WorkbenchWindowFixture.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -22,22 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DesignerWindow : public WorkbenchFixture {
+class DesignerWindow : public WindowFixture {
 protected:
-  void SetUp() override {
-    WorkbenchFixture::SetUp();
-    Window = std::make_unique<TWorkbenchWindow>(*Bench);
-    Bench->SetUi(Window.get());
-    Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-  }
-  void TearDown() override {
-    Bench->SetUi(&Ui);
-    Window.reset();
-    WorkbenchFixture::TearDown();
-  }
-  QTreeWidget* Tree() { return Window->findChild<QTreeWidget*>("ObjectTree"); }
-  std::unique_ptr<TWorkbenchWindow> Window;
+  QTreeWidget* Tree() { return Child<QTreeWidget>("ObjectTree"); }
 };
 
 // The tree's items point at components; an undo or a redo makes them anew. Under the sanitizer a click

@@ -1,5 +1,4 @@
-#include "WorkbenchFixture.h"
-#include "WorkbenchWindow.h"
+#include "WorkbenchWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,24 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class WindowFixture : public WorkbenchFixture {
-protected:
-  void SetUp() override {
-    WorkbenchFixture::SetUp();
-    Window = std::make_unique<TWorkbenchWindow>(*Bench);
-    Bench->SetUi(Window.get());
-    Window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-  }
-  void TearDown() override {
-    Bench->SetUi(&Ui);
-    Window.reset();
-    WorkbenchFixture::TearDown();
-  }
-  template <class T> T* Child(const char* name) { return Window->findChild<T*>(name); }
-  std::unique_ptr<TWorkbenchWindow> Window;
-};
 
 TEST_F(WindowFixture, APaletteButtonAndAClickPlaceAComponentAndTheInspectorShowsIt) {
   auto* button = Child<QToolButton>("TLumoGauge");
