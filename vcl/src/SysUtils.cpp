@@ -225,4 +225,3 @@ String ReadFileUpTo(const String& path, int64_t limit, const TFileReadRefusal& r
     text.append(piece.data(), static_cast<size_t>(n));
   }
 }
-
