@@ -17,18 +17,8 @@ report=$(realpath "$build/table_structure_expert/schemarep-report")
 for tool in hyperfine python3 dot; do
   command -v "$tool" >/dev/null || { echo "schemarep-text.sh: $tool is not installed (scripts/bootstrap)" >&2; exit 1; }
 done
-pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
-[ -x "$pgbin/initdb" ] || { echo "schemarep-text.sh: PostgreSQL is not installed (scripts/bootstrap)" >&2; exit 1; }
-
-work=$(mktemp -d)
-chmod 755 "$work"
-as_pg=()
-[ "$(id -u)" = 0 ] && as_pg=(runuser -u postgres --)
-cleanup() {
-  [ -f "$work/pg/postmaster.pid" ] && "${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -m immediate stop >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/pg-cluster.sh"
+pg_cluster_prepare schemarep-text.sh
 
 # 1,000 tables of 20 fields: a key, texts, numbers, dates, a decimal, a default, and a foreign key to
 # the table before.
@@ -45,16 +35,7 @@ with open(sys.argv[1], "w") as out:
     out.write("COMMIT;\n")
 PY
 
-mkdir "$work/pg" "$work/sock"
-chmod 700 "$work/pg"
-touch "$work/pg.log"
-[ "$(id -u)" = 0 ] && chown postgres "$work/pg" "$work/sock" "$work/pg.log"
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"${as_pg[@]}" "$pgbin/initdb" -D "$work/pg" -U postgres -A trust >/dev/null
-"${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w \
-  -o "-c listen_addresses=127.0.0.1 -p $port -k $work/sock -c fsync=off -c max_locks_per_transaction=256" \
-  start >/dev/null
-psql=("$pgbin/psql" -q -h 127.0.0.1 -p "$port" -U postgres)
+pg_cluster_start
 "${psql[@]}" -c "CREATE DATABASE zabbix" -c "CREATE DATABASE generated" postgres
 "${psql[@]}" -f "$here/table_structure_expert/tests/data/zabbix-server-pgsql.sql" zabbix >/dev/null
 "${psql[@]}" -f "$work/generated.sql" generated >/dev/null

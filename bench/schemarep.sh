@@ -19,18 +19,8 @@ report=$(realpath "$build/table_structure_expert/schemarep-report")
 for tool in hyperfine sqlite3 pdftotext python3 postgresql_autodoc; do
   command -v "$tool" >/dev/null || { echo "schemarep.sh: $tool is not installed (scripts/bootstrap)" >&2; exit 1; }
 done
-pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
-[ -x "$pgbin/initdb" ] || { echo "schemarep.sh: PostgreSQL is not installed (scripts/bootstrap)" >&2; exit 1; }
-
-work=$(mktemp -d)
-chmod 755 "$work"
-as_pg=()
-[ "$(id -u)" = 0 ] && as_pg=(runuser -u postgres --)
-cleanup() {
-  [ -f "$work/pg/postmaster.pid" ] && "${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -m immediate stop >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/pg-cluster.sh"
+pg_cluster_prepare schemarep.sh
 
 # N tables of 20 fields: a key, texts of several sizes, numbers, dates, a decimal.
 python3 - "$work" "${sizes[@]}" <<'PY'
@@ -46,16 +36,7 @@ for n in map(int, sys.argv[2:]):
         out.write("COMMIT;\n")
 PY
 
-mkdir "$work/pg" "$work/sock"
-chmod 700 "$work/pg"
-touch "$work/pg.log"
-[ "$(id -u)" = 0 ] && chown postgres "$work/pg" "$work/sock" "$work/pg.log"
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"${as_pg[@]}" "$pgbin/initdb" -D "$work/pg" -U postgres -A trust >/dev/null
-"${as_pg[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w \
-  -o "-c listen_addresses=127.0.0.1 -p $port -k $work/sock -c fsync=off -c max_locks_per_transaction=256" \
-  start >/dev/null
-psql=("$pgbin/psql" -q -h 127.0.0.1 -p "$port" -U postgres)
+pg_cluster_start
 : >"$work/aliases.ini"
 for n in "${sizes[@]}"; do
   sqlite3 "$work/bench$n.db" <"$work/schema$n.sql"
