@@ -242,42 +242,6 @@ bool IsWord(const TSqlToken& t, std::string_view word) {
   return t.Kind == TSqlToken::Word && SameText(t.Text, word);
 }
 
-// Whether the column `column` of the table `createSql` makes is declared AUTOINCREMENT: in its own
-// definition, or in a PRIMARY KEY constraint of the table (the key is that one column).
-bool DeclaresAutoIncrement(std::string_view createSql, std::string_view column) {
-  std::vector<TSqlToken> tokens = SqlTokens(createSql);
-  size_t i = 0;
-  while (i < tokens.size() && !(tokens[i].Kind == TSqlToken::Symbol && tokens[i].Text == "("))
-    ++i;
-  int depth = 0;
-  size_t start = i + 1;
-  for (++i; i <= tokens.size(); ++i) {
-    bool end = i == tokens.size();
-    if (!end && tokens[i].Kind == TSqlToken::Symbol) {
-      if (tokens[i].Text == "(") ++depth;
-      if (tokens[i].Text == ")" && depth > 0) {
-        --depth;
-        continue;
-      }
-    }
-    bool last = end || (depth == 0 && tokens[i].Kind == TSqlToken::Symbol &&
-                        (tokens[i].Text == "," || tokens[i].Text == ")"));
-    if (!last) continue;
-    std::span<const TSqlToken> def(tokens.data() + start, i - start);
-    start = i + 1;
-    if (def.empty()) continue;
-    size_t head = IsWord(def[0], "CONSTRAINT") ? 2 : 0;
-    bool tableKey = head < def.size() && IsWord(def[head], "PRIMARY");
-    bool ownColumn = head == 0 && def[0].Kind != TSqlToken::Symbol && def[0].Kind != TSqlToken::Literal &&
-                     SameText(def[0].Text, column);
-    if ((tableKey || ownColumn) &&
-        std::any_of(def.begin(), def.end(), [](const TSqlToken& t) { return IsWord(t, "AUTOINCREMENT"); }))
-      return true;
-    if (end || tokens[i].Text == ")") break;
-  }
-  return false;
-}
-
 bool IsSymbol(const TSqlToken& t, char symbol) {
   return t.Kind == TSqlToken::Symbol && t.Text[0] == symbol;
 }
@@ -311,6 +275,23 @@ std::vector<std::span<const TSqlToken>> TableDefinitions(const std::vector<TSqlT
   }
   if (start < close) parts.emplace_back(tokens.data() + start, close - start);
   return parts;
+}
+
+// Whether the column `column` of the table `createSql` makes is declared AUTOINCREMENT: in its own
+// definition, or in a PRIMARY KEY constraint of the table (the key is that one column).
+bool DeclaresAutoIncrement(std::string_view createSql, std::string_view column) {
+  std::vector<TSqlToken> tokens = SqlTokens(createSql);
+  for (std::span<const TSqlToken> def : TableDefinitions(tokens)) {
+    if (def.empty()) continue;
+    size_t head = IsWord(def[0], "CONSTRAINT") ? 2 : 0;
+    bool tableKey = head < def.size() && IsWord(def[head], "PRIMARY");
+    bool ownColumn = head == 0 && def[0].Kind != TSqlToken::Symbol && def[0].Kind != TSqlToken::Literal &&
+                     SameText(def[0].Text, column);
+    if ((tableKey || ownColumn) &&
+        std::any_of(def.begin(), def.end(), [](const TSqlToken& t) { return IsWord(t, "AUTOINCREMENT"); }))
+      return true;
+  }
+  return false;
 }
 
 // The text between the parentheses opened at `open` in `def`, as the statement writes it.
