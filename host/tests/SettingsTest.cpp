@@ -1,17 +1,13 @@
+#include "OtherUser.h"
 #include "WorkbenchSettings.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -40,23 +36,6 @@ String LoadError(const String& path) {
     return e.what();
   }
   return "(loaded)";
-}
-
-// Runs `body` in a child process as the user nobody; its exit status, or a reason to skip.
-std::optional<int> AsNobody(const std::function<int()>& body, String& skip) {
-  const passwd* nobody = getpwnam("nobody");
-  if (geteuid() != 0 || !nobody) {
-    skip = "needs root and a user nobody to switch to";
-    return std::nullopt;
-  }
-  pid_t child = fork();
-  if (child == 0) {
-    if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(99);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 TEST(WorkbenchSettings, ReadsPackagesAndExpertsInOrder) {
@@ -233,12 +212,11 @@ TEST(WorkbenchSettings, AFileOfAnotherUserThatCannotBeReadIsAnError) {
   String path = dir.File("private.ini");
   WriteAll(path, "[Packages]\nPackage1=/a.so\n");
   chmod(path.c_str(), 0600);
+  TOtherUser other;
   String skip;
-  auto status = AsNobody(
-      [&] { return LoadError(path) == path + ": cannot open the settings file: Permission denied" ? 0 : 1; },
-      skip);
-  if (!status) GTEST_SKIP() << skip;
-  EXPECT_EQ(*status, 0);
+  if (!FindOtherUser(other, skip)) GTEST_SKIP() << skip;
+  EXPECT_EQ(AsOtherUser(other, [&] { return LoadError(path); }),
+            path + ": cannot open the settings file: Permission denied");
 }
 
 TEST(WorkbenchSettings, LivesInTheUsersConfigurationFolder) {
