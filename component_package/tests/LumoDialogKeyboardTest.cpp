@@ -42,6 +42,8 @@ struct TKeyboard {
   bool MarkerSeen() const { return !Seen.empty() && Seen.back() == Marker; }
 };
 
+struct TRunningCase;
+
 struct DialogKeyboard : testing::Test {
   void SetUp() override {
     Application->Initialize();
@@ -54,6 +56,10 @@ struct DialogKeyboard : testing::Test {
     EXPECT_EQ(Application->HandledExceptions, std::vector<String>{});
     Application->RecordExceptions = false;
   }
+  // Types the case's keys into the dialog of the running job and waits until they are answered: the
+  // marker has arrived, the confirmations were asked, and the job either runs on or has seen its abort.
+  // Alt+F4 goes to the window manager, whose close request comes its own way.
+  void TypeWhileRunning(TCustomForm* dialog, const TRunningCase& c, const std::function<bool()>& aborted);
   TKeyboard Keyboard;
   TMessageBoxAnswers MessageBoxes;
 };
@@ -78,6 +84,18 @@ const TRunningCase RunningCases[] = {
     {"alt+F4", true, true, {mrNo}, true, 1},
 };
 
+void DialogKeyboard::TypeWhileRunning(TCustomForm* dialog, const TRunningCase& c,
+                                      const std::function<bool()>& aborted) {
+  Keyboard.Seen.clear();
+  Keyboard.Type(dialog, c.Keys);
+  PumpUntil(
+      [&] {
+        return Keyboard.MarkerSeen() && MessageBoxes.Boxes.size() == c.Questions &&
+               (c.Completed || aborted());
+      },
+      Patience);
+}
+
 String Describe(const TRunningCase& c) {
   return String(c.Keys) + (c.AbortButton ? " with Abort" : " without Abort") +
          (c.ConfirmAbort ? " confirmed" : "");
@@ -94,16 +112,7 @@ TEST_F(DialogKeyboard, StatusKeysWhileTheJobRuns) {
     status.SetConfirmAbort(c.ConfirmAbort);
     status.SetWaitWhenFinished(false);
     status.OnStartProcessing = [&] {
-      Keyboard.Seen.clear();
-      Keyboard.Type(status.StatusForm(), c.Keys);
-      // Alt+F4 goes to the window manager, whose close request comes its own way: wait for the
-      // question and the abort it leads to where they are expected.
-      PumpUntil(
-          [&] {
-            return Keyboard.MarkerSeen() && MessageBoxes.Boxes.size() == c.Questions &&
-                   (c.Completed || status.Aborted());
-          },
-          Patience);
+      TypeWhileRunning(status.StatusForm(), c, [&] { return status.Aborted(); });
     };
     EXPECT_EQ(status.Execute(), c.Completed);
     EXPECT_TRUE(Keyboard.MarkerSeen());
@@ -191,14 +200,8 @@ TEST_F(FinderKeyboard, KeysWhileTheSearchRuns) {
     Finder.OnChangeDirectory = [&](TObject*, const String&) {
       if (typed) return;
       typed = true;
-      Keyboard.Seen.clear();
-      Keyboard.Type(dynamic_cast<TfrmLumoFindDialog*>(Finder.Dialog()), c.Keys);
-      PumpUntil(
-          [&] {
-            return Keyboard.MarkerSeen() && MessageBoxes.Boxes.size() == c.Questions &&
-                   (c.Completed || Finder.Aborted());
-          },
-          Patience);
+      TypeWhileRunning(dynamic_cast<TfrmLumoFindDialog*>(Finder.Dialog()), c,
+                       [&] { return Finder.Aborted(); });
     };
     EXPECT_EQ(Finder.Execute(), c.Completed);
     EXPECT_TRUE(Keyboard.MarkerSeen());
